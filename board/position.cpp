@@ -1,0 +1,79 @@
+#include "board/position.h"
+
+#include "board/attacks.h"
+#include "board/tables.h"
+
+Position position;
+
+int32_t side_to_move = White;
+int32_t other_side = Black;
+int32_t ply = 1;
+HashKey hash_key = 0;
+int32_t halfmove_clock = 0;
+int32_t ep_square = 0;
+int32_t castling = 0;
+int32_t phase[2] = {0, 0};
+
+namespace {
+// Empties the global position while the program's objects are constructed.
+struct PositionReset {
+    PositionReset() { reset_position(position); }
+} position_reset;
+}  // namespace
+
+
+void clear_undo(Position& p) {
+    for (UndoRecord& u : p.undo) u = UndoRecord{};
+    p.undo_count = 1;
+}
+
+void reset_position(Position& p) {
+    clear_undo(p);
+    for (SquareInfo& s : p.board) clear_square(s);
+    for (auto& side : p.square_of)
+        for (int32_t& sq : side) sq = OffBoard;
+}
+
+HashKey compute_hash_key(const Position& p) {
+    HashKey key = 0;
+    for (Square sq = 0; sq < 128; ++sq) {
+        if (!on_board(sq) || p.board[sq].type == Empty) continue;
+        key ^= zobrist_piece[p.board[sq].colour][p.board[sq].type][sq];
+    }
+    key ^= zobrist_castle[castling & 15];
+    key ^= zobrist_ep[ep_square];
+    if (side_to_move == Black) key = ~key;
+    return key;
+}
+
+bool position_is_consistent(const Position& p) {
+    int material[2] = {0, 0};
+    int phases[2] = {0, 0};
+    for (Square sq = 0; sq < 128; ++sq) {
+        const SquareInfo& s = p.board[sq];
+        if (!on_board(sq)) {
+            if (s.type != Empty || s.colour != NoColour || s.id != NoPiece) return false;
+            continue;
+        }
+        if (s.type == Empty) continue;
+        if (s.colour > 1 || s.id > 15) return false;
+        if (p.square_of[s.colour][s.id] != sq) return false;
+        material[s.colour] += material_value[s.type];
+        phases[s.colour] += phase_value[s.type];
+    }
+    for (int c = 0; c < 2; ++c) {
+        if (material[c] != p.material[c] || phases[c] != phase[c]) return false;
+        for (int id = 0; id < 16; ++id) {
+            int sq = p.square_of[c][id];
+            if (sq == OffBoard) continue;
+            if (!on_board(sq) || p.board[sq].colour != c || p.board[sq].id != id) return false;
+        }
+    }
+    if (other_side != (side_to_move ^ 1)) return false;
+    if (compute_hash_key(p) != hash_key) return false;
+    AttackSet fresh[128];
+    compute_attacks(p, fresh);
+    for (int sq = 0; sq < 128; ++sq)
+        if (fresh[sq] != p.attacks[sq]) return false;
+    return true;
+}

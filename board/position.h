@@ -1,0 +1,106 @@
+// The one position the engine holds: a 0x88 board of square records, the
+// piece list, material, the attack set of every square and the undo records
+// of every move played since set-up (game moves and search moves alike).
+#pragma once
+
+#include <array>
+
+#include "board/types.h"
+
+// One square: colour, type and piece id; {2, 6, 16} when empty or off the board.
+struct SquareInfo {
+    int32_t colour = NoColour;
+    int32_t type = Empty;
+    int32_t id = NoPiece;
+};
+
+// State before one move, so that unmake_move can restore it exactly.
+struct UndoRecord {
+    Move move;
+    SquareInfo captured;
+    int32_t halfmove_clock = 0;
+    HashKey key = 0;
+    AttackSet affected = 0;
+    int32_t castling = 0;
+    int32_t ep_square = 0;
+    int32_t material_balance = 0;
+};
+
+// The game record holds at most this many undo records (the sentinel included);
+// the array has room beyond it for the deepest search line, so a search started
+// from a full record never writes past the end.
+constexpr int GameRecordLimit = 640;
+constexpr int MaxSearchPly = 64;
+constexpr int UndoCapacity = GameRecordLimit + MaxSearchPly;
+
+struct Position {
+    UndoRecord undo[UndoCapacity];
+    int32_t undo_count = 1;            // records in use including the sentinel
+    SquareInfo board[128];
+    AttackSet attacks[128] = {};
+    int32_t square_of[2][16];          // 0x88 for a slot with no piece on the board
+    int32_t material[2] = {0, 0};
+
+    // square_of read as one flat array indexed by AttackSet bit index.
+    int32_t square_of_bit(int bit) const { return square_of[bit >> 4][bit & 15]; }
+};
+
+extern Position position;
+
+// Position state held beside the Position.
+extern int32_t side_to_move;
+extern int32_t other_side;
+extern int32_t ply;
+extern HashKey hash_key;
+extern int32_t halfmove_clock;
+extern int32_t ep_square;
+extern int32_t castling;
+extern int32_t phase[2];
+
+// castling &= castle_mask[from] & castle_mask[to] ends the rights a move touches;
+// the has-castled bits 0x10..0x80 are never cleared by it.
+constexpr std::array<int32_t, 128> make_castle_mask() {
+    std::array<int32_t, 128> mask{};
+    for (int32_t& m : mask) m = 0xFF;
+    mask[0x00] = 0xF7;  // a8
+    mask[0x04] = 0xF3;  // e8
+    mask[0x07] = 0xFB;  // h8
+    mask[0x70] = 0xFD;  // a1
+    mask[0x74] = 0xFC;  // e1
+    mask[0x77] = 0xFE;  // h1
+    return mask;
+}
+inline constexpr std::array<int32_t, 128> castle_mask = make_castle_mask();
+
+inline void set_square(SquareInfo& s, Colour colour, PieceType type, PieceId id) {
+    s.colour = colour;
+    s.type = type;
+    s.id = id;
+}
+inline void clear_square(SquareInfo& s) { s = SquareInfo{}; }
+inline bool is_empty(const SquareInfo& s) { return s.type == Empty; }
+
+void clear_undo(Position& p);
+void reset_position(Position& p);
+
+// Writes the record at undo_count from the globals as they are now.
+inline void push_undo(Position& p, const Move& move, AttackSet affected,
+                      const SquareInfo& captured) {
+    UndoRecord& u = p.undo[p.undo_count++];
+    u.move = move;
+    u.captured = captured;
+    u.halfmove_clock = halfmove_clock;
+    u.castling = castling;
+    u.ep_square = ep_square;
+    u.key = hash_key;
+    u.affected = affected;
+    u.material_balance = p.material[side_to_move] - p.material[other_side];
+}
+
+// The key of the current placement, rights, en-passant square and side,
+// computed from scratch.
+HashKey compute_hash_key(const Position& p);
+
+// Debug consistency check: recomputes key, attack sets, material, phase and
+// the piece list from scratch and compares them with the kept values.
+bool position_is_consistent(const Position& p);

@@ -1,0 +1,29 @@
+// Tables computed once at start-up: hash keys, square relations and
+// distances, the quadratic scaling curve and the piece-square tables.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+extern const uint64_t key_source[1024];  // fixed random numbers; the book reads them too
+extern int32_t key_source_next;          // next number to draw; 912 after init_tables
+
+extern HashKey zobrist_castle[16];
+extern HashKey zobrist_ep[128];
+extern HashKey zobrist_piece[2][6][128];
+
+// Indexed by (square2 - square1) + 119: 1 same rank, file or diagonal,
+// 2 a knight's step apart, 0 otherwise.
+extern int32_t square_relation[256];
+// Indexed by (square2 - square1) + 119: the king-step distance.
+extern int32_t distance[256];
+extern int32_t quadratic_scale[256];
+extern int32_t piece_square[6][2][128];
+
+constexpr int relation_index(Square from, Square to) { return to - from + 119; }
+inline int relation_of(Square from, Square to) { return square_relation[to - from + 119]; }
+inline int distance_between(Square from, Square to) { return distance[to - from + 119]; }
+
+// Fills every computed table and clears the history; runs once at start-up.
+void init_tables();

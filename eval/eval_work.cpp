@@ -1,0 +1,3 @@
+#include "eval/eval_work.h"
+
+void init_eval_constants() {}
