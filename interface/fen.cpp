@@ -1,0 +1,171 @@
+#include "interface/fen.h"
+
+#include "board/attacks.h"
+#include "board/tables.h"
+#include "movegen/generate.h"
+#include "movegen/move.h"
+#include "search/hash_table.h"
+#include "search/history.h"
+
+char text_buffer[256];
+int fifty_limit = 100;
+
+namespace {
+constexpr char piece_letters[] = "kqrbnpKQRBNP";
+
+// Clears the history of every on-board from-square.
+void clear_history_for_setup() {
+    for (int side = 0; side < 2; ++side)
+        for (int from = 0; from < 128; ++from)
+            if (on_board(from))
+                for (int to = 0; to < 128; ++to) history[side][from][to] = 0;
+    history_shift[0] = history_shift[1] = 0;
+}
+}  // namespace
+
+void read_fen(Position& p, const char* text) {
+    for (SquareInfo& s : p.board) clear_square(s);
+    for (auto& side : p.square_of)
+        for (int32_t& sq : side) sq = OffBoard;
+
+    fifty_limit = 100;
+    castling = 0;
+    halfmove_clock = 0;
+    ep_square = 0;
+    p.material[0] = p.material[1] = 0;
+    phase[0] = phase[1] = 0;
+
+    int field = 0;
+    int f = 0;
+    int next_pawn_id[2] = {1, 1};
+    int next_piece_id[2] = {15, 15};
+    for (const char* c = text; *c; ++c) {
+        const char ch = *c;
+        if (ch == ' ') {
+            ++field;
+            continue;
+        }
+        if (ch == ';') continue;
+        switch (field) {
+            case 0:
+                if (ch >= '1' && ch <= '8') {
+                    f += ch - '0';
+                } else {
+                    for (int t = 0; t < 12; ++t) {
+                        if (piece_letters[t] != ch) continue;
+                        const Colour colour = t < 6 ? Black : White;
+                        const PieceType type = t < 6 ? t : t - 6;
+                        // A placement beyond the 64 squares is outside the model;
+                        // never write past the board.
+                        if (f > 0x77) break;
+                        int id;
+                        if (type == King)
+                            id = 0;
+                        else if (type == Pawn)
+                            id = next_pawn_id[colour]++;
+                        else
+                            id = next_piece_id[colour]--;
+                        if (id >= 0 && id < 16) {
+                            p.square_of[colour][id] = f;
+                            set_square(p.board[f], colour, type, id);
+                            p.material[colour] += material_value[type];
+                            phase[colour] += phase_value[type];
+                        }
+                        ++f;
+                        break;
+                    }
+                }
+                break;
+            case 1:
+                if (ch == 'w') {
+                    side_to_move = White;
+                    other_side = Black;
+                } else if (ch == 'b') {
+                    side_to_move = Black;
+                    other_side = White;
+                }
+                break;
+            case 2:
+                if (ch == 'K') castling |= 1;
+                if (ch == 'Q') castling |= 2;
+                if (ch == 'k') castling |= 4;
+                if (ch == 'q') castling |= 8;
+                break;
+            case 3:
+                if (ch >= 'a' && ch <= 'h') ep_square = ch - 'a';
+                if (ch >= '1' && ch <= '8') ep_square += 16 * (8 - (ch - '0'));
+                break;
+            default:
+                break;
+        }
+        if (f & 8) f += 8;
+    }
+    // Repeated digits can carry the square off the board; the key table has
+    // only 128 entries, so such a square counts as none.
+    if (ep_square < 0 || ep_square > 0x77 || !on_board(ep_square)) ep_square = 0;
+
+    hash_key = compute_hash_key(p);
+    rebuild_attacks(p);
+    clear_history_for_setup();
+    tt_clear();
+    pawn_clear();
+    move_stack.list_end[0] = move_stack.moves;
+    p.undo_count = 1;
+    ply = 1;
+    generate_moves();
+}
+
+void write_fen(const Position& p, char* buffer) {
+    char* out = buffer;
+    for (int row = 0; row < 8; ++row) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const SquareInfo& s = p.board[row * 16 + file];
+            if (s.type == Empty) {
+                ++empty;
+                continue;
+            }
+            if (empty) *out++ = static_cast<char>('0' + empty);
+            empty = 0;
+            *out++ = piece_letters[s.type + 6 * (s.colour ^ 1)];
+        }
+        if (empty) *out++ = static_cast<char>('0' + empty);
+        if (row < 7) *out++ = '/';
+    }
+    *out++ = ' ';
+    *out++ = side_to_move == White ? 'w' : 'b';
+    *out++ = ' ';
+    if ((castling & 15) == 0) *out++ = '-';
+    if (castling & 1) *out++ = 'K';
+    if (castling & 2) *out++ = 'Q';
+    if (castling & 4) *out++ = 'k';
+    if (castling & 8) *out++ = 'q';
+    *out++ = ' ';
+    if (ep_square == 0) {
+        *out++ = '-';
+    } else {
+        *out++ = static_cast<char>('a' + (ep_square & 7));
+        *out++ = static_cast<char>('8' - (ep_square >> 4));
+    }
+    *out = '\0';
+}
+
+void flip_position(Position& p) {
+    for (int row = 0; row < 4; ++row) {
+        for (int file = 0; file < 8; ++file) {
+            SquareInfo& a = p.board[row * 16 + file];
+            SquareInfo& b = p.board[(7 - row) * 16 + file];
+            SquareInfo t = a;
+            a = b;
+            b = t;
+        }
+    }
+    for (int sq = 0; sq < 128; ++sq)
+        if (on_board(sq) && p.board[sq].colour < 2) p.board[sq].colour ^= 1;
+    castling = ((castling & 3) << 2) | ((castling >> 2) & 3);
+    if (ep_square) ep_square = (7 - (ep_square >> 4)) * 16 + (ep_square & 7);
+    side_to_move ^= 1;
+    other_side ^= 1;
+    write_fen(p, text_buffer);
+    read_fen(p, text_buffer);
+}
