@@ -1,0 +1,135 @@
+#include "interface/fen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/test_support.h"
+
+namespace {
+
+std::string fen_of_position() {
+    char buffer[128];
+    write_fen(position, buffer);
+    return buffer;
+}
+
+class FenTest : public ::testing::Test {
+protected:
+    void SetUp() override { ensure_tables(); }
+};
+
+TEST_F(FenTest, RoundTrips) {
+    struct Case {
+        const char* input;
+        const char* written;
+    };
+    const Case cases[] = {
+        {start_fen, start_fen},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq", start_fen},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", start_fen},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 12 40", start_fen},
+        {"rnbqkbnrpppppppp8888PPPPPPPPRNBQKBNR w KQkq -", start_fen},
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3",
+         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w kq -", "r3k2r/8/8/8/8/8/8/R3K2R w kq -"},
+        {"4k3/8/8/8/8/8/8/4K3 b - -", "4k3/8/8/8/8/8/8/4K3 b - -"},
+        // A rank of seven squares lets the next rank's text go on on the same rank.
+        {"4k2/1p6/8/8/8/8/8/4K3 w - -", "4k3/p7/8/8/8/8/8/3K4 w - -"},
+    };
+    for (const Case& c : cases) {
+        read_fen(position, c.input);
+        EXPECT_EQ(fen_of_position(), c.written) << c.input;
+        EXPECT_TRUE(position_is_consistent(position)) << c.input;
+        EXPECT_EQ(halfmove_clock, 0);
+        EXPECT_EQ(position.undo_count, 1);
+        EXPECT_EQ(ply, 1);
+    }
+}
+
+TEST_F(FenTest, EnPassantSquareAndCastlingBits) {
+    read_fen(position, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
+    EXPECT_EQ(ep_square, 0x54);
+    EXPECT_EQ(castling, 15);
+    read_fen(position, "r3k2r/8/8/8/8/8/8/R3K2R w kq -");
+    EXPECT_EQ(castling, 12);
+}
+
+TEST_F(FenTest, MissingSideFieldKeepsTheSide) {
+    read_fen(position, "4k3/8/8/8/8/8/8/4K3 b - -");
+    read_fen(position, "4k3/8/8/8/8/8/8/4K3");
+    EXPECT_EQ(side_to_move, Black);
+    EXPECT_EQ(other_side, White);
+    read_fen(position, "4k3/8/8/8/8/8/8/4K3 w");
+    read_fen(position, "4k3/8/8/8/8/8/8/4K3");
+    EXPECT_EQ(side_to_move, White);
+}
+
+TEST_F(FenTest, PieceIdsMaterialAndPhase) {
+    read_fen(position, start_fen);
+    // Pawns count up from 1 in the order met, other pieces down from 15.
+    EXPECT_EQ(position.board[0x00].id, 15);  // a8 rook
+    EXPECT_EQ(position.board[0x04].id, 0);   // e8 king
+    EXPECT_EQ(position.board[0x10].id, 1);   // a7 pawn
+    EXPECT_EQ(position.board[0x17].id, 8);   // h7 pawn
+    EXPECT_EQ(position.board[0x60].id, 1);   // a2 pawn
+    EXPECT_EQ(position.board[0x70].id, 15);  // a1 rook
+    EXPECT_EQ(position.square_of[White][0], 0x74);
+    EXPECT_EQ(position.material[White], 8 * 100 + 975 + 2 * 500 + 4 * 325);
+    EXPECT_EQ(phase[White], 34);
+    EXPECT_EQ(phase[Black], 34);
+    read_fen(position, "4k3/8/8/8/8/8/8/4K3 w - -");
+    EXPECT_EQ(position.square_of[White][1], OffBoard);
+}
+
+TEST_F(FenTest, KeyOfBlackToMoveIsTheComplement) {
+    read_fen(position, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
+    const HashKey white_key = hash_key;
+    read_fen(position, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq -");
+    EXPECT_EQ(hash_key, ~white_key);
+}
+
+TEST_F(FenTest, GarbageStaysOnTheBoard) {
+    // Text outside the model must still never write past the board or the key tables.
+    const char* cases[] = {
+        "8/8/8/8/8/8/8/8/8/8/KKKKKKKKKKKKKKKKKKKKQQQQQQQQQQQQQQQQQQQQ w - -",
+        "pppppppppppppppppppppppppppppppp w KQkq h33",
+        "k w - e9",
+        "",
+    };
+    for (const char* c : cases) {
+        read_fen(position, c);
+        EXPECT_GE(ep_square, 0);
+        EXPECT_LT(ep_square, 128);
+        char buffer[128];
+        write_fen(position, buffer);
+        EXPECT_LE(std::strlen(buffer), 81u);
+    }
+}
+
+TEST_F(FenTest, FlipTwiceReturnsThePosition) {
+    const char* fens[] = {
+        start_fen,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+    };
+    for (const char* f : fens) {
+        read_fen(position, f);
+        const std::string before = fen_of_position();
+        flip_position(position);
+        EXPECT_NE(fen_of_position(), before);
+        EXPECT_TRUE(position_is_consistent(position));
+        flip_position(position);
+        EXPECT_EQ(fen_of_position(), before);
+    }
+    read_fen(position, start_fen);
+    flip_position(position);
+    EXPECT_EQ(fen_of_position(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -");
+    read_fen(position, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b Kq e3");
+    flip_position(position);
+    EXPECT_EQ(fen_of_position(), "rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w Qk e6");
+}
+
+}  // namespace
