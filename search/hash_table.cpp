@@ -1,0 +1,176 @@
+#include "search/hash_table.h"
+
+#include <cstdio>
+#include <new>
+
+#include "board/position.h"
+
+namespace {
+
+// Last resort when not even a small array can be had: the tables then work
+// with one entry each, which is slow but correct.
+TransEntry spare_trans_entry;
+PawnEntry spare_pawn_entry;
+
+// Allocates mask + 1 entries, halving the size while memory runs short.
+// Returns the array and sets mask to the size obtained; never null.
+template <typename Entry>
+Entry* allocate_entries(uint32_t& mask, Entry& spare, const char* table_name) {
+    uint64_t want = mask;
+    for (;;) {
+        Entry* array = new (std::nothrow) Entry[want + 1];
+        if (array != nullptr) {
+            if (want != mask)
+                std::printf("Not enough memory for %s hash size, using %llu entries.\n", table_name,
+                            static_cast<unsigned long long>(want + 1));
+            mask = static_cast<uint32_t>(want);
+            return array;
+        }
+        if (want == 0) break;
+        want >>= 1;
+    }
+    std::printf("Not enough memory for %s hash size, using 1 entry.\n", table_name);
+    mask = 0;
+    return &spare;
+}
+
+template <typename Entry>
+void release_entries(Entry*& array, const Entry& spare) {
+    if (array != &spare) delete[] array;
+    array = nullptr;
+}
+
+// Checks the requested mask and gives back the one to allocate.
+uint32_t checked_mask(uint32_t requested_mask, uint32_t default_mask, const char* table_name) {
+    if (is_table_mask(requested_mask)) return requested_mask;
+    std::printf("Error in hash table size (must be of the form (2^k)-1) for some k.\n");
+    std::printf("Using default %s hash size.\n", table_name);
+    return default_mask;
+}
+
+// The depth written with a mate score: 65 less the distance to mate, kept
+// inside the field's range for scores the search never produces.
+int mate_depth(int stored_score) {
+    int d = (stored_score < 0 ? -stored_score : stored_score) - MateDepthBase;
+    if (d > 127) d = 127;
+    if (d < -128) d = -128;
+    return d;
+}
+
+}  // namespace
+
+TransTable trans_table;
+PawnTable pawn_table;
+
+TransTable::TransTable() : mask(DefaultMainMask) {
+    entries = allocate_entries(mask, spare_trans_entry, "main");
+    tt_clear();
+}
+
+TransTable::~TransTable() { release_entries(entries, spare_trans_entry); }
+
+PawnTable::PawnTable() : mask(DefaultPawnMask) {
+    entries = allocate_entries(mask, spare_pawn_entry, "pawn");
+    pawn_clear();
+}
+
+PawnTable::~PawnTable() { release_entries(entries, spare_pawn_entry); }
+
+bool is_table_mask(uint32_t mask) {
+    // Every bit below the highest set bit must be set.
+    for (; mask != 0; mask >>= 1)
+        if ((mask & 1) == 0) return false;
+    return true;
+}
+
+void tt_resize(uint32_t requested_mask) {
+    release_entries(trans_table.entries, spare_trans_entry);
+    trans_table.mask = checked_mask(requested_mask, DefaultMainMask, "main");
+    trans_table.entries = allocate_entries(trans_table.mask, spare_trans_entry, "main");
+    tt_clear();
+}
+
+void tt_clear() {
+    for (uint64_t i = 0; i <= trans_table.mask; ++i) {
+        TransEntry& e = trans_table.entries[i];
+        e.key_low = 0;
+        e.key_high = 0;
+        e.score = 0;
+        e.depth = 0;
+        e.flags = 0;
+        e.move_from = OffBoard;
+        e.move_to = OffBoard;
+    }
+    trans_table.age = 4;
+    trans_table.usage = 0;
+}
+
+TransEntry* tt_probe() {
+    TransEntry& e = trans_table.entries[static_cast<uint32_t>(hash_key) & trans_table.mask];
+    if (e.key_low == static_cast<uint32_t>(hash_key) &&
+        e.key_high == static_cast<uint32_t>(hash_key >> 32))
+        return &e;
+    return nullptr;
+}
+
+int tt_score(const TransEntry& entry, int at_ply) {
+    int score = entry.score;
+    if (score > MateThreshold) return score - at_ply;
+    if (score < -MateThreshold) return score + at_ply;
+    return score;
+}
+
+void tt_store(int depth, int score, int bound, const Move& move, int threat) {
+    // Mate scores are kept as distances from this position, so the entry
+    // holds for the same position reached at any ply.
+    if (score > MateThreshold) {
+        score += ply;
+        depth = mate_depth(score);
+    } else if (score < -MateThreshold) {
+        score -= ply;
+        depth = mate_depth(score);
+    }
+
+    TransEntry& e = trans_table.entries[static_cast<uint32_t>(hash_key) & trans_table.mask];
+    const bool current = entry_age(e) == trans_table.age;
+    if (current && e.depth > depth) return;  // a deeper result of this search stays
+
+    if (!current) ++trans_table.usage;
+    e.key_low = static_cast<uint32_t>(hash_key);
+    e.key_high = static_cast<uint32_t>(hash_key >> 32);
+    e.score = static_cast<int16_t>(score);
+    e.depth = static_cast<int8_t>(depth);
+    e.flags = static_cast<uint8_t>((bound & BoundMask) | (threat & MateThreatFlag) | trans_table.age);
+    e.move_from = move.from;
+    e.move_to = move.to;
+    e.move_kind = move.kind;
+}
+
+void tt_touch(TransEntry& entry) {
+    if (entry_age(entry) == trans_table.age) return;
+    ++trans_table.usage;
+    entry.flags = static_cast<uint8_t>((entry.flags & ~AgeMask) | trans_table.age);
+}
+
+void tt_new_search() {
+    trans_table.age += 4;
+    if (trans_table.age > AgeMask) trans_table.age = 0;
+    trans_table.usage = 0;
+}
+
+uint32_t tt_usage_percent() {
+    if (trans_table.mask == 0) return 0;
+    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<uint32_t>(trans_table.usage)) * 100 /
+                                 trans_table.mask);
+}
+
+void pawn_resize(uint32_t requested_mask) {
+    release_entries(pawn_table.entries, spare_pawn_entry);
+    pawn_table.mask = checked_mask(requested_mask, DefaultPawnMask, "pawn");
+    pawn_table.entries = allocate_entries(pawn_table.mask, spare_pawn_entry, "pawn");
+    pawn_clear();
+}
+
+void pawn_clear() {
+    for (uint64_t i = 0; i <= pawn_table.mask; ++i) pawn_table.entries[i] = PawnEntry{};
+}

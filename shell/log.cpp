@@ -1,0 +1,12 @@
+#include "shell/log.h"
+
+std::ofstream log_stream;
+
+void open_log() {
+    if (log_stream.is_open()) log_stream.close();
+    log_stream.open("log.txt", std::ios::out | std::ios::trunc);
+}
+
+void close_log() {
+    if (log_stream.is_open()) log_stream.close();
+}

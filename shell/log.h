@@ -1,0 +1,12 @@
+// The developer's log, log.txt in the working directory: time allocation
+// notes, search summaries and game markers. Standard output is for the user.
+#pragma once
+
+#include <fstream>
+
+extern std::ofstream log_stream;
+
+// Opens log.txt for writing, dropping any earlier content.
+void open_log();
+// Flushes and closes the log; writing to it afterwards does nothing.
+void close_log();

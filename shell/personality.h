@@ -1,0 +1,66 @@
+// The engine's tunable values: hash sizes, evaluation weights and one search
+// margin. The record starts with the built-in values; a personality file can
+// replace them, value by value in field order.
+#pragma once
+
+#include <cstdint>
+
+// 43 values in file order. The first two are unsigned table masks; the spare
+// fields are read and kept but nothing looks at them.
+struct Personality {
+    uint32_t main_hash_mask = 4194303;  // transposition entries - 1, of the form 2^k - 1
+    uint32_t pawn_hash_mask = 65535;    // pawn entries - 1, of the form 2^k - 1
+    int32_t spare_3 = 32;
+    int32_t spare_4 = 3;
+    int32_t spare_5 = 48;
+    int32_t spare_6 = 64;
+    int32_t spare_7 = 48;
+    int32_t spare_8 = 48;
+    int32_t spare_9 = 48;
+    int32_t spare_10 = 32;
+    int32_t spare_11 = 500;
+    int32_t quiesce_margin = 100;
+    int32_t threat_multiple = 40;
+    int32_t threat_single = 20;
+    int32_t queen_out_development = 4;
+    int32_t rook_no_room = 15;
+    int32_t rook_shut_in = 40;
+    int32_t rook_seventh = 30;
+    int32_t rook_defends = 5;
+    int32_t rook_open_file = 15;
+    int32_t rook_half_open_file = 10;
+    int32_t rook_behind_passer = 30;
+    int32_t bishop_trapped = 100;
+    int32_t bishop_no_room = 15;
+    int32_t bishop_pair = 40;
+    int32_t spare_26 = 3;
+    int32_t isolated_pawn = 30;
+    int32_t doubled_pawn = 10;
+    int32_t backward_pawn = 4;
+    int32_t unsupported_pawn = 4;
+    int32_t half_isolated_pawn = 4;
+    int32_t undeveloped_minor = 7;
+    int32_t king_activity = 4;
+    int32_t shelter_pawn_level = 6;
+    int32_t shelter_pawn_two = 9;
+    int32_t shelter_pawn_three = 18;
+    int32_t shelter_pawn_none = 20;
+    int32_t shelter_missing = 21;
+    int32_t shelter_open = 24;
+    int32_t shelter_open_centre = 28;
+    int32_t spare_41 = 20;
+    int32_t spare_42 = 10;
+    int32_t king_no_flight = 8;
+};
+
+constexpr int PersonalityFieldCount = 43;
+static_assert(sizeof(Personality) == PersonalityFieldCount * sizeof(int32_t));
+
+extern Personality personality;
+
+// Reads label-value pairs from the named file into the record, in field
+// order. A value that is not a number or is out of the field's range, or the
+// end of the file, stops the reading; the fields from there on keep what they
+// had. Prints "couldnt open ini file!" and returns false when the file cannot
+// be opened.
+bool read_personality(const char* file_name);
