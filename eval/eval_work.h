@@ -1,5 +1,40 @@
 // The evaluation's scratch record, one process-wide instance.
 #pragma once
 
+#include <cstdint>
+
+#include "board/types.h"
+
+// Every field is rewritten by each evaluate() call except the king entries of
+// piece_count and piece_set, which init_eval_constants sets once: the kings are
+// never counted, so those entries must hold from start-up on.
+//
+// The per-file pawn tables are indexed by file + 1; entries 0 and 9 keep the
+// no-pawn values and stand for the missing files beyond a and h. Rows count
+// from 0 on the eighth rank, so "rear" and "front" are by each side's direction.
+struct EvalWork {
+    int32_t bonus[2];    // credits by colour
+    int32_t penalty[2];  // debits by colour; a credit may be paid as the other side's debit
+    int32_t piece_count[2][6];
+    AttackSet piece_set[2][6];
+    int32_t major_count[2];  // queens + rooks
+    int32_t minor_count[2];  // bishops + knights
+    AttackSet minor_set[2];
+    AttackSet major_set[2];
+    int32_t white_rear[10];   // largest row of a White pawn on the file, 0 if none
+    int32_t black_rear[10];   // smallest row of a Black pawn, 7 if none
+    int32_t white_front[10];  // smallest row of a White pawn, 7 if none
+    int32_t black_front[10];  // largest row of a Black pawn, 0 if none
+    uint8_t passed_files[2];  // bit 0x80 >> file for each file holding a passed pawn
+    int32_t king_attack[2];   // lines and pieces reaching the enemy king's zone
+    int32_t tropism[2];       // closeness of the colour's pieces to the enemy king
+    int32_t defence[2];       // closeness of the colour's pieces to its own king
+    int32_t development[2];   // minor pieces still on the back rank
+    int32_t threat_top[2];    // highest value among the colour's threatened pieces
+    int32_t threat_second[2];
+};
+
+extern EvalWork eval_work;
+
 // Sets the constant king entries of the evaluation work area; runs once at start-up.
 void init_eval_constants();

@@ -1,0 +1,104 @@
+#include "eval/eval_suite.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "interface/display.h"
+#include "interface/fen.h"
+#include "search/history.h"
+#include "shell/log.h"
+
+namespace {
+
+// Paths are used literally, backslashes and all.
+constexpr const char* test_prefix = ".\\tests\\";
+constexpr const char* output_path = ".\\tests\\evals.epd";
+
+// Longest line the suite evaluates, in characters, line end excluded.
+constexpr int line_limit = 4095;
+
+std::string suite_path(const char* name) {
+    std::string path = std::strchr(name, '\\') ? std::string(name) : test_prefix + std::string(name);
+    if (path.find(".epd") == std::string::npos && path.find(".EPD") == std::string::npos &&
+        path.find(".Epd") == std::string::npos)
+        path += ".epd";
+    return path;
+}
+
+enum class LineRead { Line, TooLong, End };
+
+// Reads one line into buffer (line_limit + 1 bytes), line end dropped. A line
+// that the end of the file cuts short counts as the end: it is not evaluated.
+// A longer line is consumed whole so the next read starts on the next line.
+LineRead read_line(FILE* in, char* buffer) {
+    int length = 0;
+    bool too_long = false;
+    for (;;) {
+        const int c = std::getc(in);
+        if (c == EOF) return LineRead::End;
+        if (c == '\n') break;
+        if (length < line_limit)
+            buffer[length++] = static_cast<char>(c);
+        else
+            too_long = true;
+    }
+    buffer[length] = '\0';
+    return too_long ? LineRead::TooLong : LineRead::Line;
+}
+
+}  // namespace
+
+int run_eval_suite(const char* name) {
+    const std::string path = suite_path(name);
+    // Reading the output file while truncating it would evaluate nothing and
+    // destroy the last results.
+    if (path == output_path) {
+        std::printf("evals.epd is the suite's own output file; choose another suite\n");
+        return 0;
+    }
+    FILE* in = std::fopen(path.c_str(), "r");
+    if (!in) {
+        std::printf("couldnt open file!");
+        return 0;
+    }
+    FILE* out = std::fopen(output_path, "w");
+    if (!out) {
+        std::fclose(in);
+        std::printf("couldnt open file!");
+        return 0;
+    }
+    log_stream << "locate\tshield\tadjust\tprox\tlats\tpawns\ts\ttotal\n";
+
+    static char line[line_limit + 1];
+    for (;;) {
+        const LineRead got = read_line(in, line);
+        if (got == LineRead::End) break;
+        if (got == LineRead::TooLong) {
+            std::printf("line longer than %d characters skipped\n", line_limit);
+            continue;
+        }
+        if (line[0] == '#') continue;
+        read_fen(position, line);
+        display_board(position);
+        // The history shifts stay as they are.
+        std::memset(history, 0, sizeof history);
+        std::printf("%s\n", line);
+        int value = evaluate();
+        if (side_to_move == Black) value = -value;
+        std::fprintf(out, "%d\n", value);
+    }
+    std::fclose(in);
+    std::fclose(out);
+    return 1;
+}
+
+void command_eval() { std::printf("%d\n", evaluate()); }
+
+void command_evalsuite(const char* args) {
+    char name[261] = "";
+    if (args) std::sscanf(args, "%260s", name);
+    run_eval_suite(name);
+}

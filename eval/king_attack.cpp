@@ -1,0 +1,113 @@
+#include "eval/king_attack.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/position.h"
+#include "board/tables.h"
+#include "eval/eval_work.h"
+
+namespace {
+
+constexpr int queen_line_weight = 4;
+constexpr int rook_line_weight = 4;
+constexpr int bishop_line_weight = 2;
+// The zone of the enemy king: squares at king-step distance below this.
+constexpr int zone_radius = 3;
+
+constexpr int sign(int v) { return (v > 0) - (v < 0); }
+
+inline int forward_step(Colour x) { return x == White ? -16 : 16; }
+
+// True when the square in front of x's pawn on t holds a piece of the opponent:
+// the pawn cannot move out of the line.
+inline bool pawn_blocked(Colour x, Square t) {
+    const Square front = t + forward_step(x);
+    return on_board(front) && position.board[front].colour == (x ^ 1);
+}
+
+// The queen's and rook's walk; they differ only in how defended enemy pieces
+// on the way count.
+int walk_major_line(Colour x, Square sq, int step, bool rook) {
+    const Position& p = position;
+    const Colour y = x ^ 1;
+    const Square enemy_king = p.square_of[y][0];
+    // y's own pieces other than its king, as attackers of a square.
+    const AttackSet guards = enemy_bits[x] & ~piece_bit(y, 0);
+    int weight = rook ? rook_line_weight : queen_line_weight;
+    for (Square t = sq + step;; t += step) {
+        if (!on_board(t)) return 0;
+        if (distance_between(enemy_king, t) < zone_radius) return weight;
+        const SquareInfo& q = p.board[t];
+        if (q.type == Empty) continue;
+        if (q.colour == x) {
+            if (q.type != Pawn) continue;
+            // An own pawn that cannot clear the line ends it; one that can halves it.
+            if (step == forward_step(x) || pawn_blocked(x, t)) return 0;
+            weight /= 2;
+            if (weight == 0) return 0;
+            continue;
+        }
+        if (q.type == King || q.type == Queen) continue;
+        if (rook) {
+            if (q.type == Rook) continue;
+            if (p.attacks[t] & guards) {
+                weight /= 4;
+                if (weight == 0) return 0;
+            }
+            continue;
+        }
+        if (p.attacks[t] & guards) return 0;
+    }
+}
+
+}  // namespace
+
+int queen_line(Colour x, Square sq) {
+    const Square enemy_king = position.square_of[x ^ 1][0];
+    const int dr = row_of(enemy_king) - row_of(sq);
+    const int df = file_of(enemy_king) - file_of(sq);
+    const int dist = std::max(std::abs(dr), std::abs(df));
+    if (dist == 0) return 0;
+    // Each component rounded to the nearest integer, halves away from zero.
+    const int cr = (5 * sign(dr) + (10 * dr) / dist) / 10;
+    const int cf = (5 * sign(df) + (10 * df) / dist) / 10;
+    return walk_major_line(x, sq, 16 * cr + cf, false);
+}
+
+int rook_line(Colour x, Square sq) {
+    const Square enemy_king = position.square_of[x ^ 1][0];
+    const int dr = row_of(enemy_king) - row_of(sq);
+    const int df = file_of(enemy_king) - file_of(sq);
+    if (dr == 0 && df == 0) return 0;
+    const int step = std::abs(dr) > std::abs(df) ? 16 * sign(dr) : sign(df);
+    return walk_major_line(x, sq, step, true);
+}
+
+int bishop_line(Colour x, Square sq) {
+    const Position& p = position;
+    const Colour y = x ^ 1;
+    const Square enemy_king = p.square_of[y][0];
+    const int dr = row_of(enemy_king) - row_of(sq);
+    const int df = file_of(enemy_king) - file_of(sq);
+    int step;
+    if (dr * df <= 0)
+        step = df > 0 ? -15 : 15;
+    else
+        step = df > 0 ? 17 : -17;
+    const AttackSet enemy_pawns = eval_work.piece_set[y][Pawn];
+    int weight = bishop_line_weight;
+    for (Square t = sq + step;; t += step) {
+        if (!on_board(t)) return 0;
+        if (distance_between(enemy_king, t) < zone_radius) return weight;
+        const SquareInfo& q = p.board[t];
+        if (q.type != Pawn) continue;
+        if (q.colour == x) {
+            if (pawn_blocked(x, t)) return 0;
+        } else if (p.attacks[t] & enemy_pawns) {
+            return 0;
+        }
+        weight /= 2;
+        if (weight == 0) return 0;
+    }
+}

@@ -1,0 +1,151 @@
+#include "eval/king_safety.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "board/position.h"
+#include "board/tables.h"
+#include "eval/eval_work.h"
+#include "shell/personality.h"
+
+namespace {
+
+// White's king location danger, rank 8 first; Black reads it mirrored.
+constexpr std::array<int, 128> make_king_location() {
+    std::array<int, 128> t{};
+    constexpr int rank2[8] = {4, 0, 4, 8, 8, 4, 0, 4};
+    constexpr int rank1[8] = {8, 4, 4, 8, 8, 4, 4, 8};
+    for (int f = 0; f < 8; ++f) {
+        for (int r = 0; r < 4; ++r) t[make_square(r, f)] = 20;
+        t[make_square(4, f)] = 16;
+        t[make_square(5, f)] = 12;
+        t[make_square(6, f)] = rank2[f];
+        t[make_square(7, f)] = rank1[f];
+    }
+    return t;
+}
+constexpr std::array<int, 128> king_location = make_king_location();
+
+// By the rows between the king and an enemy pawn in front of it (0: on its rank).
+constexpr int storm_value[8] = {10, 10, 8, 5, 0, 0, 0, 0};
+
+// Shelter and storm count in 32nds by the attacker's phase.
+constexpr int max_scaled_phase = 127;
+constexpr std::array<int, max_scaled_phase + 1> make_king_safety_scale() {
+    std::array<int, max_scaled_phase + 1> t{};
+    constexpr int from_ten[24] = {6,  6,  10, 10, 10, 14, 16, 18, 20, 22, 24, 25,
+                                  26, 27, 28, 29, 29, 29, 30, 30, 30, 31, 31, 31};
+    for (int i = 0; i < 24; ++i) t[10 + i] = from_ten[i];
+    for (int i = 34; i <= max_scaled_phase; ++i) t[i] = 32;
+    return t;
+}
+constexpr std::array<int, max_scaled_phase + 1> king_safety_scale = make_king_safety_scale();
+constexpr int full_scale = 32;
+
+// Flight masks of exactly two squares opposite each other through the king.
+constexpr bool opposite_pair(unsigned f) { return f == 0x05 || f == 0x0A || f == 0x50 || f == 0xA0; }
+
+// Gathered enemy pieces count a little extra past this tropism.
+constexpr int crowd_threshold = 19;
+constexpr int crowd_extra = 8;
+constexpr int attack_threshold = 7;
+constexpr int attack_extra = 4;
+
+constexpr int max_danger = 255;
+
+}  // namespace
+
+int king_danger(Colour x) {
+    const Position& p = position;
+    const EvalWork& w = eval_work;
+    const Personality& pers = personality;
+    const Colour y = x ^ 1;
+    const bool white = x == White;
+    const Square king = p.square_of[x][0];
+    const int r = row_of(king);
+    const int forward = white ? -16 : 16;
+
+    int danger = king_location[white ? king : king ^ 0x70];
+
+    unsigned flight = 0;
+    for (int n = 0; n < 8; ++n) {
+        const Square t = king + directions[n];
+        if (on_board(t) && !(p.attacks[t] & enemy_bits[x]) && p.board[t].colour != x)
+            flight |= 1u << n;
+    }
+
+    // A king on an edge file is sheltered by the three files nearest it.
+    int m = file_of(king) + 1;
+    Square reference = king;
+    if (m == 1) {
+        m = 2;
+        reference = king + 1;
+    } else if (m == 8) {
+        m = 7;
+        reference = king - 1;
+    }
+    const bool on_enemy_half = white ? r < 4 : r >= 4;
+
+    int storm = 0;
+    for (int side = -1; side <= 1; ++side) {
+        const int j = m + side;
+        const bool centre = side == 0;
+        const Square q = reference + side;
+        const bool no_own_pawn = white ? w.white_rear[j] == 0 : w.black_rear[j] == 7;
+        const bool no_enemy_pawn = white ? w.black_rear[j] == 7 : w.white_rear[j] == 0;
+        if (no_own_pawn) {
+            if (centre)
+                danger += no_enemy_pawn ? pers.shelter_open_centre : pers.shelter_open;
+            else
+                danger += no_enemy_pawn ? pers.shelter_open : pers.shelter_missing;
+        } else if (on_enemy_half) {
+            danger += centre ? pers.shelter_open : pers.shelter_missing;
+        } else {
+            // The nearest own pawn of the file in front of the reference square.
+            auto own_pawn_on = [&](Square t) {
+                return p.board[t].type == Pawn && p.board[t].colour == x;
+            };
+            if (own_pawn_on(q + forward)) {
+                // a pawn just in front shelters fully
+            } else if (own_pawn_on(q))
+                danger += pers.shelter_pawn_level;
+            else if (own_pawn_on(q + 2 * forward))
+                danger += pers.shelter_pawn_two;
+            else if (own_pawn_on(q + 3 * forward))
+                danger += pers.shelter_pawn_three;
+            else
+                danger += pers.shelter_pawn_none;
+        }
+
+        if (white) {
+            const int b = w.black_front[j];
+            if (b >= 1 && b <= r) storm += storm_value[r - b];
+        } else {
+            const int b = w.white_front[j];
+            if (b < 7 && b >= r) storm += storm_value[b - r];
+        }
+    }
+
+    danger = ((danger + storm) * king_safety_scale[std::min(phase[y], max_scaled_phase)]) / full_scale;
+
+    if (flight == 0)
+        danger += pers.king_no_flight;
+    else if (std::popcount(flight) == 1 || opposite_pair(flight))
+        danger += pers.king_no_flight / 2;
+
+    const int enemy_tropism = w.tropism[y];
+    const int gathering =
+        enemy_tropism + (enemy_tropism > crowd_threshold ? crowd_extra : 0) - w.defence[x];
+    if (gathering > 0) danger += gathering;
+
+    const int attack = w.king_attack[y];
+    danger += attack + (attack > attack_threshold ? attack_extra : 0);
+    return danger;
+}
+
+void evaluate_king_safety() {
+    EvalWork& w = eval_work;
+    for (Colour x = White; x <= Black; ++x)
+        w.penalty[x] += quadratic_scale[std::clamp(king_danger(x), 0, max_danger)];
+}

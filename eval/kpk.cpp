@@ -1,0 +1,94 @@
+#include "eval/kpk.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/position.h"
+#include "board/tables.h"
+#include "eval/pawns.h"
+
+namespace {
+
+// A pawn that queens by force scores this less the moves it needs.
+constexpr int queens = 500;
+constexpr int open_ending = 100;
+
+Square find_pawn(Colour c) {
+    for (PieceId id = 1; id <= 8; ++id) {
+        const Square sq = position.square_of[c][id];
+        if (sq != OffBoard && position.board[sq].type == Pawn) return sq;
+    }
+    return OffBoard;
+}
+
+// Open outcome: the passed-pawn credit for t moves to go.
+int open_value(int t) { return passed_value[std::clamp(7 - t, 0, 7)] + open_ending; }
+
+}  // namespace
+
+int kpk_evaluate() {
+    const Square own = find_pawn(side_to_move);
+    if (own != OffBoard) return kpk_value(own);
+    const Square theirs = find_pawn(other_side);
+    if (theirs != OffBoard) return -kpk_value(theirs);
+    return 0;
+}
+
+int kpk_value(Square a) {
+    const Position& p = position;
+    const Colour owner = p.board[a].colour;
+    const bool white = owner == White;
+    const Square ko = p.square_of[owner][0];
+    const Square ke = p.square_of[owner ^ 1][0];
+    const int own_to_move = owner == side_to_move ? 1 : 0;
+    const int defender_to_move = 1 - own_to_move;
+    const Square queening = make_square(white ? 0 : 7, file_of(a));
+    const int forward = white ? -16 : 16;
+
+    // Distances, one less for the side to move.
+    const int own_to_pawn = distance_between(ko, a) - own_to_move;
+    const int def_to_pawn = distance_between(ke, a) - defender_to_move;
+    const int own_to_queen = distance_between(ko, queening) - own_to_move;
+    const int def_to_queen = distance_between(ke, queening) - defender_to_move;
+
+    // Moves to queen.
+    int t = white ? row_of(a) : 7 - row_of(a);
+    if (ko == a + forward)
+        ++t;
+    else if (row_of(a) == (white ? 6 : 1) && ko != a + 2 * forward)
+        --t;  // the double step
+
+    if (t < def_to_queen) return queens - t;
+
+    // The defending king on a diagonal running forward from the pawn.
+    int diag = 0;
+    if (white) {
+        const int d = a - ke;
+        if (ke < a - 14 && (d % 17 == 0 || d % 15 == 0)) diag = 1;
+    } else {
+        const int d = ke - a;
+        if (ke > a + 14 && (d % 17 == 0 || d % 15 == 0)) diag = 1;
+    }
+
+    if (own_to_pawn >= def_to_pawn + 1 + diag) return 0;
+    const int rook_file = file_of(a) == 0 || file_of(a) == 7 ? 1 : 0;
+    if (own_to_pawn + rook_file >= def_to_pawn + 1 + diag) return 0;
+
+    if (rook_file) {
+        if (def_to_queen - (t == 1 ? 1 : 0) - 1 < own_to_queen) return 0;
+        if (file_of(ko) == file_of(a)) return 0;
+        return queens - t;
+    }
+
+    if (std::abs(file_of(ko) - file_of(a)) > 1) return open_value(t);
+    if (white) {
+        if (ko >= a) return open_value(t);
+        if (a < 0x40) return queens - t;
+        if (row_of(ko) == row_of(a) - 1) return open_value(t);
+        return queens - t;
+    }
+    if (ko <= a) return open_value(t);
+    if (a > 0x3F) return queens - t;
+    if (row_of(ko) == row_of(a) + 1) return open_value(t);
+    return queens - t;
+}

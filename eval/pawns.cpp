@@ -1,0 +1,236 @@
+#include "eval/pawns.h"
+
+#include <algorithm>
+
+#include "board/position.h"
+#include "board/tables.h"
+#include "eval/eval_work.h"
+#include "search/hash_table.h"
+#include "shell/personality.h"
+
+uint32_t pawn_key = 0;
+
+namespace {
+
+// By relative rank, as passed_value.
+constexpr int passed_support[8] = {0, 0, 0, 2, 5, 15, 40, 0};
+constexpr int candidate_value[8] = {0, 0, 0, 0, 0, 16, 0, 0};
+constexpr int king_passer[8] = {0, 0, 0, 15, 30, 60, 100, 0};
+constexpr int blocked_passer[8] = {0, 8, 12, 16, 30, 45, 60, 0};
+
+// A passer the enemy king cannot catch.
+constexpr int unstoppable_passer = 30;
+// Passed-pawn credit shrinks by the opponent's phase out of this.
+constexpr int passer_scale = 136;
+
+inline bool holds(Square sq, Colour c, PieceType t) {
+    const SquareInfo& s = position.board[sq];
+    return s.colour == c && s.type == t;
+}
+
+// Attack set of a square, empty off the board (a pawn set up on its first or
+// last rank would otherwise send the look-ups past the arrays).
+inline AttackSet attacks_at(Square sq) { return on_board(sq) ? position.attacks[sq] : 0; }
+
+struct PawnSums {
+    int penalty[2] = {0, 0};
+    int passed[2] = {0, 0};
+    uint8_t files[2] = {0, 0};
+};
+
+void score_white_pawn(Square sq, PawnSums& sums) {
+    const EvalWork& w = eval_work;
+    const Personality& pers = personality;
+    const AttackSet own = w.piece_set[White][Pawn];
+    const AttackSet enemy = w.piece_set[Black][Pawn];
+    const int r = row_of(sq);
+    const int f = file_of(sq);
+    const int i = f + 1;
+
+    sums.penalty[Black] += piece_square[Pawn][White][sq];
+
+    const int missing = (w.white_rear[i - 1] == 0) + (w.white_rear[i + 1] == 0);
+    int weakness;
+    if (missing == 2) {
+        weakness = pers.isolated_pawn;
+    } else {
+        weakness = missing * pers.half_isolated_pawn;
+        if ((position.attacks[sq] & own) == 0) weakness += pers.unsupported_pawn;
+        if (w.white_front[i] < r) weakness += pers.doubled_pawn;
+        const Square ahead = sq - 16;
+        if (on_board(ahead) &&
+            (holds(ahead, Black, Pawn) ||
+             ((position.attacks[ahead] & own) == 0 && (position.attacks[ahead] & enemy) != 0)))
+            weakness += pers.backward_pawn;
+    }
+    sums.penalty[White] += weakness;
+
+    // Only the most advanced pawn of a file with no enemy pawn in front of it.
+    if (r < w.black_rear[i] && r == w.white_front[i]) {
+        const int k = 7 - r;
+        const int free = (r <= w.black_rear[i - 1]) + (r <= w.black_rear[i + 1]);
+        int value;
+        if (free == 2) {
+            value = passed_value[k];
+            sums.files[White] |= static_cast<uint8_t>(0x80 >> f);
+            if ((position.attacks[sq] & own) || (attacks_at(sq - 16) & own) ||
+                (r > 1 && (position.attacks[sq - 32] & own)))
+                value += passed_support[k];
+        } else {
+            value = candidate_value[k] * free;
+        }
+        sums.passed[White] += value;
+    }
+}
+
+void score_black_pawn(Square sq, PawnSums& sums) {
+    const EvalWork& w = eval_work;
+    const Personality& pers = personality;
+    const AttackSet own = w.piece_set[Black][Pawn];
+    const AttackSet enemy = w.piece_set[White][Pawn];
+    const int r = row_of(sq);
+    const int f = file_of(sq);
+    const int i = f + 1;
+
+    sums.penalty[White] += piece_square[Pawn][Black][sq];
+
+    const int missing = (w.black_rear[i - 1] == 7) + (w.black_rear[i + 1] == 7);
+    int weakness;
+    if (missing == 2) {
+        weakness = pers.isolated_pawn;
+    } else {
+        weakness = missing * pers.half_isolated_pawn;
+        if ((position.attacks[sq] & own) == 0) weakness += pers.unsupported_pawn;
+        if (r < w.black_front[i]) weakness += pers.doubled_pawn;
+        const Square ahead = sq + 16;
+        if (on_board(ahead) &&
+            (holds(ahead, White, Pawn) ||
+             ((position.attacks[ahead] & own) == 0 && (position.attacks[ahead] & enemy) != 0)))
+            weakness += pers.backward_pawn;
+    }
+    sums.penalty[Black] += weakness;
+
+    if (w.white_rear[i] < r && r == w.black_front[i]) {
+        const int k = r;
+        const int free = (w.white_rear[i - 1] <= r) + (w.white_rear[i + 1] <= r);
+        int value;
+        if (free == 2) {
+            value = passed_value[k];
+            sums.files[Black] |= static_cast<uint8_t>(0x80 >> f);
+            if ((position.attacks[sq] & own) || (attacks_at(sq + 16) & own) ||
+                (r < 6 && (position.attacks[sq + 32] & own)))
+                value += passed_support[k];
+        } else {
+            value = candidate_value[k] * free;
+        }
+        sums.passed[Black] += value;
+    }
+}
+
+// Square of a pawn slot (ids 1..8) when it holds a pawn, else OffBoard.
+inline Square pawn_square(Colour c, PieceId id) {
+    const Square sq = position.square_of[c][id];
+    if (sq == OffBoard || position.board[sq].type != Pawn) return OffBoard;
+    return sq;
+}
+
+}  // namespace
+
+void evaluate_pawns() {
+    EvalWork& w = eval_work;
+
+    // Per-file tables and key, on every call: the other evaluators read the tables.
+    uint32_t key = 0;
+    for (PieceId id = 1; id <= 8; ++id) {
+        const Square sq = pawn_square(White, id);
+        if (sq == OffBoard) continue;
+        key ^= static_cast<uint32_t>(zobrist_piece[White][Pawn][sq]);
+        const int i = file_of(sq) + 1;
+        const int r = row_of(sq);
+        w.white_rear[i] = std::max(w.white_rear[i], r);
+        w.white_front[i] = std::min(w.white_front[i], r);
+    }
+    for (PieceId id = 1; id <= 8; ++id) {
+        const Square sq = pawn_square(Black, id);
+        if (sq == OffBoard) continue;
+        key ^= static_cast<uint32_t>(zobrist_piece[Black][Pawn][sq]);
+        const int i = file_of(sq) + 1;
+        const int r = row_of(sq);
+        w.black_rear[i] = std::min(w.black_rear[i], r);
+        w.black_front[i] = std::max(w.black_front[i], r);
+    }
+    if (side_to_move == Black) key = ~key;
+    pawn_key = key;
+
+    PawnEntry& entry = pawn_slot(key);
+    if (entry.key != key) {
+        PawnSums sums;
+        for (PieceId id = 1; id <= 8; ++id) {
+            const Square sq = pawn_square(White, id);
+            if (sq != OffBoard) score_white_pawn(sq, sums);
+        }
+        for (PieceId id = 1; id <= 8; ++id) {
+            const Square sq = pawn_square(Black, id);
+            if (sq != OffBoard) score_black_pawn(sq, sums);
+        }
+        entry.key = key;
+        entry.penalty_white = static_cast<int16_t>(sums.penalty[White]);
+        entry.penalty_black = static_cast<int16_t>(sums.penalty[Black]);
+        entry.passed_white = static_cast<int16_t>(sums.passed[White]);
+        entry.passed_black = static_cast<int16_t>(sums.passed[Black]);
+        entry.files_white = sums.files[White];
+        entry.files_black = sums.files[Black];
+    }
+    // Read back from the slot either way, so a hit and a miss give the same sums.
+    w.penalty[White] = entry.penalty_white;
+    w.penalty[Black] = entry.penalty_black;
+    w.bonus[White] = entry.passed_white;
+    w.bonus[Black] = entry.passed_black;
+    w.passed_files[White] = entry.files_white;
+    w.passed_files[Black] = entry.files_black;
+}
+
+void evaluate_passers() {
+    EvalWork& w = eval_work;
+    const Position& p = position;
+    const int s = side_to_move;
+    const int rook_behind = personality.rook_behind_passer;
+    const Square white_king = p.square_of[White][0];
+    const Square black_king = p.square_of[Black][0];
+
+    for (int f = 0; f < 8; ++f) {
+        if (!(w.passed_files[White] & (0x80 >> f))) continue;
+        const int r = w.white_front[f + 1];
+        const Square sq = make_square(r, f);
+        const int k = 7 - r;
+        const AttackSet a = p.attacks[sq];
+        const AttackSet behind = a & attacks_at(sq + 16);
+        int value = 0;
+        if (s + r - 1 < distance_between(black_king, make_square(0, f))) value += unstoppable_passer;
+        if (behind & w.piece_set[White][Rook]) value += rook_behind;
+        if (behind & w.piece_set[Black][Rook]) value -= rook_behind / 2;
+        value += (((a & w.piece_set[White][King]) != 0) - ((a & w.piece_set[Black][King]) != 0)) *
+                 king_passer[k];
+        if (on_board(sq - 16) && p.board[sq - 16].colour == Black) value -= blocked_passer[k];
+        w.bonus[White] += value;
+    }
+    for (int f = 0; f < 8; ++f) {
+        if (!(w.passed_files[Black] & (0x80 >> f))) continue;
+        const int r = w.black_front[f + 1];
+        const Square sq = make_square(r, f);
+        const int k = r;
+        const AttackSet a = p.attacks[sq];
+        const AttackSet behind = a & attacks_at(sq - 16);
+        int value = 0;
+        if (7 - (s + r) < distance_between(white_king, make_square(7, f))) value += unstoppable_passer;
+        if (behind & w.piece_set[Black][Rook]) value += rook_behind;
+        if (behind & w.piece_set[White][Rook]) value -= rook_behind / 2;
+        value += (((a & w.piece_set[Black][King]) != 0) - ((a & w.piece_set[White][King]) != 0)) *
+                 king_passer[k];
+        if (on_board(sq + 16) && p.board[sq + 16].colour == White) value -= blocked_passer[k];
+        w.bonus[Black] += value;
+    }
+
+    w.bonus[White] -= (phase[Black] * w.bonus[White]) / passer_scale;
+    w.bonus[Black] -= (phase[White] * w.bonus[Black]) / passer_scale;
+}

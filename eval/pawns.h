@@ -1,0 +1,19 @@
+// Pawn structure: the per-file pawn tables, the pawn skeleton score cached in
+// the pawn table, and the passed-pawn terms that depend on the other pieces.
+#pragma once
+
+#include <cstdint>
+
+// Credit of a passed pawn by its relative rank (1 = second rank, 6 = seventh).
+inline constexpr int passed_value[8] = {0, 8, 16, 32, 60, 120, 160, 0};
+
+// Key of the pawn structure and side to move last seen by evaluate_pawns.
+extern uint32_t pawn_key;
+
+// Fills the per-file tables, then penalty, bonus (the static passed credit) and
+// passed_files of both colours, from the pawn table or by computing and storing
+// them. Expects the work area prepared by the driver.
+void evaluate_pawns();
+// Adds the king race, king, rook and blockade terms of every passed pawn to
+// bonus, then scales each side's bonus down by the opponent's phase.
+void evaluate_passers();

@@ -1,0 +1,304 @@
+#include "eval/pieces.h"
+
+#include <algorithm>
+#include <array>
+
+#include "board/position.h"
+#include "board/tables.h"
+#include "eval/eval_work.h"
+#include "eval/king_attack.h"
+#include "shell/personality.h"
+
+namespace {
+
+constexpr int queen_trapped = 60;
+
+// Threat values by piece and how it is attacked.
+constexpr int threat_king = 10;
+constexpr int threat_queen_undefended = 9;
+constexpr int threat_queen_by_pawn = 8;
+constexpr int threat_queen_by_minor = 6;
+constexpr int threat_queen_by_rook = 4;
+constexpr int threat_rook_undefended = 5;
+constexpr int threat_rook_by_pawn = 4;
+constexpr int threat_rook_by_minor = 2;
+constexpr int threat_minor_undefended = 3;
+constexpr int threat_minor_by_pawn = 2;
+constexpr int threat_pawn_undefended = 1;
+
+// A knight counts towards king_attack within this king-step distance of the
+// enemy king, a pawn within pawn_attack_radius.
+constexpr int knight_attack_radius = 4;
+constexpr int knight_attack_weight = 2;
+constexpr int pawn_attack_radius = 3;
+
+using SquareTable = std::array<int, 128>;
+
+// White's outpost credit for bishops and knights; Black reads it mirrored.
+constexpr SquareTable make_outpost_value() {
+    SquareTable t{};
+    constexpr int rows[4][4] = {{6, 12, 12, 6}, {12, 18, 18, 12}, {12, 15, 15, 12}, {0, 6, 6, 0}};
+    for (int r = 0; r < 4; ++r)
+        for (int f = 0; f < 4; ++f) t[make_square(r + 1, f + 2)] = rows[r][f];
+    return t;
+}
+constexpr SquareTable outpost_value = make_outpost_value();
+
+// Square of the enemy pawn that shuts a bishop into its corner pocket, by the
+// bishop's colour and square; 0 where there is no such pocket.
+constexpr std::array<SquareTable, 2> make_bishop_trap() {
+    std::array<SquareTable, 2> t{};
+    t[White][0x01] = t[White][0x10] = 0x21;  // b8, a7: b6
+    t[White][0x06] = t[White][0x17] = 0x26;  // g8, h7: g6
+    t[Black][0x71] = t[Black][0x60] = 0x51;  // b1, a2: b3
+    t[Black][0x76] = t[Black][0x67] = 0x56;  // g1, h2: g3
+    return t;
+}
+constexpr std::array<SquareTable, 2> bishop_trap = make_bishop_trap();
+
+// Corner regions: a rook's bit shifted right by one must meet its own king's
+// bits for the king to shut the rook in.
+constexpr SquareTable make_rook_region() {
+    SquareTable t{};
+    t[0x00] = 0x40; t[0x01] = 0xC0; t[0x02] = 0x80;  // a8 b8 c8
+    t[0x05] = 0x08; t[0x06] = 0x0C; t[0x07] = 0x04;  // f8 g8 h8
+    t[0x10] = 0x40; t[0x17] = 0x04;                  // a7 h7
+    t[0x60] = 0x10; t[0x67] = 0x01;                  // a2 h2
+    t[0x70] = 0x10; t[0x71] = 0x30; t[0x72] = 0x20;  // a1 b1 c1
+    t[0x75] = 0x02; t[0x76] = 0x03; t[0x77] = 0x01;  // f1 g1 h1
+    return t;
+}
+constexpr SquareTable rook_region = make_rook_region();
+
+// Central pawns hamper bishops of their square colour.
+constexpr SquareTable make_centre_weight() {
+    SquareTable t{};
+    for (int r = 2; r <= 5; ++r)
+        for (int f = 2; f <= 5; ++f) t[make_square(r, f)] = 3;
+    for (int r = 3; r <= 4; ++r)
+        for (int f = 3; f <= 4; ++f) t[make_square(r, f)] = 5;
+    return t;
+}
+constexpr SquareTable centre_weight = make_centre_weight();
+
+constexpr int square_colour(Square sq) { return ((file_of(sq) + 1) ^ row_of(sq)) & 1; }
+
+constexpr bool is_corner(Square sq) { return sq == 0x00 || sq == 0x07 || sq == 0x70 || sq == 0x77; }
+
+// Per-colour tallies that live for one call.
+struct SideTally {
+    int threat_count = 0;
+    bool queen_out = false;
+    int bishops_on[2] = {0, 0};   // by square colour
+    int pawn_weight[2] = {0, 0};  // centre_weight of the pawns, by square colour
+};
+
+void record_threat(Colour x, int value, SideTally& tally) {
+    EvalWork& w = eval_work;
+    ++tally.threat_count;
+    if (value > w.threat_top[x]) {
+        w.threat_second[x] = w.threat_top[x];
+        w.threat_top[x] = value;
+    } else {
+        w.threat_second[x] = std::max(w.threat_second[x], value);
+    }
+}
+
+// True when no ray from the queen reaches a square the opponent does not attack.
+bool queen_is_trapped(Colour x, Square sq) {
+    const Position& p = position;
+    for (int n = 0; n < 8; ++n) {
+        for (Square t = sq + directions[n]; on_board(t); t += directions[n]) {
+            if (p.board[t].colour == x) break;
+            if (p.attacks[t] & enemy_bits[x]) {
+                if (p.board[t].type != Empty) break;
+                continue;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+// Outpost of a bishop or knight: no enemy pawn on an adjacent file stands in
+// front of the square, so none can ever drive the piece away.
+void score_outpost(Colour x, Square sq) {
+    EvalWork& w = eval_work;
+    const int value = outpost_value[x == White ? sq : sq ^ 0x70];
+    if (value == 0) return;
+    const int r = row_of(sq);
+    const int i = file_of(sq) + 1;
+    const bool safe = x == White ? r <= w.black_rear[i - 1] && r <= w.black_rear[i + 1]
+                                 : r >= w.white_rear[i - 1] && r >= w.white_rear[i + 1];
+    if (!safe) return;
+    int credit = value;
+    if (position.attacks[sq] & w.piece_set[x][Pawn]) credit += value / 2;
+    w.penalty[x ^ 1] += credit;
+}
+
+void evaluate_side(Colour x, SideTally& tally) {
+    EvalWork& w = eval_work;
+    const Position& p = position;
+    const Personality& pers = personality;
+    const Colour y = x ^ 1;
+    const AttackSet own_bits = enemy_bits[y];
+    const AttackSet their_bits = enemy_bits[x];
+    const Square own_king = p.square_of[x][0];
+    const Square enemy_king = p.square_of[y][0];
+    const int back_row = x == White ? 7 : 0;
+
+    tally.queen_out = false;
+    for (PieceId id = 0; id < 16; ++id) {
+        const Square sq = p.square_of[x][id];
+        if (sq == OffBoard) continue;
+        const AttackSet a = p.attacks[sq];
+        const bool attacked = (a & their_bits) != 0;
+        const bool defended = (a & own_bits) != 0;
+        const int r = row_of(sq);
+        const int i = file_of(sq) + 1;
+        const int to_enemy_king = distance_between(enemy_king, sq);
+        const int to_own_king = distance_between(own_king, sq);
+
+        switch (p.board[sq].type) {
+            case King:
+                if (attacked) record_threat(x, threat_king, tally);
+                break;
+
+            case Queen: {
+                w.bonus[x] += piece_square[Queen][x][sq];
+                if (a & w.piece_set[x][Rook]) w.bonus[x] += pers.rook_defends;
+                if (queen_is_trapped(x, sq)) w.penalty[x] += queen_trapped;
+                if (x == White ? r < 6 : r > 1) tally.queen_out = true;
+                w.tropism[x] += 2 * tropism_value[to_enemy_king];
+                w.defence[x] += tropism_value[to_own_king];
+                w.king_attack[x] += queen_line(x, sq);
+                if (attacked) {
+                    int value = 0;
+                    if (!defended)
+                        value = threat_queen_undefended;
+                    else if (a & w.piece_set[y][Pawn])
+                        value = threat_queen_by_pawn;
+                    else if (a & w.minor_set[y])
+                        value = threat_queen_by_minor;
+                    else if (a & w.piece_set[y][Rook])
+                        value = threat_queen_by_rook;
+                    if (value) record_threat(x, value, tally);
+                }
+                break;
+            }
+
+            case Rook: {
+                w.bonus[x] += piece_square[Rook][x][sq];
+                w.tropism[x] += tropism_value[to_enemy_king];
+                w.defence[x] += tropism_value[to_own_king] / 2;
+                w.king_attack[x] += rook_line(x, sq);
+                if (a & w.piece_set[x][Rook]) w.bonus[x] += pers.rook_defends;
+                bool room = false;
+                for (int n = 4; n < 8 && !room; ++n) {
+                    const Square t = sq + directions[n];
+                    room = on_board(t) && p.board[t].type == Empty;
+                }
+                if (!room) w.penalty[x] += pers.rook_no_room;
+                if (x == White ? r < 2 : r > 5) w.penalty[y] += pers.rook_seventh;
+                const bool own_pawn = x == White ? w.white_rear[i] != 0 : w.black_rear[i] != 7;
+                const bool enemy_pawn = x == White ? w.black_rear[i] != 7 : w.white_rear[i] != 0;
+                if (!own_pawn)
+                    w.penalty[x] -= enemy_pawn ? pers.rook_half_open_file : pers.rook_open_file;
+                else if (rook_region[sq] & (rook_region[own_king] >> 1))
+                    w.penalty[x] += pers.rook_shut_in;
+                if (attacked) {
+                    int value = 0;
+                    if (!defended)
+                        value = threat_rook_undefended;
+                    else if (a & w.piece_set[y][Pawn])
+                        value = threat_rook_by_pawn;
+                    else if (a & w.minor_set[y])
+                        value = threat_rook_by_minor;
+                    if (value) record_threat(x, value, tally);
+                }
+                break;
+            }
+
+            case Bishop: {
+                const Square trap = bishop_trap[x][sq];
+                if (trap && p.board[trap].colour == y && p.board[trap].type == Pawn &&
+                    (p.attacks[trap] & their_bits))
+                    w.penalty[x] += pers.bishop_trapped;
+                w.bonus[x] += piece_square[Bishop][x][sq];
+                if (r == back_row) ++w.development[x];
+                ++tally.bishops_on[square_colour(sq)];
+                bool room = false;
+                for (int n = 0; n < 4 && !room; ++n) {
+                    const Square t = sq + directions[n];
+                    room = on_board(t) && !is_corner(t) && p.board[t].type != Pawn;
+                }
+                if (!room) w.penalty[x] += pers.bishop_no_room;
+                score_outpost(x, sq);
+                w.tropism[x] += tropism_value[to_enemy_king];
+                w.defence[x] += tropism_value[to_own_king];
+                w.king_attack[x] += bishop_line(x, sq);
+                if (attacked) {
+                    if (!defended)
+                        record_threat(x, threat_minor_undefended, tally);
+                    else if (a & w.piece_set[y][Pawn])
+                        record_threat(x, threat_minor_by_pawn, tally);
+                }
+                break;
+            }
+
+            case Knight: {
+                w.bonus[x] += piece_square[Knight][x][sq];
+                if (r == back_row) ++w.development[x];
+                score_outpost(x, sq);
+                w.tropism[x] += tropism_value[to_enemy_king];
+                w.defence[x] += tropism_value[to_own_king];
+                if (to_enemy_king < knight_attack_radius) w.king_attack[x] += knight_attack_weight;
+                if (attacked) {
+                    if (!defended)
+                        record_threat(x, threat_minor_undefended, tally);
+                    else if (a & w.piece_set[y][Pawn])
+                        record_threat(x, threat_minor_by_pawn, tally);
+                }
+                break;
+            }
+
+            case Pawn:
+                tally.pawn_weight[square_colour(sq)] += centre_weight[sq];
+                if (to_enemy_king < pawn_attack_radius) ++w.king_attack[x];
+                if (attacked && !defended) record_threat(x, threat_pawn_undefended, tally);
+                break;
+
+            default:
+                break;
+        }
+    }
+    const int per_minor =
+        pers.undeveloped_minor + (tally.queen_out ? pers.queen_out_development : 0);
+    w.penalty[x] += per_minor * w.development[x];
+}
+
+}  // namespace
+
+void evaluate_pieces() {
+    EvalWork& w = eval_work;
+    const Personality& pers = personality;
+    const Colour s = side_to_move;
+    SideTally tally[2];
+    w.king_attack[White] = w.king_attack[Black] = 0;
+
+    // The side not to move first.
+    evaluate_side(s ^ 1, tally[s ^ 1]);
+    evaluate_side(s, tally[s]);
+
+    // Bad bishops: own central pawns on the bishops' square colour.
+    for (Colour x = White; x <= Black; ++x)
+        w.penalty[x] += tally[x].bishops_on[0] * tally[x].pawn_weight[0] +
+                        tally[x].bishops_on[1] * tally[x].pawn_weight[1];
+
+    // Threats count for the side to move only: its move can save one attacked
+    // piece, so with two it loses about the lesser of the top two.
+    if (tally[s].threat_count >= 2)
+        w.penalty[s] += pers.threat_multiple * w.threat_second[s];
+    else if (tally[s].threat_count == 1)
+        w.penalty[s] += pers.threat_single + w.threat_top[s];
+}

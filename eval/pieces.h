@@ -1,0 +1,9 @@
+// Piece evaluation: how each queen, rook, bishop and knight stands, undeveloped
+// minors, bad bishops and the side to move's threatened pieces; the same walk
+// gathers tropism, defence and king_attack for the king-safety evaluation.
+#pragma once
+
+// Adds to bonus, penalty, development, threat_top, threat_second, tropism,
+// defence and king_attack of both colours. Reads the per-file pawn tables, so
+// it runs after the pawn evaluation.
+void evaluate_pieces();
