@@ -1,0 +1,68 @@
+// The one interactive loop: reads a command per line on standard input and
+// answers on standard output, for a person at the console and for an XBoard
+// interface alike; on the engine's turn it lets the engine move instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/types.h"
+
+// Loop state. Set to its starting values when command_loop begins.
+extern int32_t engine_side;        // 0 white, 1 black, 2 neither (force), 6 game over
+extern int32_t time_budget;        // the engine's time value, clock units
+extern int32_t opponent_time;      // the opponent's time value
+extern int32_t depth_limit;        // iteration limit handed to the search
+extern int32_t moves_per_control;  // first number of "level"
+extern int32_t base_time;          // second number of "level"; non-zero: conventional control
+extern int32_t time_increment;     // third number of "level"; kept, not used
+extern int32_t moves_remaining;    // half-moves left to the next time control
+extern int32_t book_enabled;       // 1: the opening book is consulted
+extern int32_t post_mode;          // 1 after "post", 0 after "nopost"; the search output is always printed
+extern Move chosen_move;           // last move written by the search or the move parser
+extern int32_t numeric_argument;   // shared by protover, hash, phash, play, search and perft
+extern int32_t say_mode;           // 0 quiet, 2 board drawn every turn plus extra search report
+
+constexpr int InputLineSize = 256;     // 255 characters and the terminating zero
+constexpr int ArgumentTextSize = 261;  // 260 characters and the terminating zero
+constexpr int SetboardFieldSize = 5;   // 4 characters and the terminating zero
+
+extern char input_line[InputLineSize];        // the line as read, line end included
+extern char argument_text[ArgumentTextSize];  // setboard placement, fen text, suite names
+extern char setboard_side[SetboardFieldSize];
+extern char setboard_castling[SetboardFieldSize];
+extern char setboard_ep[SetboardFieldSize];
+
+// One line as the handlers see it: the raw text and its blank-separated words
+// (the command word first).
+struct CommandLine {
+    const char* text;
+    std::vector<std::string> words;
+};
+
+// Runs until "bye" (or until the engine's move cannot be played). "quit",
+// "exit" and the end of standard input end the process with exit code 0.
+void command_loop();
+
+// Reads at most 255 characters, up to and including a line end, into
+// input_line without reading ahead (the search's input test sees exactly
+// what is still unread). False at the end of input with nothing read.
+bool read_input_line();
+
+// Splits text into words separated by spaces, tabs and line-end characters.
+std::vector<std::string> split_words(const char* text);
+
+// Carries out one line as the loop would (the engine's turn aside). Returns
+// false when the line was "bye".
+bool dispatch_line(const char* line);
+
+// The second word read as a number into numeric_argument; a missing or
+// non-numeric word leaves the last value.
+void read_numeric_argument(const CommandLine& cmd);
+
+// True when the line starts with coordinate text such as e2e4.
+bool looks_like_move(const char* line);
+
+// Prints "unkown command".
+void unknown_command();

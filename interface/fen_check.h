@@ -1,0 +1,14 @@
+// Screening of FEN text from outside before it is set up: the position model
+// holds one king per side, at most fifteen other pieces and eight pawns per
+// side, 64 squares, and the side not to move must not be in check.
+#pragma once
+
+#include <string>
+
+// True when the text describes a position inside the model, reading it the
+// way read_fen does (side_to_move_now stands for a missing side field). Then
+// cleaned holds the text with impossible castling rights and an impossible
+// en-passant square dropped, ready for read_fen.
+bool fen_is_in_model(const char* fen, std::string& cleaned, int side_to_move_now);
+// The same with the current side_to_move.
+bool fen_is_in_model(const char* fen, std::string& cleaned);

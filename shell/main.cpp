@@ -1,0 +1,36 @@
+// ZAR: a chess engine for the text console and XBoard interfaces. Start-up
+// reads the personality, opens the log, walks the command line, builds the
+// tables and sizes the hash tables, then runs a test suite or the command loop.
+#include <cstdio>
+
+#include "board/tables.h"
+#include "eval/eval_work.h"
+#include "interface/command_loop.h"
+#include "search/hash_table.h"
+#include "shell/log.h"
+#include "shell/personality.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+    read_personality("default.ini");
+    open_log();
+    StartOptions options;
+    if (!walk_command_line(argc, argv, options)) {
+        std::printf("%s\n", UsageLine);
+        std::fflush(stdout);
+        close_log();
+        return 0;
+    }
+    init_tables();
+    init_eval_constants();
+    tt_resize(personality.main_hash_mask);
+    pawn_resize(personality.pawn_hash_mask);
+
+    if (options.mode == ConsoleMode) print_banner();
+    if (options.mode == SuiteMode) run_suite_mode(options);
+    else command_loop();
+
+    std::fflush(stdout);
+    close_log();
+    return 0;
+}

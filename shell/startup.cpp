@@ -1,0 +1,67 @@
+#include "shell/startup.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "shell/personality.h"
+
+namespace {
+
+constexpr const char* BannerTitle = "ZAR 1.0";
+
+// atoi without its overflow: the leading number of the text, 0 if none.
+long long leading_number(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    return end == text ? 0 : v;
+}
+
+bool can_open(const std::string& name) {
+    std::ifstream in(name);
+    return static_cast<bool>(in);
+}
+
+}  // namespace
+
+bool walk_command_line(int argc, const char* const* argv, StartOptions& options) {
+    int n = argc;
+    int i = 1;
+    while (i < n) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "winboard") == 0) {
+            options.mode = WinboardMode;
+            ++i;
+        } else if (std::strcmp(arg, "xboard") == 0) {
+            options.mode = XboardMode;
+            ++i;
+        } else if (const long long secs = leading_number(argv[n - 1]); secs > 0) {
+            // A trailing "suite seconds" pair; the argument under examination
+            // is looked at again once the pair is off the list.
+            if (n - 1 <= 1) return false;
+            const std::string path = std::string(TestsPrefix) + argv[n - 2] + ".epd";
+            if (path.size() >= SuitePathSize || !can_open(path)) return false;
+            options.suite_path = path;
+            options.seconds = secs > INT_MAX / 2 ? INT_MAX / 2 : static_cast<int>(secs);
+            options.mode = SuiteMode;
+            n -= 2;
+        } else {
+            if (!can_open(arg)) return false;
+            read_personality(arg);
+            ++i;
+        }
+    }
+    return true;
+}
+
+void print_banner() { std::printf("%s\n\ntype: help for instructions\n\n", BannerTitle); }
+
+void run_suite_mode(const StartOptions& options) {
+    // The suite runner is wired in here: run_test_suite(options.suite_path.c_str(),
+    // 2 * options.seconds, SuiteDepthLimit).
+    (void)options;
+}

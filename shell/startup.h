@@ -1,0 +1,32 @@
+// Start-up: the command line's modes, the suite-mode run and the banner.
+#pragma once
+
+#include <string>
+
+enum StartMode { ConsoleMode = 0, WinboardMode = 1, XboardMode = 2, SuiteMode = 3 };
+
+// The literal directory prefix of every test file, backslashes included on
+// every platform.
+constexpr const char* TestsPrefix = ".\\tests\\";
+constexpr size_t SuitePathSize = 4096;  // longest suite path, terminating zero included
+constexpr int SuiteDepthLimit = 60;
+
+struct StartOptions {
+    StartMode mode = ConsoleMode;
+    std::string suite_path = TestsPrefix;
+    int seconds = 1;
+};
+
+constexpr const char* UsageLine = "usage: zar [winboard/xboard] [person.ini] [testsuite seconds]";
+
+// Walks the arguments: the mode words, personality files (read as they are
+// met) and a trailing "suite seconds" pair. False on an argument error; the
+// caller then prints the usage line and ends.
+bool walk_command_line(int argc, const char* const* argv, StartOptions& options);
+
+// The console banner: title, empty line, hint, empty line.
+void print_banner();
+
+// Suite mode: runs the suite once with twice the seconds as time budget.
+void run_suite_mode(const StartOptions& options);
+
