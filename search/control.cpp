@@ -1,0 +1,95 @@
+#include "search/control.h"
+
+#include <sys/ioctl.h>
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "board/queries.h"
+#include "interface/fen.h"
+#include "movegen/generate.h"
+#include "movegen/move.h"
+#include "search/hash_table.h"
+
+int32_t stop_search = 0;
+int64_t time_limit = 0;
+int32_t root_alpha = -Infinity;
+int32_t root_beta = Infinity;
+int32_t root_score = -Infinity;
+int32_t iteration = 0;
+int64_t search_start = 0;
+int64_t last_elapsed = 0;
+bool poll_input = true;
+bool quiet_search = false;
+
+SearchStats search_stats;
+
+Move pv[64][64];
+int32_t pv_length[64];
+
+void reset_search_stats() { search_stats = SearchStats{}; }
+
+int64_t read_clock() {
+    // clock() counts CLOCKS_PER_SEC units per second; keep microseconds
+    // whatever the platform's constant.
+    const int64_t c = static_cast<int64_t>(std::clock());
+    if constexpr (CLOCKS_PER_SEC == 1000000) return c;
+    return c * 1000000 / static_cast<int64_t>(CLOCKS_PER_SEC);
+}
+
+bool input_pending() {
+    // A line already taken into the stdio buffer by the command loop is
+    // waiting too, although the descriptor no longer shows it.
+#if defined(__GLIBC__)
+    if (stdin->_IO_read_ptr < stdin->_IO_read_end) return true;
+#endif
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(STDIN_FILENO, &readable);
+    timeval zero{0, 0};
+    if (select(STDIN_FILENO + 1, &readable, nullptr, nullptr, &zero) <= 0) return false;
+    if (!FD_ISSET(STDIN_FILENO, &readable)) return false;
+    // A closed input is readable too, but holds no line: it must not stop
+    // every search after 8192 nodes.
+    int waiting = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0) return waiting > 0;
+    return true;
+}
+
+bool time_is_up(bool check_input) {
+    if (read_clock() >= time_limit || (check_input && poll_input && input_pending())) {
+        stop_search = 1;
+        return true;
+    }
+    return false;
+}
+
+void clear_pv() {
+    for (auto& row : pv)
+        for (Move& m : row) m = Move{};
+    for (int32_t& len : pv_length) len = 0;
+}
+
+bool move_room_left() {
+    return move_stack.list_end[ply - 1] + MaxMovesPerPosition <=
+           move_stack.moves + MoveArraySize;
+}
+
+void pv_from_table(const Move& m) {
+    const int p = ply;
+    pv_length[p] = p;
+    if (p >= MaxPly || !on_board(m.from) || !on_board(m.to) || m.kind == NoMove) return;
+    if (!move_room_left() || !is_pseudo_legal(m)) return;
+    if (halfmove_clock > 3 && (halfmove_clock >= fifty_limit || is_repetition(position))) return;
+    if (!make_move(position, m)) return;
+    pv_length[p + 1] = p + 1;
+    if (const TransEntry* entry = tt_probe(); entry && (entry->flags & 3) == Exact) {
+        pv_from_table(make_move_value(entry->move_from, entry->move_to, entry->move_kind));
+    }
+    unmake_move(position);
+    pv_update(p, m);
+}

@@ -1,0 +1,34 @@
+// Full-width fail-soft principal-variation search below the root.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/types.h"
+
+// Flags of a node search.
+constexpr uint8_t NULL_OK = 1;      // a null move may be tried here
+constexpr uint8_t IID_REENTRY = 2;  // internal-deepening search of the same node
+
+// 1 on the second row from either edge: a pawn arriving there is one step
+// from promotion.
+constexpr std::array<int32_t, 128> make_seventh_rank() {
+    std::array<int32_t, 128> t{};
+    for (int file = 0; file < 8; ++file) {
+        t[0x10 + file] = 1;
+        t[0x60 + file] = 1;
+    }
+    return t;
+}
+inline constexpr std::array<int32_t, 128> seventh_rank = make_seventh_rank();
+
+// The move stored when a node has no move to store.
+inline constexpr Move empty_move{};
+
+// Searches the current position at the current ply with depth plies to go.
+// Returns a fail-soft score; 0 without meaning when stop_search is set.
+int search_node(int alpha, int beta, int depth, uint8_t node_flags);
+
+// Searches the position after a move with window (a, b) from the mover's
+// point of view: the node search while depth remains, else quiescence.
+int search_child(int a, int b, int depth, uint8_t child_flags);

@@ -1,0 +1,150 @@
+#include "search/quiesce.h"
+
+#include <utility>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "board/queries.h"
+#include "eval/evaluate.h"
+#include "interface/fen.h"
+#include "movegen/generate.h"
+#include "movegen/legality.h"
+#include "movegen/move.h"
+#include "search/control.h"
+#include "search/hash_table.h"
+#include "search/history.h"
+#include "shell/personality.h"
+
+namespace {
+// A cut-off move scored below this (not the hash move, not a killer) earns
+// history credit.
+constexpr int HistoryCreditLimit = 128;
+
+// An entry that ends a quiescence node counts as used by this search, but
+// unlike the node search the entry keeps its old age.
+inline void count_usage(const TransEntry& entry) {
+    if ((entry.flags & 0x3C) != trans_table.age) ++trans_table.usage;
+}
+}  // namespace
+
+int quiesce(int alpha, int beta) {
+    SearchStats& st = search_stats;
+    if (ply > st.max_ply) st.max_ply = ply;
+    if (ply >= MaxPly || !move_room_left()) return beta;
+    pv_length[ply] = ply;
+
+    // Draws: one earlier occurrence is enough here.
+    if (halfmove_clock > 3) {
+        if (is_repetition(position)) return 0;
+        if (halfmove_clock >= fifty_limit) return 0;
+    }
+
+    if ((st.qnodes & 0x1FFF) == 0x1FFF && time_is_up(false)) return 0;
+
+    move_stack.killer1[ply + 1].to = OffBoard;
+    move_stack.killer2[ply + 1].to = OffBoard;
+
+    // Table: the entry's depth does not matter, any bound can end the node.
+    Move& hash_move = move_stack.hash_move[ply];
+    if (const TransEntry* entry = tt_probe()) {
+        hash_move = make_move_value(entry->move_from, entry->move_to, entry->move_kind);
+        const int s = tt_score(*entry, ply);
+        switch (entry->flags & 3) {
+            case UpperBound:
+                if (alpha >= s) {
+                    count_usage(*entry);
+                    return s;
+                }
+                break;
+            case LowerBound:
+                if (s >= beta) {
+                    count_usage(*entry);
+                    return s;
+                }
+                break;
+            case Exact:
+                count_usage(*entry);
+                if (alpha < s && s < beta) pv_from_table(move_stack.hash_move[ply]);
+                return s;
+            default: break;
+        }
+    } else {
+        hash_move.to = OffBoard;
+    }
+    Move best_move = move_stack.hash_move[ply];
+
+    const bool checked = in_check(position) != 0;
+    const int stand_pat = checked ? ply - MateScore : evaluate();
+    if (stand_pat > alpha) {
+        if (stand_pat >= beta) {
+            tt_store(0, stand_pat, LowerBound, best_move, 0);
+            return stand_pat;
+        }
+        alpha = stand_pat;
+    }
+
+    if (checked)
+        generate_moves();
+    else
+        generate_captures();
+
+    int bound = UpperBound;
+    int best_score = -Infinity;
+    int result = stand_pat;
+    int legal = 0;
+    const int margin = personality.quiesce_margin;
+
+    for (Move* next = list_begin(ply); next < list_end_of(ply); ++next) {
+        // Selection: the first of the highest remaining scores goes to the front.
+        Move* pick = next;
+        for (Move* m = next + 1; m < list_end_of(ply); ++m)
+            if (m->score > pick->score) pick = m;
+        std::swap(*next, *pick);
+        const Move move = *next;
+
+        if (checked && !may_resolve_check(move)) continue;
+        if (!make_move(position, move)) continue;
+        ++legal;
+
+        // Delta test against the best score so far: a capture that cannot
+        // lift it over alpha even with the margin is not searched, unless
+        // it gives check.
+        bool searched = checked || in_check(position);
+        if (!searched) {
+            const int gain = material_value[position.undo[position.undo_count - 1].captured.type];
+            searched = result + margin + gain > alpha;
+        }
+        int value = 0;
+        if (searched) {
+            ++st.qnodes;
+            value = -quiesce(-beta, -alpha);
+        }
+        unmake_move(position);
+        if (!searched) continue;
+
+        if (value > best_score) {
+            if (value > alpha) {
+                if (value >= beta) {
+                    if (move.score < HistoryCreditLimit) history_update(move, 1);
+                    ++st.fail_high;
+                    if (legal == 1) ++st.fail_high_first;
+                    tt_store(0, value, LowerBound, move, 0);
+                    return value;
+                }
+                pv_update(ply, move);
+                alpha = value;
+                bound = Exact;
+            }
+            best_move = move;
+            best_score = value;
+            if (value > result) result = value;
+        }
+    }
+
+    if (legal == 0 && checked) {
+        result = ply - MateScore;
+        bound = Exact;
+    }
+    tt_store(0, result, bound, best_move, 0);
+    return result;
+}

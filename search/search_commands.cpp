@@ -1,0 +1,36 @@
+#include "search/search_commands.h"
+
+#include <cstdio>
+
+#include "board/position.h"
+#include "interface/notation.h"
+#include "interface/time_control.h"
+#include "search/control.h"
+#include "search/node.h"
+#include "search/think.h"
+
+namespace {
+// Clock units the "search" command may run before its first time test.
+constexpr int64_t SearchCommandLimit = 10000;
+}  // namespace
+
+void command_search(int depth) {
+    ply = 1;
+    stop_search = 0;
+    search_stats.max_ply = 0;
+    time_limit = read_clock() + SearchCommandLimit;
+    const int value = search_node(-Infinity, Infinity, depth, 0);
+    std::printf("%d\n%d\n", value, search_stats.max_ply);
+}
+
+Move command_hint() {
+    const Move move = think(time_budget, 0, depth_limit, nullptr);
+    if (move.to != OffBoard) {
+        char text[5];
+        coordinate_text(move, text);
+        std::printf("Hint: %s\n", text);
+    }
+    return move;
+}
+
+Move command_analyze() { return think(time_budget, 0, depth_limit, nullptr); }
