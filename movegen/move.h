@@ -2,19 +2,105 @@
 // of every ply; every move gets its ordering score when it is appended.
 #pragma once
 
+#include <cstdint>
+
+#include "board/position.h"
+#include "board/tables.h"
 #include "board/types.h"
+#include "search/history.h"
 
-constexpr int MoveArraySize = 3072;
+// Plies run from 1 at the root; every per-ply table has this many entries and
+// the search keeps ply below it.
+constexpr int PlyTableSize = 64;
 
+// No position of the model has more pseudo-legal moves than this: at most 15
+// pieces besides the king, none with more than 27 moves (a queen; a pawn has
+// at most 12), plus 8 king steps and 2 castlings gives 415.
+constexpr int MaxMovesPerPly = 416;
+
+// Room for a full list at every ply a list can be built at (1 .. PlyTableSize - 1),
+// so no chain of lists can run past the end of the array.
+constexpr int MoveArraySize = PlyTableSize * MaxMovesPerPly;
+
+// The lists of all plies lie back to back in moves: the list of ply p is the
+// half-open range list_end[p - 1] .. list_end[p]; list_end[0] is the base.
 struct MoveStack {
-    Move hash_move[64];
-    Move killer1[64];
-    Move killer2[64];
+    Move hash_move[PlyTableSize];
+    Move killer1[PlyTableSize];
+    Move killer2[PlyTableSize];
     Move moves[MoveArraySize];
-    Move* list_end[128];  // end of each ply's list; list_end[0] is the base
+    Move* list_end[2 * PlyTableSize];
+
+    MoveStack();
 };
 
 extern MoveStack move_stack;
+
+// Ordering scores that override every bonus.
+constexpr int32_t ScoreHashMove = 1000000;
+constexpr int32_t ScoreKiller1 = 158;
+constexpr int32_t ScoreKiller2 = 148;
+
+// from, to and kind packed into one word, for cheap same-move tests.
+constexpr uint32_t move_code(int from, int to, int kind) {
+    return static_cast<uint32_t>(from) | (static_cast<uint32_t>(to) << 8) |
+           (static_cast<uint32_t>(kind) << 16);
+}
+constexpr uint32_t move_code(const Move& m) { return move_code(m.from, m.to, m.kind); }
+
+// The ordering score of a move of piece type t (the piece on from before the
+// move; the pawn for promotions, the king for castling) by the side to move.
+inline int32_t ordering_score(int from, int to, int kind, int bonus, PieceType t) {
+    const uint32_t code = move_code(from, to, kind);
+    if (code == move_code(move_stack.hash_move[ply])) return ScoreHashMove;
+    if (code == move_code(move_stack.killer1[ply])) return ScoreKiller1;
+    if (code == move_code(move_stack.killer2[ply])) return ScoreKiller2;
+    const int side = side_to_move;
+    const uint32_t h = history[side][from][to] >> (static_cast<uint32_t>(history_shift[side]) % 32);
+    const int gain = piece_square[t][side][to] - piece_square[t][side][from];
+    return static_cast<int32_t>(h + static_cast<uint32_t>(bonus + gain));
+}
+
+// Appends moves to the current ply's list, holding the ordering-score inputs
+// (hash move, killers, history row, shift) in locals while a list is built.
+// Scores equal ordering_score exactly; finish() publishes the new list end.
+struct ListWriter {
+    Move* end;
+    uint32_t hash_code;
+    uint32_t killer1_code;
+    uint32_t killer2_code;
+    const uint32_t (*hist)[128];
+    uint32_t shift;
+    int side;
+
+    ListWriter()
+        : end(move_stack.list_end[ply]),
+          hash_code(move_code(move_stack.hash_move[ply])),
+          killer1_code(move_code(move_stack.killer1[ply])),
+          killer2_code(move_code(move_stack.killer2[ply])),
+          hist(history[side_to_move]),
+          shift(static_cast<uint32_t>(history_shift[side_to_move]) % 32),
+          side(side_to_move) {}
+
+    int32_t score(int from, int to, int kind, int bonus, PieceType t) const {
+        const uint32_t code = move_code(from, to, kind);
+        if (code == hash_code) return ScoreHashMove;
+        if (code == killer1_code) return ScoreKiller1;
+        if (code == killer2_code) return ScoreKiller2;
+        const int gain = piece_square[t][side][to] - piece_square[t][side][from];
+        return static_cast<int32_t>((hist[from][to] >> shift) + static_cast<uint32_t>(bonus + gain));
+    }
+    void add(int from, int to, int kind, int bonus, PieceType t) {
+        Move m;
+        m.from = static_cast<uint8_t>(from);
+        m.to = static_cast<uint8_t>(to);
+        m.kind = static_cast<uint8_t>(kind);
+        m.spare = 0;
+        m.score = score(from, to, kind, bonus, t);
+        *end++ = m;
+    }
+    void finish() const { move_stack.list_end[ply] = end; }
+};
 
 // Appends a move to the current ply's list with its ordering score.
 void add_move(int from, int to, int kind, int bonus);
@@ -23,3 +109,6 @@ void sort_moves();
 
 inline Move* list_begin(int p) { return move_stack.list_end[p - 1]; }
 inline Move* list_end_of(int p) { return move_stack.list_end[p]; }
+inline int list_size(int p) { return static_cast<int>(move_stack.list_end[p] - move_stack.list_end[p - 1]); }
+// Starts an empty list for the current ply.
+inline void start_list() { move_stack.list_end[ply] = move_stack.list_end[ply - 1]; }

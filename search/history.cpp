@@ -1,5 +1,8 @@
 #include "search/history.h"
 
+#include "board/position.h"
+#include "movegen/move.h"
+
 uint32_t history[2][128][128];
 int32_t history_shift[2];
 
@@ -20,4 +23,21 @@ void history_age() {
         }
         history_shift[side] = 0;
     }
+}
+
+void history_update(const Move& m, int d) {
+    const int side = side_to_move;
+    uint32_t& entry = history[side][m.from][m.to];
+    entry += static_cast<uint32_t>(d) * static_cast<uint32_t>(d);
+    if ((entry >> (static_cast<uint32_t>(history_shift[side]) % 32)) > HistoryShiftThreshold)
+        ++history_shift[side];
+    Move& first = move_stack.killer1[ply];
+    if (same_move(m, first)) return;
+    move_stack.killer2[ply] = first;
+    first = m;
+}
+
+void clear_killers(int p) {
+    move_stack.killer1[p].to = OffBoard;
+    move_stack.killer2[p].to = OffBoard;
 }

@@ -1,0 +1,180 @@
+#include "board/make_move.h"
+
+#include "board/attacks.h"
+#include "board/move_rays.h"
+#include "board/tables.h"
+
+namespace {
+
+constexpr SquareInfo EmptySquare{};
+
+// Squares of the rook before and after castling, by the king's from-square.
+constexpr int castle_rook_from(int kind, int king_from) {
+    return kind == CastleKingSide ? king_from + 3 : king_from - 4;
+}
+constexpr int castle_rook_to(int kind, int king_from) {
+    return kind == CastleKingSide ? king_from + 1 : king_from - 1;
+}
+
+// The side change every move ends with: ply, sides, the castling and
+// en-passant key terms and the side-to-move complement of the key.
+inline void finish_turn(int old_castling, int old_ep) {
+    ++ply;
+    side_to_move ^= 1;
+    other_side ^= 1;
+    hash_key ^= zobrist_castle[old_castling & 15] ^ zobrist_castle[castling & 15] ^
+                zobrist_ep[old_ep] ^ zobrist_ep[ep_square];
+    hash_key = ~hash_key;
+}
+
+// Castling is never refused: the generator has checked every square the king
+// touches, and nothing else can expose the king.
+int make_castle(Position& p, const Move& move) {
+    const int from = move.from, to = move.to, kind = move.kind;
+    const int rook_from = castle_rook_from(kind, from);
+    const int rook_to = castle_rook_to(kind, from);
+    const SquareInfo king = p.board[from];
+    const SquareInfo rook = p.board[rook_from];
+    const Colour B = king.colour;
+    const AttackSet affected = p.attacks[from] | p.attacks[to] | p.attacks[rook_from] |
+                               p.attacks[rook_to] | piece_bit(B, king.id) | piece_bit(B, rook.id);
+    push_undo(p, move, affected, EmptySquare);
+    const int old_castling = castling, old_ep = ep_square;
+
+    remove_attacks_of_set(p, affected);
+    p.board[from] = EmptySquare;
+    p.board[rook_from] = EmptySquare;
+    p.board[to] = king;
+    p.board[rook_to] = rook;
+    p.square_of[B][king.id] = to;
+    p.square_of[B][rook.id] = rook_to;
+    hash_key ^= zobrist_piece[B][King][from] ^ zobrist_piece[B][King][to] ^
+                zobrist_piece[B][Rook][rook_from] ^ zobrist_piece[B][Rook][rook_to];
+    const int castled_bit = B == White ? (kind == CastleKingSide ? 0x10 : 0x20)
+                                       : (kind == CastleKingSide ? 0x40 : 0x80);
+    castling = (castling & (B == White ? 0xFC : 0xF3)) | castled_bit;
+    halfmove_clock = 0;
+    ep_square = 0;
+    add_attacks_of_set(p, affected);
+    finish_turn(old_castling, old_ep);
+    return 1;
+}
+
+}  // namespace
+
+int make_move(Position& p, const Move& move) {
+    const int kind = move.kind;
+    if (kind >= NoMove) {
+        // The null move only passes the turn.
+        finish_turn(castling, ep_square);
+        return 1;
+    }
+    if (kind == CastleKingSide || kind == CastleQueenSide) return make_castle(p, move);
+
+    const int from = move.from, to = move.to;
+    const SquareInfo mover = p.board[from];
+    const Colour B = mover.colour, W = B ^ 1;
+    const PieceType T = mover.type;
+    const PieceId D = mover.id;
+    const AttackSet mover_bit = piece_bit(B, D);
+
+    // Affected set, kept in the record: the pieces whose rays end on a square
+    // that changes occupancy, the mover, and the captured piece. Of these only
+    // the mover, the captured piece and the sliders' rays through the changed
+    // squares actually need re-laying.
+    AttackSet affected = p.attacks[from] | mover_bit;
+    SquareInfo captured = EmptySquare;
+    AttackSet captured_bit = 0;
+    int captured_square = to;
+    move_rays::RayList rays;
+    switch (kind) {
+        case Capture:
+        case CapturePromoteQueen:
+        case CapturePromoteRook:
+        case CapturePromoteBishop:
+        case CapturePromoteKnight:
+            captured = p.board[to];
+            captured_bit = piece_bit(W, captured.id);
+            rays.add_attackers(p, p.attacks[from] & ~(mover_bit | captured_bit), from);
+            break;
+        case EnPassant:
+            captured_square = B == White ? to + 16 : to - 16;
+            captured = p.board[captured_square];
+            captured_bit = piece_bit(W, captured.id);
+            affected |= p.attacks[to] | p.attacks[captured_square];
+            rays.add_attackers(p, p.attacks[from] & ~(mover_bit | captured_bit), from);
+            rays.add_attackers(p, p.attacks[to] & ~(mover_bit | captured_bit), to);
+            rays.add_attackers(p, p.attacks[captured_square] & ~(mover_bit | captured_bit),
+                               captured_square);
+            break;
+        default:
+            affected |= p.attacks[to];
+            rays.add_attackers(p, p.attacks[from] & ~mover_bit, from);
+            rays.add_attackers(p, p.attacks[to] & ~mover_bit, to);
+            break;
+    }
+    affected |= captured_bit;
+
+    // Lift on the board as it still is.
+    move_rays::walk_piece<false>(p, from, B, T, mover_bit);
+    if (captured_bit) move_rays::walk_piece<false>(p, captured_square, W, captured.type, captured_bit);
+    rays.lift(p, B);
+    rays.lift(p, W);
+
+    const PieceType promoted = promotion_piece(kind);
+    const PieceType new_type = promoted == Empty ? T : promoted;
+    p.board[from] = EmptySquare;
+    if (kind == EnPassant) p.board[captured_square] = EmptySquare;
+    set_square(p.board[to], B, new_type, D);
+    p.square_of[B][D] = to;
+    if (captured_bit) p.square_of[W][captured.id] = OffBoard;
+
+    // Legality: lay the opponent's rays first and look at the king.
+    rays.lay(p, W);
+    const Square king = p.square_of[B][0];
+    // A side without a king (set-up text outside the model) reads an
+    // off-board word, which is always empty.
+    if (p.attacks[king & 0x7F] & enemy_bits[B]) {
+        rays.lift(p, W);
+        p.board[from] = mover;
+        p.board[to] = kind == EnPassant ? EmptySquare : captured;
+        if (kind == EnPassant) p.board[captured_square] = captured;
+        p.square_of[B][D] = from;
+        if (captured_bit) p.square_of[W][captured.id] = captured_square;
+        rays.lay(p, W);
+        rays.lay(p, B);
+        move_rays::walk_piece<true>(p, from, B, T, mover_bit);
+        if (captured_bit) move_rays::walk_piece<true>(p, captured_square, W, captured.type, captured_bit);
+        return 0;
+    }
+    rays.lay(p, B);
+    move_rays::walk_piece<true>(p, to, B, new_type, mover_bit);
+
+    push_undo(p, move, affected, captured);
+    const int old_castling = castling, old_ep = ep_square;
+
+    hash_key ^= zobrist_piece[B][T][from] ^ zobrist_piece[B][new_type][to];
+    if (captured_bit) {
+        hash_key ^= zobrist_piece[W][captured.type][captured_square];
+        p.material[W] -= material_value[captured.type];
+        phase[W] -= phase_value[captured.type];
+    }
+    if (promoted != Empty) {
+        p.material[B] += material_value[promoted] - material_value[Pawn];
+        phase[B] += phase_value[promoted];
+    }
+    // Pawn moves never touch a square of the mask, so one rule serves all kinds.
+    castling &= castle_mask[from] & castle_mask[to];
+    halfmove_clock = kind == Quiet ? halfmove_clock + 1 : 0;
+    ep_square = 0;
+    if (kind == PawnDoublePush) {
+        // Only a square an enemy pawn could actually capture on counts.
+        const int left = to - 1, right = to + 1;
+        const SquareInfo* board = p.board;
+        if ((on_board(left) && board[left].type == Pawn && board[left].colour == W) ||
+            (on_board(right) && board[right].type == Pawn && board[right].colour == W))
+            ep_square = B == White ? to + 16 : to - 16;
+    }
+    finish_turn(old_castling, old_ep);
+    return 1;
+}

@@ -1,0 +1,119 @@
+#include "interface/notation.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/position.h"
+#include "movegen/move.h"
+
+namespace {
+
+constexpr char piece_letters[] = "KQRBNP";
+
+char file_letter(int sq) { return static_cast<char>('a' + (sq & 7)); }
+char rank_digit(int sq) { return static_cast<char>('8' - (sq >> 4)); }
+
+// True when letter names the piece the promotion kind creates.
+bool promotion_letter_matches(char letter, int kind) {
+    switch (promotion_piece(kind)) {
+        case Queen: return letter == 'Q' || letter == 'q';
+        case Rook: return letter == 'R' || letter == 'r';
+        case Bishop: return letter == 'B' || letter == 'b';
+        case Knight: return letter == 'N' || letter == 'n';
+        default: return false;
+    }
+}
+
+// Disambiguation characters are capped so that the text always fits in
+// MoveTextSize: letter, these, "x", the square and the zero byte.
+constexpr int MaxDisambiguation = MoveTextSize - 5;
+
+}  // namespace
+
+void square_text(int sq, char* out) {
+    out[0] = file_letter(sq);
+    out[1] = rank_digit(sq);
+    out[2] = '\0';
+}
+
+void coordinate_text(const Move& move, char* out) {
+    square_text(move.from, out);
+    square_text(move.to, out + 2);
+}
+
+bool parse_move(const char* text, Move& out) {
+    // Shorter text cannot name a move; never read past its end.
+    if (text == nullptr || strnlen(text, 4) < 4) return false;
+    const auto square = [](char file, char rank) {
+        return static_cast<uint8_t>(file + 31 - 16 * rank);
+    };
+    out.from = square(text[0], text[1]);
+    out.to = square(text[2], text[3]);
+    out.score = 0;
+    for (const Move* m = list_begin(ply); m < list_end_of(ply); ++m) {
+        if (m->from != out.from || m->to != out.to) continue;
+        if (promotion_piece(m->kind) == Empty || promotion_letter_matches(text[4], m->kind)) {
+            out.kind = m->kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool move_to_text(const Move& move, char* out) {
+    out[0] = '\0';
+    const int from = move.from, to = move.to;
+    if ((from | to) & 0x88) return false;
+    const PieceType t = position.board[from].type;
+    if (t > Pawn) return false;
+    char* cursor = out;
+    if (t == Pawn) {
+        *cursor++ = file_letter(from);
+        *cursor = rank_digit(to);  // replaced by "x" on a capture
+    } else {
+        *cursor = piece_letters[t];
+    }
+
+    bool found = false;
+    int disambiguation = 0;
+    for (const Move* m = list_begin(ply); m < list_end_of(ply); ++m) {
+        if (same_move(*m, move)) {
+            found = true;
+            continue;
+        }
+        if (t == Pawn || m->to != to || position.board[m->from].type != t) continue;
+        if (disambiguation == MaxDisambiguation) continue;
+        ++disambiguation;
+        *++cursor = file_of(m->from) != file_of(from) ? file_letter(from) : rank_digit(from);
+    }
+    if (!found) {
+        out[0] = '\0';
+        return false;
+    }
+
+    ++cursor;
+    if (is_capture_kind(move.kind)) {
+        if (t == Pawn)
+            cursor[-1] = 'x';
+        else
+            *cursor++ = 'x';
+        *cursor++ = file_letter(to);
+        *cursor++ = rank_digit(to);
+    } else if (t != Pawn) {
+        *cursor++ = file_letter(to);
+        *cursor++ = rank_digit(to);
+    }
+    const PieceType promoted = promotion_piece(move.kind);
+    if (promoted != Empty) {
+        *cursor++ = '=';
+        *cursor++ = piece_letters[promoted];
+    }
+    *cursor = '\0';
+    return true;
+}
+
+void print_move(const Move& move) {
+    char text[MoveTextSize];
+    move_to_text(move, text);
+    std::printf(" %s", text);
+}
