@@ -1,0 +1,70 @@
+#include "interface/game_commands.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "interface/notation.h"
+#include "movegen/generate.h"
+#include "movegen/legality.h"
+#include "search/control.h"
+
+bool game_record_full() { return position.undo_count >= GameRecordLimit; }
+
+bool try_user_move(const char* line) {
+    Move move;
+    if (parse_move(line, move)) {
+        if (game_record_full()) {
+            std::printf("%s", GameRecordFullMessage);
+            return false;
+        }
+        // A move that leaves the own king attacked is as illegal as one
+        // that names no move.
+        if (make_move(position, move)) {
+            ply = 1;
+            generate_moves();
+            return true;
+        }
+    }
+    const size_t n = std::strlen(line);
+    std::printf("illegal move: %s%s", line, n > 0 && line[n - 1] == '\n' ? "" : "\n");
+    return false;
+}
+
+void command_list() { list_moves(); }
+
+void command_perft(int depth) {
+    const int64_t start = read_clock();
+    const uint64_t count = perft(depth);
+    search_stats.nodes = static_cast<int64_t>(count);
+    const int64_t elapsed = read_clock() - start;
+    // The rate takes a fresh reading; no elapsed unit divides by 1.
+    const int64_t rate_elapsed = read_clock() - start;
+    const uint64_t rate = count / static_cast<uint64_t>(rate_elapsed > 0 ? rate_elapsed : 1);
+    std::printf("%" PRIu64 " %" PRId64 " %" PRIu64 "\n", count, elapsed, rate);
+}
+
+void command_phist() {
+    for (int i = 1; i < position.undo_count; ++i) {
+        const UndoRecord& u = position.undo[i];
+        std::printf("%d\t%" PRIu64 "\t%d\t%d\t%d\n", i, static_cast<uint64_t>(u.key),
+                    u.halfmove_clock, u.castling, u.ep_square);
+    }
+}
+
+void command_undo() {
+    if (position.undo_count < 2) return;
+    unmake_move(position);
+    ply = 1;
+    generate_moves();
+}
+
+void command_remove() {
+    if (position.undo_count < 3) return;
+    unmake_move(position);
+    unmake_move(position);
+    ply = 1;
+    generate_moves();
+}
