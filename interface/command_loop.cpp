@@ -16,13 +16,6 @@
 #include "search/hash_table.h"
 
 int32_t engine_side = 2;
-int32_t time_budget = 60;
-int32_t opponent_time = 0;
-int32_t depth_limit = 60;
-int32_t moves_per_control = 0;
-int32_t base_time = 0;
-int32_t time_increment = 0;
-int32_t moves_remaining = 0;
 int32_t book_enabled = 1;
 int32_t post_mode = 1;
 Move chosen_move;
@@ -238,13 +231,6 @@ constexpr Command commands[] = {
 
 void reset_loop_state() {
     engine_side = 2;
-    time_budget = 60;
-    opponent_time = 0;
-    depth_limit = 60;
-    moves_per_control = 0;
-    base_time = 0;
-    time_increment = 0;
-    moves_remaining = 0;
     book_enabled = 1;
     chosen_move = Move{};
     numeric_argument = 0;

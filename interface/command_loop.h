@@ -9,15 +9,10 @@
 
 #include "board/types.h"
 
-// Loop state. Set to its starting values when command_loop begins.
+// Loop state, set to its starting values when command_loop begins. The time
+// state (time_budget, opponent_time, depth_limit, level values,
+// moves_remaining) belongs to the time-control module.
 extern int32_t engine_side;        // 0 white, 1 black, 2 neither (force), 6 game over
-extern int32_t time_budget;        // the engine's time value, clock units
-extern int32_t opponent_time;      // the opponent's time value
-extern int32_t depth_limit;        // iteration limit handed to the search
-extern int32_t moves_per_control;  // first number of "level"
-extern int32_t base_time;          // second number of "level"; non-zero: conventional control
-extern int32_t time_increment;     // third number of "level"; kept, not used
-extern int32_t moves_remaining;    // half-moves left to the next time control
 extern int32_t book_enabled;       // 1: the opening book is consulted
 extern int32_t post_mode;          // 1 after "post", 0 after "nopost"; the search output is always printed
 extern Move chosen_move;           // last move written by the search or the move parser

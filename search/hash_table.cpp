@@ -57,6 +57,27 @@ int mate_depth(int stored_score) {
     return d;
 }
 
+// The clears work on the table they are given: the constructors must reach
+// the object under construction through `this`, not through its global name.
+void clear_table(TransTable& table) {
+    for (uint64_t i = 0; i <= table.mask; ++i) {
+        TransEntry& e = table.entries[i];
+        e.key_low = 0;
+        e.key_high = 0;
+        e.score = 0;
+        e.depth = 0;
+        e.flags = 0;
+        e.move_from = OffBoard;
+        e.move_to = OffBoard;
+    }
+    table.age = 4;
+    table.usage = 0;
+}
+
+void clear_table(PawnTable& table) {
+    for (uint64_t i = 0; i <= table.mask; ++i) table.entries[i] = PawnEntry{};
+}
+
 }  // namespace
 
 TransTable trans_table;
@@ -64,14 +85,14 @@ PawnTable pawn_table;
 
 TransTable::TransTable() : mask(DefaultMainMask) {
     entries = allocate_entries(mask, spare_trans_entry, "main");
-    tt_clear();
+    clear_table(*this);
 }
 
 TransTable::~TransTable() { release_entries(entries, spare_trans_entry); }
 
 PawnTable::PawnTable() : mask(DefaultPawnMask) {
     entries = allocate_entries(mask, spare_pawn_entry, "pawn");
-    pawn_clear();
+    clear_table(*this);
 }
 
 PawnTable::~PawnTable() { release_entries(entries, spare_pawn_entry); }
@@ -90,20 +111,7 @@ void tt_resize(uint32_t requested_mask) {
     tt_clear();
 }
 
-void tt_clear() {
-    for (uint64_t i = 0; i <= trans_table.mask; ++i) {
-        TransEntry& e = trans_table.entries[i];
-        e.key_low = 0;
-        e.key_high = 0;
-        e.score = 0;
-        e.depth = 0;
-        e.flags = 0;
-        e.move_from = OffBoard;
-        e.move_to = OffBoard;
-    }
-    trans_table.age = 4;
-    trans_table.usage = 0;
-}
+void tt_clear() { clear_table(trans_table); }
 
 TransEntry* tt_probe() {
     TransEntry& e = trans_table.entries[static_cast<uint32_t>(hash_key) & trans_table.mask];
@@ -171,6 +179,4 @@ void pawn_resize(uint32_t requested_mask) {
     pawn_clear();
 }
 
-void pawn_clear() {
-    for (uint64_t i = 0; i <= pawn_table.mask; ++i) pawn_table.entries[i] = PawnEntry{};
-}
+void pawn_clear() { clear_table(pawn_table); }

@@ -1,0 +1,188 @@
+#include "search/hash_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/position.h"
+
+namespace {
+
+constexpr const char* SizeError =
+    "Error in hash table size (must be of the form (2^k)-1) for some k.\n";
+
+// Works on a small table and puts the usual size back afterwards, since
+// other tests share the global tables.
+class HashTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_key_ = hash_key;
+        saved_ply_ = ply;
+        tt_resize(1023);
+        hash_key = 0x123456789ABCDEF0ull;
+        ply = 1;
+    }
+    void TearDown() override {
+        tt_resize(DefaultMainMask);
+        pawn_resize(DefaultPawnMask);
+        hash_key = saved_key_;
+        ply = saved_ply_;
+    }
+    TransEntry& slot() { return trans_table.entries[static_cast<uint32_t>(hash_key) & trans_table.mask]; }
+
+    HashKey saved_key_ = 0;
+    int saved_ply_ = 1;
+    const Move move_ = make_move_value(0x64, 0x44, PawnDoublePush);
+};
+
+std::string resize_output(void (*resize)(uint32_t), uint32_t mask) {
+    testing::internal::CaptureStdout();
+    resize(mask);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(TableMask, AcceptsOnlyAllOnesBelowTheTopBit) {
+    const struct {
+        uint32_t mask;
+        bool ok;
+    } cases[] = {{0, true},         {1, true},     {1023, true},        {4194303, true},
+                 {0xFFFFFFFF, true}, {1024, false}, {1000, false},       {2, false},
+                 {0x7FFFFFFE, false}};
+    for (const auto& c : cases) EXPECT_EQ(is_table_mask(c.mask), c.ok) << c.mask;
+}
+
+TEST_F(HashTableTest, ResizeChecksTheMask) {
+    EXPECT_EQ(resize_output(tt_resize, 1023), "");
+    EXPECT_EQ(trans_table.mask, 1023u);
+
+    EXPECT_EQ(resize_output(tt_resize, 1024), std::string(SizeError) + "Using default main hash size.\n");
+    EXPECT_EQ(trans_table.mask, 0xFFFFFu);
+
+    EXPECT_EQ(resize_output(tt_resize, 0), "");
+    EXPECT_EQ(trans_table.mask, 0u);
+
+    EXPECT_EQ(resize_output(pawn_resize, 1000), std::string(SizeError) + "Using default pawn hash size.\n");
+    EXPECT_EQ(pawn_table.mask, 0xFFFFu);
+    EXPECT_EQ(resize_output(pawn_resize, 255), "");
+    EXPECT_EQ(pawn_table.mask, 255u);
+}
+
+TEST_F(HashTableTest, ResizeAndClearEmptyTheTable) {
+    tt_store(3, 50, Exact, move_, 0);
+    tt_new_search();
+    tt_resize(1023);
+    EXPECT_EQ(tt_probe(), nullptr);
+    EXPECT_EQ(trans_table.age, 4);
+    EXPECT_EQ(trans_table.usage, 0);
+    for (uint32_t i = 0; i <= trans_table.mask; ++i) {
+        const TransEntry& e = trans_table.entries[i];
+        ASSERT_EQ(e.key_low | e.key_high | e.flags | static_cast<uint8_t>(e.depth), 0u);
+        ASSERT_EQ(e.move_from, OffBoard);
+        ASSERT_EQ(e.move_to, OffBoard);
+    }
+
+    pawn_slot(77).key = 77;
+    pawn_slot(77).passed_white = 5;
+    pawn_clear();
+    EXPECT_EQ(pawn_slot(77).key, 0u);
+    EXPECT_EQ(pawn_slot(77).passed_white, 0);
+}
+
+TEST_F(HashTableTest, ProbeNeedsBothKeyWords) {
+    tt_store(4, 25, LowerBound, move_, MateThreatFlag);
+    TransEntry* e = tt_probe();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(tt_score(*e, 1), 25);
+    EXPECT_EQ(e->depth, 4);
+    EXPECT_EQ(entry_bound(*e), LowerBound);
+    EXPECT_EQ(e->flags & MateThreatFlag, MateThreatFlag);
+    EXPECT_EQ(entry_age(*e), trans_table.age);
+    EXPECT_TRUE(same_move(entry_move(*e), move_));
+
+    hash_key ^= 1ull << 40;  // same slot, other high word
+    EXPECT_EQ(tt_probe(), nullptr);
+}
+
+TEST_F(HashTableTest, DeeperEntryOfThisSearchSurvives) {
+    tt_store(7, 10, Exact, move_, 0);
+    EXPECT_EQ(trans_table.usage, 1);
+    tt_store(5, 20, Exact, move_, 0);
+    EXPECT_EQ(slot().depth, 7);
+    EXPECT_EQ(slot().score, 10);
+    EXPECT_EQ(trans_table.usage, 1);
+
+    // Equal depth replaces; the entry is already this search's, so no usage.
+    tt_store(7, 30, UpperBound, move_, 0);
+    EXPECT_EQ(slot().score, 30);
+    EXPECT_EQ(trans_table.usage, 1);
+}
+
+TEST_F(HashTableTest, OlderEntriesAreReplacedByAnything) {
+    tt_store(7, 10, Exact, move_, 0);
+    tt_new_search();
+    EXPECT_EQ(trans_table.usage, 0);
+    tt_store(5, 20, Exact, move_, 0);
+    EXPECT_EQ(slot().depth, 5);
+    EXPECT_EQ(slot().score, 20);
+    EXPECT_EQ(trans_table.usage, 1);
+    EXPECT_EQ(entry_age(slot()), trans_table.age);
+}
+
+TEST_F(HashTableTest, MateScoresAreStoredRelativeToThePosition) {
+    const struct {
+        int score, store_ply, read_ply, stored, depth, read_back;
+    } cases[] = {
+        {9950, 3, 5, 9953, 17, 9948},                 // mate for the side to move
+        {4 - MateScore, 4, 4, -MateScore, 65, 4 - MateScore},  // mated here
+        {-9950, 2, 6, -9952, 16, -9946},
+        {9700, 3, 9, 9700, 6, 9700},                   // not a mate score
+        {-123, 7, 2, -123, 6, -123},
+    };
+    for (const auto& c : cases) {
+        tt_resize(1023);
+        ply = c.store_ply;
+        tt_store(6, c.score, Exact, move_, 0);
+        EXPECT_EQ(slot().score, c.stored) << c.score;
+        EXPECT_EQ(slot().depth, c.depth) << c.score;
+        EXPECT_EQ(tt_score(slot(), c.read_ply), c.read_back) << c.score;
+    }
+}
+
+TEST_F(HashTableTest, TouchMarksAnOldEntryOnce) {
+    tt_store(3, 0, Exact, move_, MateThreatFlag);
+    tt_new_search();
+    tt_touch(slot());
+    tt_touch(slot());
+    EXPECT_EQ(trans_table.usage, 1);
+    EXPECT_EQ(entry_age(slot()), trans_table.age);
+    EXPECT_EQ(entry_bound(slot()), Exact);
+    EXPECT_EQ(slot().flags & MateThreatFlag, MateThreatFlag);
+}
+
+TEST_F(HashTableTest, AgeWrapsAfterFifteenSearches) {
+    EXPECT_EQ(trans_table.age, 4);
+    for (int i = 0; i < 14; ++i) tt_new_search();
+    EXPECT_EQ(trans_table.age, 60);
+    tt_new_search();
+    EXPECT_EQ(trans_table.age, 0);
+    tt_new_search();
+    EXPECT_EQ(trans_table.age, 4);
+}
+
+TEST_F(HashTableTest, UsagePercent) {
+    for (int i = 0; i < 512; ++i) {
+        hash_key = static_cast<HashKey>(i);
+        tt_store(1, 0, Exact, move_, 0);
+    }
+    EXPECT_EQ(trans_table.usage, 512);
+    EXPECT_EQ(tt_usage_percent(), 512u * 100 / 1023);
+
+    tt_resize(0);  // one entry: the figure would divide by zero
+    hash_key = 5;
+    tt_store(1, 0, Exact, move_, 0);
+    EXPECT_EQ(trans_table.usage, 1);
+    EXPECT_EQ(tt_usage_percent(), 0u);
+    EXPECT_NE(tt_probe(), nullptr);
+}
+
+}  // namespace
