@@ -7,6 +7,7 @@
 #include "eval/eval_work.h"
 #include "interface/command_loop.h"
 #include "search/hash_table.h"
+#include "search/test_suite.h"
 #include "shell/log.h"
 #include "shell/personality.h"
 #include "shell/startup.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     pawn_resize(personality.pawn_hash_mask);
 
     if (options.mode == ConsoleMode) print_banner();
-    if (options.mode == SuiteMode) run_suite_mode(options);
+    if (options.mode == SuiteMode) run_suite_mode(options.suite_path.c_str(), options.seconds);
     else command_loop();
 
     std::fflush(stdout);

@@ -46,7 +46,7 @@ bool walk_command_line(int argc, const char* const* argv, StartOptions& options)
             const std::string path = std::string(TestsPrefix) + argv[n - 2] + ".epd";
             if (path.size() >= SuitePathSize || !can_open(path)) return false;
             options.suite_path = path;
-            options.seconds = secs > INT_MAX / 2 ? INT_MAX / 2 : static_cast<int>(secs);
+            options.seconds = secs > INT_MAX ? INT_MAX : static_cast<int>(secs);
             options.mode = SuiteMode;
             n -= 2;
         } else {
@@ -59,9 +59,3 @@ bool walk_command_line(int argc, const char* const* argv, StartOptions& options)
 }
 
 void print_banner() { std::printf("%s\n\ntype: help for instructions\n\n", BannerTitle); }
-
-void run_suite_mode(const StartOptions& options) {
-    // The suite runner is wired in here: run_test_suite(options.suite_path.c_str(),
-    // 2 * options.seconds, SuiteDepthLimit).
-    (void)options;
-}

@@ -1,4 +1,4 @@
-// Start-up: the command line's modes, the suite-mode run and the banner.
+// Start-up: the command line's modes and the banner.
 #pragma once
 
 #include <string>
@@ -9,7 +9,6 @@ enum StartMode { ConsoleMode = 0, WinboardMode = 1, XboardMode = 2, SuiteMode = 
 // every platform.
 constexpr const char* TestsPrefix = ".\\tests\\";
 constexpr size_t SuitePathSize = 4096;  // longest suite path, terminating zero included
-constexpr int SuiteDepthLimit = 60;
 
 struct StartOptions {
     StartMode mode = ConsoleMode;
@@ -26,7 +25,3 @@ bool walk_command_line(int argc, const char* const* argv, StartOptions& options)
 
 // The console banner: title, empty line, hint, empty line.
 void print_banner();
-
-// Suite mode: runs the suite once with twice the seconds as time budget.
-void run_suite_mode(const StartOptions& options);
-

@@ -138,4 +138,26 @@ TEST(StartUp, LogFileIsCreatedAfresh) {
     EXPECT_EQ(dir.read("log.txt").find("old content"), std::string::npos);
 }
 
+TEST(StartUp, SuiteModeRunsTheSuiteAndEnds) {
+    const std::pair<std::string, std::string> suite = {
+        ".\\tests\\wac.epd", "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8#; id \"mate1\";\n"};
+    const struct {
+        std::vector<std::string> args;
+        bool bad_mask_message;
+    } cases[] = {
+        {{"wac", "1"}, false},
+        {{"xboard", "wac", "1"}, false},
+        {{"my.ini", "wac", "1"}, true},  // my.ini is read too, and its bad mask reported
+    };
+    for (const auto& c : cases) {
+        const e2e::RunResult r =
+            e2e::run_with_files({small_ini, suite, {"my.ini", "m 1000 p 255\n"}}, c.args, "help\n");
+        EXPECT_EQ(r.exit_code, 0) << c.args[0];
+        EXPECT_EQ(r.out.find("ZAR 1.0"), std::string::npos) << c.args[0];
+        EXPECT_EQ(r.out.find("help - displays this list"), std::string::npos) << c.args[0];
+        EXPECT_NE(r.out.find("mate1"), std::string::npos) << c.args[0];
+        EXPECT_EQ(r.out.rfind("Error in hash table size", 0) == 0, c.bad_mask_message) << c.args[0];
+    }
+}
+
 }  // namespace
