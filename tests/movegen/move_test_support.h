@@ -1,0 +1,138 @@
+// Helpers for the move-generation, make/unmake and notation tests: set-up
+// from FEN, finding generated moves by coordinate text, and whole-state
+// snapshots for bit-for-bit comparison.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/position.h"
+#include "interface/fen.h"
+#include "movegen/generate.h"
+#include "movegen/move.h"
+#include "search/history.h"
+#include "tests/test_support.h"
+
+namespace move_test {
+
+// 0x88 square of text such as "e4".
+constexpr Square sq(const char* text) { return 16 * ('8' - text[1]) + (text[0] - 'a'); }
+
+inline void clear_ordering_tables() {
+    for (int p = 0; p < PlyTableSize; ++p) {
+        move_stack.hash_move[p] = Move{};
+        move_stack.killer1[p] = Move{};
+        move_stack.killer2[p] = Move{};
+    }
+    history_clear();
+}
+
+// Sets up a position with no hash move, killers or history, so scores are
+// bonus plus piece-square gain; ply 1's list is generated.
+inline void setup(const char* fen) {
+    ensure_tables();
+    clear_ordering_tables();
+    read_fen(position, fen);
+}
+
+inline std::vector<Move> current_list() {
+    return std::vector<Move>(list_begin(ply), list_end_of(ply));
+}
+
+// "e2e4" style text of from and to, with a suffix letter for promotions.
+inline std::string text_of(const Move& m) {
+    std::string s;
+    s += static_cast<char>('a' + (m.from & 7));
+    s += static_cast<char>('8' - (m.from >> 4));
+    s += static_cast<char>('a' + (m.to & 7));
+    s += static_cast<char>('8' - (m.to >> 4));
+    switch (promotion_piece(m.kind)) {
+        case Queen: s += 'q'; break;
+        case Rook: s += 'r'; break;
+        case Bishop: s += 'b'; break;
+        case Knight: s += 'n'; break;
+        default: break;
+    }
+    return s;
+}
+
+inline std::vector<std::string> texts(const std::vector<Move>& moves) {
+    std::vector<std::string> out;
+    for (const Move& m : moves) out.push_back(text_of(m));
+    return out;
+}
+
+// The move of the current list with this text; the empty move when none.
+inline Move find_move(const std::string& text) {
+    for (const Move* m = list_begin(ply); m < list_end_of(ply); ++m)
+        if (text_of(*m) == text) return *m;
+    return Move{};
+}
+
+// Everything make_move and unmake_move may touch.
+struct Snapshot {
+    std::unique_ptr<Position> pos = std::make_unique<Position>();
+    int32_t side = 0, other = 0, ply_value = 0, clock = 0, ep = 0, castle = 0;
+    int32_t phases[2] = {0, 0};
+    HashKey key = 0;
+
+    Snapshot() {
+        *pos = position;
+        side = side_to_move;
+        other = other_side;
+        ply_value = ply;
+        clock = halfmove_clock;
+        ep = ep_square;
+        castle = castling;
+        phases[0] = phase[0];
+        phases[1] = phase[1];
+        key = hash_key;
+    }
+};
+
+inline bool same_square(const SquareInfo& a, const SquareInfo& b) {
+    return a.colour == b.colour && a.type == b.type && a.id == b.id;
+}
+inline bool same_record(const UndoRecord& a, const UndoRecord& b) {
+    return a.move.from == b.move.from && a.move.to == b.move.to && a.move.kind == b.move.kind &&
+           a.move.spare == b.move.spare && a.move.score == b.move.score &&
+           same_square(a.captured, b.captured) && a.halfmove_clock == b.halfmove_clock &&
+           a.key == b.key && a.affected == b.affected && a.castling == b.castling &&
+           a.ep_square == b.ep_square && a.material_balance == b.material_balance;
+}
+
+// Compares the current state with a snapshot; undo records from
+// records_from on are left out (make_move writes one above the count that
+// unmake_move leaves behind). An empty string means equal.
+inline std::string differences(const Snapshot& s, int records_from = UndoCapacity) {
+    const Position& p = position;
+    std::string d;
+    if (p.undo_count != s.pos->undo_count) d += "undo_count ";
+    for (int i = 0; i < records_from && i < UndoCapacity; ++i)
+        if (!same_record(p.undo[i], s.pos->undo[i])) {
+            d += "undo[" + std::to_string(i) + "] ";
+            break;
+        }
+    for (int i = 0; i < 128; ++i) {
+        if (!same_square(p.board[i], s.pos->board[i])) d += "board[" + std::to_string(i) + "] ";
+        if (p.attacks[i] != s.pos->attacks[i]) d += "attacks[" + std::to_string(i) + "] ";
+    }
+    for (int c = 0; c < 2; ++c) {
+        for (int id = 0; id < 16; ++id)
+            if (p.square_of[c][id] != s.pos->square_of[c][id]) d += "square_of ";
+        if (p.material[c] != s.pos->material[c]) d += "material ";
+        if (phase[c] != s.phases[c]) d += "phase ";
+    }
+    if (side_to_move != s.side || other_side != s.other) d += "sides ";
+    if (ply != s.ply_value) d += "ply ";
+    if (halfmove_clock != s.clock) d += "halfmove_clock ";
+    if (ep_square != s.ep) d += "ep_square ";
+    if (castling != s.castle) d += "castling ";
+    if (hash_key != s.key) d += "hash_key ";
+    return d;
+}
+
+}  // namespace move_test
