@@ -1,0 +1,160 @@
+#include "eval/evaluate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "search/hash_table.h"
+#include "tests/eval/eval_test_support.h"
+
+namespace {
+
+struct EndingCase {
+    const char* name;
+    const char* fen;
+    int value;
+};
+
+const EndingCase ending_cases[] = {
+    {"bare_kings", "4k3/8/8/8/8/8/8/4K3 w - -", 0},
+    {"single_bishop", "4k3/8/8/8/8/8/8/2B1K3 w - -", 0},
+    {"single_knight", "4k3/8/8/8/8/8/8/1N2K3 b - -", 0},
+    {"bishop_against_knight", "4k3/8/8/3n4/8/8/8/2B1K3 w - -", 0},
+    {"two_knights", "4k3/8/8/8/8/8/8/1NN1K3 w - -", 0},
+    {"bishop_and_knight", "4k3/8/8/8/8/8/8/1NB1K3 b - -", 0},
+    // Pawnless rooks: king square values (d4 4, a8 0) x 4, phases equal.
+    {"rook_against_rook", "k7/8/8/8/3K4/8/8/R6r w - -", 16},
+    {"rook_against_rook_other_side", "k7/8/8/8/3K4/8/8/R6r b - -", -16},
+};
+
+class TrivialEndings : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(TrivialEndings, Value) {
+    set_up(GetParam().fen);
+    EXPECT_EQ(evaluate(), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrivialEndings, ::testing::ValuesIn(ending_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Evaluate, TwoBishopsAgainstBareKingAreEvaluated) {
+    set_up("6k1/8/8/8/8/8/8/2BBK3 w - -");
+    EXPECT_GT(evaluate(), 500);
+    set_up("6k1/8/8/8/8/8/8/2BBK3 b - -");
+    EXPECT_LT(evaluate(), -500);
+}
+
+TEST(Evaluate, QueenAgainstRookRunsTheFullEvaluation) {
+    // Phase 12 + 5 = 17: no pawnless shortcut, so the piece walk fills defence.
+    set_up("3rk3/8/8/8/8/8/8/3QK3 w - -");
+    evaluate();
+    EXPECT_GT(eval_work.defence[White], 0);
+    // Rook against rook takes the shortcut before the walk.
+    set_up("3rk3/8/8/8/8/8/8/3RK3 w - -");
+    evaluate();
+    EXPECT_EQ(eval_work.defence[White], 0);
+}
+
+TEST(Evaluate, StartPositionIsLevel) {
+    set_up(start_fen);
+    EXPECT_EQ(evaluate(), 0);
+    set_up("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -");
+    EXPECT_EQ(evaluate(), 0);
+}
+
+// Openings, middlegames and endings; each is also taken with the other side to move.
+const char* const varied_positions[] = {
+    "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3",
+    "rnbqkb1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -",
+    "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq -",
+    "rnbqk2r/ppp1bppp/4pn2/3p4/2PP4/2N2N2/PP2PPPP/R1BQKB1R w KQkq -",
+    "rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq -",
+    "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq c6",
+    "rnbq1rk1/ppp1ppbp/3p1np1/8/2PPP3/2N2N2/PP3PPP/R1BQKB1R w KQ -",
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ -",
+    "r2q1rk1/pp1bbppp/2n1pn2/3p4/3P4/2PBPN2/PP1N1PPP/R2QK2R w KQ -",
+    "2rq1rk1/pb2bppp/1pn1pn2/3p4/2PP4/1PN1PN2/PB2BPPP/2RQ1RK1 w - -",
+    "r4rk1/1bq1bppp/p2ppn2/1p6/3BP3/2NB1Q2/PPP2PPP/R4RK1 w - -",
+    "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/2P2N1P/PPBN1PP1/R1BQR1K1 b - -",
+    "2kr3r/ppp2ppp/2n1bn2/2b1p3/4P3/2N1BN2/PPP1BPPP/R3K2R w KQ -",
+    "r3k2r/pp1n1ppp/2p1pn2/q7/1bPP4/2N1PN2/PPQ2PPP/R3KB1R w KQkq -",
+    "3r1rk1/p1q2ppp/1pn1p3/2p5/2P1P3/2PB1Q2/P4PPP/R4RK1 b - -",
+    "r2qr1k1/1b1nbppp/p2p1n2/1p2p3/4P3/1BP2N1P/PP1N1PP1/R1BQR1K1 w - -",
+    "rn3rk1/pbppq1pp/1p2pb2/4N2Q/3PN3/3B4/PPP2PPP/R3K2R w KQ -",
+    "r1bqk2r/pppp1Npp/2n2n2/2b1p3/2B1P3/8/PPPP1PPP/RNBQK2R b KQkq -",
+    "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -",
+    "6k1/5ppp/8/8/8/8/5PPP/6K1 w - -",
+    "8/5pk1/6p1/8/3R4/6P1/5PKP/1r6 w - -",
+    "8/8/4k3/3p4/3P4/4K3/8/8 w - -",
+    "8/2k5/8/1P6/8/8/5K2/8 b - -",
+    "4k3/8/8/8/8/8/4P3/4K2R w K -",
+    "r7/6k1/8/8/8/8/1R4K1/8 w - -",
+    "8/1p3k2/p1p5/P1P5/1P4K1/8/8/8 w - -",
+    "2r3k1/5ppp/8/8/8/8/5PPP/3Q2K1 w - -",
+    "3q2k1/5ppp/8/8/8/8/5PPP/3R2K1 b - -",
+    "8/6P1/5K2/8/8/8/1k6/1r6 w - -",
+    "4k3/8/8/8/8/8/8/QQ2K3 w - -",
+    "8/8/8/8/8/5k2/4p3/4K3 w - -",
+    "r3k3/1p3p2/p2q2p1/bn3P2/1N2PQP1/PB6/3K1R1r/3R4 w q -",
+    "6k1/pp3pp1/3p4/2pP2p1/4Pn2/2P2P1P/PP1N2K1/8 b - -",
+    "8/3k4/3p4/p1pP1p2/P1P2P2/6K1/8/8 w - -",
+};
+
+// The same position with the other side to move (the en-passant field dropped).
+std::string other_side_to_move(const char* fen) {
+    std::string s(fen);
+    const size_t side = s.find(' ') + 1;
+    s[side] = s[side] == 'w' ? 'b' : 'w';
+    const size_t ep = s.rfind(' ') + 1;
+    return s.substr(0, ep) + "-";
+}
+
+TEST(Evaluate, ColourMirrorGivesTheSameValue) {
+    int checked = 0;
+    for (const char* fen : varied_positions) {
+        for (const std::string& text : {std::string(fen), other_side_to_move(fen)}) {
+            set_up(text.c_str());
+            const int value = evaluate();
+            flip_position(position);
+            EXPECT_EQ(evaluate(), value) << text;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 50);
+}
+
+TEST(Evaluate, PawnTableHitGivesWhatTheMissComputes) {
+    for (const char* fen : varied_positions) {
+        set_up(fen);  // the set-up empties the pawn table
+        prepare_eval_work();
+        const bool pawns = eval_work.piece_count[White][Pawn] + eval_work.piece_count[Black][Pawn] > 0;
+        const bool pawn_stage = pawns && position.material[White] + position.material[Black] != 100;
+        const int miss = evaluate();
+        const EvalWork after_miss = eval_work;
+        if (pawn_stage) {
+            EXPECT_EQ(pawn_slot(pawn_key).key, pawn_key) << fen;
+        }
+        EXPECT_EQ(evaluate(), miss) << fen;
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(eval_work.bonus[c], after_miss.bonus[c]) << fen;
+            EXPECT_EQ(eval_work.penalty[c], after_miss.penalty[c]) << fen;
+        }
+    }
+}
+
+TEST(Evaluate, PositionsOutsideTheModelDoNotFault) {
+    // No kings at all, or only one.
+    set_up("8/8/8/8/8/8/8/R7 w - -");
+    EXPECT_EQ(evaluate(), 0);
+    set_up("4k3/8/8/8/8/8/8/R7 w - -");
+    EXPECT_EQ(evaluate(), 0);
+    // Pawns on their first and last ranks, and more than eight pawns a side.
+    set_up("P3k3/8/8/8/8/8/8/p3K3 w - -");
+    const int edge = evaluate();
+    flip_position(position);
+    EXPECT_EQ(evaluate(), edge);
+    set_up("4k3/pppppppp/p7/8/8/P7/PPPPPPPP/4K3 w - -");
+    evaluate();
+}
+
+}  // namespace
