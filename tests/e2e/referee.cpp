@@ -1,0 +1,153 @@
+#include "tests/e2e/referee.h"
+
+#include <algorithm>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "board/queries.h"
+#include "interface/fen.h"
+#include "movegen/generate.h"
+#include "movegen/move.h"
+#include "tests/test_support.h"
+
+namespace e2e {
+
+namespace {
+
+const Referee* owner = nullptr;
+
+std::string coordinate_text(const Move& m) {
+    std::string text;
+    for (int sq : {static_cast<int>(m.from), static_cast<int>(m.to)}) {
+        text += static_cast<char>('a' + (sq & 7));
+        text += static_cast<char>('8' - (sq >> 4));
+    }
+    switch (promotion_piece(m.kind)) {
+        case Queen: text += 'q'; break;
+        case Rook: text += 'r'; break;
+        case Bishop: text += 'b'; break;
+        case Knight: text += 'n'; break;
+        default: break;
+    }
+    return text;
+}
+
+std::string current_fen() {
+    char buffer[128];
+    write_fen(position, buffer);
+    return buffer;
+}
+
+// The legal moves of the global position, each with its text.
+std::vector<std::pair<std::string, Move>> legal_pairs() {
+    ply = 1;
+    generate_moves();
+    std::vector<Move> candidates(list_begin(1), list_end_of(1));
+    std::vector<std::pair<std::string, Move>> legal;
+    for (const Move& m : candidates) {
+        if (make_move(position, m)) {
+            unmake_move(position);
+            legal.emplace_back(coordinate_text(m), m);
+        }
+    }
+    ply = 1;
+    std::sort(legal.begin(), legal.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return legal;
+}
+
+}  // namespace
+
+Referee::Referee(const std::string& fen) : start_fen_(fen) {
+    ensure_tables();
+    read_fen(position, start_fen_.c_str());
+    fens_.push_back(current_fen());
+    owner = this;
+}
+
+Referee::~Referee() {
+    if (owner == this) owner = nullptr;
+}
+
+void Referee::restore() const {
+    if (owner == this && position.undo_count == moves_played() + 1 && current_fen() == fens_.back()) {
+        ply = 1;
+        return;
+    }
+    read_fen(position, start_fen_.c_str());
+    for (const std::string& text : moves_) {
+        for (const auto& [t, m] : legal_pairs()) {
+            if (t == text) {
+                make_move(position, m);
+                break;
+            }
+        }
+    }
+    ply = 1;
+    owner = this;
+}
+
+std::vector<std::string> Referee::legal_moves() const {
+    restore();
+    std::vector<std::string> texts;
+    for (const auto& [t, m] : legal_pairs()) texts.push_back(t);
+    return texts;
+}
+
+bool Referee::play(const std::string& text) {
+    restore();
+    for (const auto& [t, m] : legal_pairs()) {
+        if (t != text) continue;
+        if (!make_move(position, m)) return false;
+        ply = 1;
+        moves_.push_back(text);
+        fens_.push_back(current_fen());
+        return true;
+    }
+    return false;
+}
+
+int Referee::occurrences() const {
+    return static_cast<int>(std::count(fens_.begin(), fens_.end(), fens_.back()));
+}
+
+int Referee::side_to_move() const {
+    restore();
+    return ::side_to_move;
+}
+
+int Referee::halfmove_clock() const {
+    restore();
+    return ::halfmove_clock;
+}
+
+bool Referee::in_check() const {
+    restore();
+    return ::in_check(position) != 0;
+}
+
+std::string Referee::fen() const { return fens_.back(); }
+
+Referee::Status Referee::status() const {
+    if (legal_moves().empty()) {
+        if (!in_check()) return Status::Stalemate;
+        return side_to_move() == White ? Status::WhiteMated : Status::BlackMated;
+    }
+    if (halfmove_clock() >= 100) return Status::FiftyMoves;
+    if (occurrences() >= 3) return Status::Repetition;
+    return Status::Ongoing;
+}
+
+const char* status_name(Referee::Status s) {
+    switch (s) {
+        case Referee::Status::Ongoing: return "ongoing";
+        case Referee::Status::WhiteMated: return "white mated";
+        case Referee::Status::BlackMated: return "black mated";
+        case Referee::Status::Stalemate: return "stalemate";
+        case Referee::Status::FiftyMoves: return "fifty-move rule";
+        case Referee::Status::Repetition: return "threefold repetition";
+    }
+    return "?";
+}
+
+}  // namespace e2e

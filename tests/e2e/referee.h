@@ -1,0 +1,54 @@
+// An independent record of a game played through the protocol: the test
+// keeps its own copy of the position (in the test program's engine state),
+// accepts a move text only when it names a legal move, and says whether the
+// game has ended by mate, stalemate, the fifty-move rule or repetition, so
+// that every move and every result line an engine sends can be checked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+class Referee {
+public:
+    enum class Status { Ongoing, WhiteMated, BlackMated, Stalemate, FiftyMoves, Repetition };
+
+    // Starts from the given FEN (four fields).
+    explicit Referee(const std::string& fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    ~Referee();
+    Referee(const Referee&) = delete;
+    Referee& operator=(const Referee&) = delete;
+
+    // Coordinate texts of the legal moves, promotions with a lower-case
+    // letter (e7e8q), sorted.
+    std::vector<std::string> legal_moves() const;
+    // Plays the move when the text is exactly one of legal_moves().
+    bool play(const std::string& text);
+
+    // Mate and stalemate come first; then the fifty-move rule and a third
+    // occurrence of the position.
+    Status status() const;
+    // How often the current position has stood (same placement, side,
+    // castling rights and en-passant square), this time included.
+    int occurrences() const;
+    int side_to_move() const;
+    int halfmove_clock() const;
+    int moves_played() const { return static_cast<int>(moves_.size()); }
+    bool in_check() const;
+    std::string fen() const;
+    const std::vector<std::string>& moves() const { return moves_; }
+
+private:
+    // The engine state is one global position shared by every test; each
+    // call first makes sure it holds this game.
+    void restore() const;
+
+    std::string start_fen_;
+    std::vector<std::string> moves_;
+    std::vector<std::string> fens_;  // after set-up and after every move
+};
+
+const char* status_name(Referee::Status s);
+
+}  // namespace e2e
