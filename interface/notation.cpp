@@ -24,8 +24,9 @@ bool promotion_letter_matches(char letter, int kind) {
     }
 }
 
-// Disambiguation characters are capped so that the text always fits in
-// MoveTextSize: letter, these, "x", the square and the zero byte.
+// At most eight pieces of one type reach a square (one per line or knight
+// jump), so seven characters of disambiguation fit MoveTextSize with the
+// letter, "x", the square and the zero byte; the cap only guards the buffer.
 constexpr int MaxDisambiguation = MoveTextSize - 5;
 
 }  // namespace

@@ -14,19 +14,11 @@ namespace {
 
 using move_test::differences;
 using move_test::find_move;
+using move_test::play;
 using move_test::setup;
 using move_test::Snapshot;
 using move_test::sq;
 
-// Plays the move named by text from the current list; the test fails when
-// it is not there or is refused.
-void play(const char* text) {
-    const Move m = find_move(text);
-    ASSERT_NE(m.kind, NoMove) << text;
-    ASSERT_EQ(make_move(position, m), 1) << text;
-    ply = 1;
-    generate_moves();
-}
 
 // After the capture list the full list of the same position, filtered to
 // the kinds quiescence wants, in the same order.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/make_move.h"
 #include "board/position.h"
 #include "interface/fen.h"
 #include "movegen/generate.h"
@@ -70,6 +71,24 @@ inline Move find_move(const std::string& text) {
     for (const Move* m = list_begin(ply); m < list_end_of(ply); ++m)
         if (text_of(*m) == text) return *m;
     return Move{};
+}
+
+// Plays the moves named in text ("e2e4 e7e5") as game moves: each from the
+// current list, then ply 1 and a fresh list, as the command loop does.
+inline void play(const std::string& moves) {
+    size_t start = 0;
+    while (start < moves.size()) {
+        size_t end = moves.find(' ', start);
+        if (end == std::string::npos) end = moves.size();
+        const std::string text = moves.substr(start, end - start);
+        start = end + 1;
+        if (text.empty()) continue;
+        const Move m = find_move(text);
+        ASSERT_NE(m.kind, NoMove) << text;
+        ASSERT_EQ(make_move(position, m), 1) << text;
+        ply = 1;
+        generate_moves();
+    }
 }
 
 // Everything make_move and unmake_move may touch.

@@ -1,0 +1,120 @@
+#include "interface/game_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "search/control.h"
+#include "tests/movegen/move_test_support.h"
+
+namespace {
+
+using move_test::setup;
+
+std::string user_move(const char* line, bool& played) {
+    testing::internal::CaptureStdout();
+    played = try_user_move(line);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(GameCommands, TypedMoves) {
+    setup(start_fen);
+    bool played = false;
+    EXPECT_EQ(user_move("e2e4\n", played), "");
+    EXPECT_TRUE(played);
+    EXPECT_EQ(side_to_move, Black);
+    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(position.undo_count, 2);
+    EXPECT_EQ(list_size(1), 20);  // black's moves are ready
+
+    const move_test::Snapshot before;
+    EXPECT_EQ(user_move("e2e5\n", played), "illegal move: e2e5\n");
+    EXPECT_FALSE(played);
+    EXPECT_EQ(user_move("e7e8", played), "illegal move: e7e8\n");
+    EXPECT_EQ(move_test::differences(before), "");
+
+    // A move that names a generated move but leaves the king attacked.
+    setup("4k3/4r3/8/8/8/8/4N3/4K3 w - -");
+    const move_test::Snapshot pinned;
+    EXPECT_EQ(user_move("e2c3\n", played), "illegal move: e2c3\n");
+    EXPECT_FALSE(played);
+    EXPECT_EQ(move_test::differences(pinned), "");
+
+    // A full game record refuses further moves and writes nothing.
+    setup(start_fen);
+    position.undo_count = GameRecordLimit - 1;
+    EXPECT_FALSE(game_record_full());
+    EXPECT_EQ(user_move("e2e4\n", played), "");
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(game_record_full());
+    const move_test::Snapshot full;
+    EXPECT_EQ(user_move("e7e5\n", played), GameRecordFullMessage);
+    EXPECT_FALSE(played);
+    EXPECT_EQ(move_test::differences(full), "");
+}
+
+TEST(GameCommands, UndoAndRemove) {
+    setup(start_fen);
+    const HashKey start_key = hash_key;
+    command_undo();  // nothing to take back
+    command_remove();
+    EXPECT_EQ(position.undo_count, 1);
+    bool played;
+    user_move("e2e4\n", played);
+    command_remove();  // needs two moves
+    EXPECT_EQ(position.undo_count, 2);
+    command_undo();
+    EXPECT_EQ(position.undo_count, 1);
+    EXPECT_EQ(hash_key, start_key);
+    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(list_size(1), 20);
+    user_move("e2e4\n", played);
+    user_move("e7e5\n", played);
+    command_remove();
+    EXPECT_EQ(position.undo_count, 1);
+    EXPECT_EQ(side_to_move, White);
+    EXPECT_EQ(hash_key, start_key);
+    EXPECT_TRUE(position_is_consistent(position));
+}
+
+TEST(GameCommands, PerftLine) {
+    setup(start_fen);
+    search_stats.nodes = 5;
+    testing::internal::CaptureStdout();
+    command_perft(2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    uint64_t count = 0, rate = 0;
+    int64_t elapsed = -1;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%" SCNu64 " %" SCNd64 " %" SCNu64, &count, &elapsed, &rate), 3)
+        << out;
+    EXPECT_EQ(count, 400u);
+    EXPECT_GE(elapsed, 0);
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(search_stats.nodes, 400);
+    testing::internal::CaptureStdout();
+    command_perft(-1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 2), "1 ");
+}
+
+TEST(GameCommands, History) {
+    setup(start_fen);
+    testing::internal::CaptureStdout();
+    command_phist();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const HashKey start_key = hash_key;
+    bool played;
+    user_move("e2e4\n", played);
+    user_move("e7e5\n", played);
+    testing::internal::CaptureStdout();
+    command_phist();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string first = "1\t" + std::to_string(start_key) + "\t0\t15\t0\n";
+    EXPECT_EQ(out.substr(0, first.size()), first);
+    EXPECT_EQ(out.substr(first.size(), 2), "2\t");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2);
+}
+
+}  // namespace
