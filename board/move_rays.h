@@ -6,8 +6,8 @@
 // square see their attacks change, and only along that one ray: a piece
 // reaches a square by one direction only, so lifting one ray on the old
 // board and laying it on the new one leaves its other rays alone. Lifting
-// (AND-NOT) and laying (OR) are idempotent, so a ray listed twice, or a ray
-// that does not in fact meet a changed square, still gives the exact sets.
+// (AND-NOT) and laying (OR) are idempotent, so a ray listed twice (it reaches
+// two changed squares) still gives the exact sets.
 #pragma once
 
 #include <array>
@@ -32,12 +32,7 @@ constexpr std::array<int8_t, 240> make_ray_step() {
 }
 inline constexpr std::array<int8_t, 240> ray_step = make_ray_step();
 
-constexpr bool is_diagonal(int step) { return step == 15 || step == -15 || step == 17 || step == -17; }
 constexpr bool is_slider(PieceType t) { return t == Queen || t == Rook || t == Bishop; }
-// True when a slider of type t moves along step.
-constexpr bool slides_along(PieceType t, int step) {
-    return t == Queen || (t == Bishop) == is_diagonal(step);
-}
 
 inline void lay_ray(Position& p, Square s, int step, AttackSet bit) {
     for (int to = s + step; on_board(to); to += step) {
@@ -103,11 +98,11 @@ struct Ray {
     AttackSet bit;
 };
 
-// The rays, split by colour, of the sliders in a set that meet any of the
-// changed squares. At most 8 sliders attack a square, one per direction, and
-// a side has at most 15 sliders, each aligned with at most three squares.
+// The rays, split by colour, of the sliders that reach the changed squares.
+// At most 8 sliders attack a square, one per line through it, and a move
+// changes at most three squares.
 struct RayList {
-    Ray rays[2][48];
+    Ray rays[2][24];
     int count[2] = {0, 0};
 
     // Adds the ray of every slider in set (none of them the mover or a
@@ -121,26 +116,6 @@ struct RayList {
             rays[colour][count[colour]++] = {static_cast<int16_t>(s),
                                              static_cast<int16_t>(ray_step[x - s + 119]),
                                              AttackSet{1} << b};
-        }
-    }
-    // Adds, for every slider in set, each ray that points at one of the
-    // changed squares (whether or not it reaches it).
-    void add_aligned(const Position& p, AttackSet set, const Square* changed, int n) {
-        for (; set; set &= set - 1) {
-            const int b = bit_index(set);
-            const Square s = p.square_of_bit(b);
-            const PieceType t = p.board[s].type;
-            if (!is_slider(t)) continue;
-            const int colour = b >> 4;
-            int previous[3] = {0, 0, 0};
-            for (int i = 0; i < n; ++i) {
-                const int step = ray_step[changed[i] - s + 119];
-                if (step == 0 || !slides_along(t, step)) continue;
-                if (step == previous[0] || step == previous[1]) continue;  // same ray again
-                previous[i] = step;
-                rays[colour][count[colour]++] = {static_cast<int16_t>(s), static_cast<int16_t>(step),
-                                                 AttackSet{1} << b};
-            }
         }
     }
     void lay(Position& p, int colour) const {

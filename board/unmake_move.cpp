@@ -19,7 +19,6 @@ void unmake_move(Position& p) {
     const int kind = r.move.kind;
     if (kind >= NoMove) return;  // nothing was lifted, nothing moved
     const int from = r.move.from, to = r.move.to;
-    const AttackSet affected = r.affected;
     SquareInfo* board = p.board;
     const SquareInfo mover = board[to];
     const Colour B = mover.colour, W = B ^ 1;
@@ -28,7 +27,7 @@ void unmake_move(Position& p) {
     if (kind == CastleKingSide || kind == CastleQueenSide) {
         const int rook_from = kind == CastleKingSide ? from + 3 : from - 4;
         const int rook_to = kind == CastleKingSide ? from + 1 : from - 1;
-        remove_attacks_of_set(p, affected);
+        remove_attacks_of_set(p, r.affected);
         const SquareInfo rook = board[rook_to];
         board[to] = EmptySquare;
         board[rook_to] = EmptySquare;
@@ -36,7 +35,7 @@ void unmake_move(Position& p) {
         board[rook_from] = rook;
         p.square_of[B][D] = from;
         p.square_of[B][rook.id] = rook_from;
-        add_attacks_of_set(p, affected);
+        add_attacks_of_set(p, r.affected);
         return;
     }
 
@@ -46,13 +45,18 @@ void unmake_move(Position& p) {
     const PieceType promoted = promotion_piece(kind);
     const int captured_square = kind == EnPassant ? (B == White ? to + 16 : to - 16) : to;
 
-    // The squares whose occupancy the move changed; a plain capture leaves
-    // its target occupied.
-    Square changed[3] = {static_cast<Square>(from), static_cast<Square>(to),
-                         static_cast<Square>(captured_square)};
-    const int changed_count = kind == EnPassant ? 3 : is_capture_kind(kind) ? 1 : 2;
+    // The rays to re-lay are those of the sliders that reach a square whose
+    // occupancy the move changed, found on the board as it is now; a plain
+    // capture leaves its target occupied.
     move_rays::RayList rays;
-    rays.add_aligned(p, affected & ~(mover_bit | captured_bit), changed, changed_count);
+    const AttackSet others = ~(mover_bit | captured_bit);
+    rays.add_attackers(p, p.attacks[from] & others, from);
+    if (kind == EnPassant) {
+        rays.add_attackers(p, p.attacks[to] & others, to);
+        rays.add_attackers(p, p.attacks[captured_square] & others, captured_square);
+    } else if (!is_capture_kind(kind)) {
+        rays.add_attackers(p, p.attacks[to] & others, to);
+    }
 
     // Lift on the board after the move.
     move_rays::walk_piece<false>(p, to, B, mover.type, mover_bit);
