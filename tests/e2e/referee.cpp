@@ -94,6 +94,23 @@ std::vector<std::string> Referee::legal_moves() const {
     return texts;
 }
 
+std::vector<Referee::MoveInfo> Referee::legal_details() const {
+    restore();
+    std::vector<MoveInfo> details;
+    for (const auto& [t, m] : legal_pairs()) {
+        const int piece = position.board[m.from].type;
+        make_move(position, m);
+        details.push_back({t, piece, m.kind, current_fen(), ::in_check(position) != 0});
+        unmake_move(position);
+    }
+    ply = 1;
+    return details;
+}
+
+int Referee::times_seen(const std::string& fen) const {
+    return static_cast<int>(std::count(fens_.begin(), fens_.end(), fen));
+}
+
 bool Referee::play(const std::string& text) {
     restore();
     for (const auto& [t, m] : legal_pairs()) {

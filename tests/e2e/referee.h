@@ -23,6 +23,18 @@ public:
     // Coordinate texts of the legal moves, promotions with a lower-case
     // letter (e7e8q), sorted.
     std::vector<std::string> legal_moves() const;
+    // A legal move with what it does: the moving piece's type, its MoveKind,
+    // the position it leads to and whether that gives check.
+    struct MoveInfo {
+        std::string text;
+        int piece;
+        int kind;
+        std::string fen_after;
+        bool gives_check;
+    };
+    std::vector<MoveInfo> legal_details() const;
+    // How often the position of this FEN has stood in the game so far.
+    int times_seen(const std::string& fen) const;
     // Plays the move when the text is exactly one of legal_moves().
     bool play(const std::string& text);
 

@@ -1,0 +1,80 @@
+// Lines for the command loop, cut as the loop cuts them (at a line end or
+// after 255 characters) and carried out one by one from a new game. Lines
+// that would end the process ("quit", "exit") or run for long by design
+// (self-play, deep perft, very large tables) are left out; searches stop at
+// their first input test because standard input is at its end.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/position.h"
+#include "interface/command_loop.h"
+#include "interface/time_control.h"
+#include "tests/fuzz/fuzz_support.h"
+
+// The engine's turn of the loop, when the loop offers it on its own.
+__attribute__((weak)) bool engine_turn();
+
+namespace {
+
+constexpr size_t MaxLines = 64;
+constexpr int MaxPerftDepth = 3;
+constexpr long MaxTableKbytes = 1024;
+
+// A suite for "runsuite s" and "evalsuite s".
+const char* const suite =
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4 d4; id \"start\";\n"
+    "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - bm Ra8; id \"mate\";\n";
+
+long number_after(const std::vector<std::string>& words) {
+    return words.size() > 1 ? std::strtol(words[1].c_str(), nullptr, 10) : 0;
+}
+
+bool left_out(const char* line) {
+    const std::vector<std::string> words = split_words(line);
+    if (words.empty()) return false;
+    const std::string& w = words[0];
+    if (w == "quit" || w == "exit" || w == "play") return true;
+    if (w == "perft") return words.size() < 2 || number_after(words) > MaxPerftDepth;
+    if (w == "hash" || w == "phash") return number_after(words) > MaxTableKbytes;
+    return false;
+}
+
+void new_game() {
+    dispatch_line("new\n");
+    dispatch_line("force\n");
+    reset_time_control();
+    numeric_argument = 0;
+    say_mode = 0;
+    book_enabled = 1;
+    setboard_side[0] = setboard_castling[0] = setboard_ep[0] = '\0';
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = [] {
+        fuzz::setup();
+        fuzz::write_file(".\\tests\\s.epd", suite);
+        return true;
+    }();
+    (void)ready;
+    new_game();
+
+    const char* text = reinterpret_cast<const char*>(data);
+    size_t at = 0;
+    for (size_t lines = 0; at < size && lines < MaxLines; ++lines) {
+        size_t n = 0;
+        while (at + n < size && n < InputLineSize - 1) {
+            if (text[at + n++] == '\n') break;
+        }
+        std::memcpy(input_line, text + at, n);
+        input_line[n] = '\0';
+        at += n;
+        if (left_out(input_line)) continue;
+        dispatch_line(input_line);
+        if (engine_turn != nullptr && side_to_move == engine_side && !engine_turn()) break;
+    }
+    return 0;
+}

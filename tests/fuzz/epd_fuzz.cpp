@@ -1,0 +1,24 @@
+// EPD files of any content for the test-suite runner and the evaluation
+// suite, under the literal ".\tests\" file names they use. Searches are
+// short: a tiny budget, two iterations, and standard input at its end stops
+// each at its first input test.
+#include <string>
+
+#include "eval/eval_suite.h"
+#include "search/test_suite.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+constexpr int64_t Budget = 2000;  // clock units
+constexpr int DepthLimit = 1;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::setup();
+    fuzz::write_file(".\\tests\\fuzz.epd", data, size);
+    run_test_suite(".\\tests\\fuzz.epd", Budget, DepthLimit);
+    run_eval_suite("fuzz");
+    return 0;
+}

@@ -1,0 +1,79 @@
+// FEN text from outside: the reader and writer never overrun on any text;
+// text the set-up screening accepts gives a consistent position that
+// writes back and reads again to the same text, flips twice to itself, and
+// whose every move makes and unmakes cleanly, one ply deeper too.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "interface/fen.h"
+#include "interface/fen_check.h"
+#include "movegen/generate.h"
+#include "movegen/move.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+constexpr size_t MaxText = 400;
+
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
+std::string fen_now() {
+    char buffer[128];
+    write_fen(position, buffer);
+    require(std::strlen(buffer) <= 81);
+    return buffer;
+}
+
+// Makes and unmakes every move of the current ply, depth plies deep.
+void walk(int depth) {
+    generate_moves();
+    const std::vector<Move> moves(list_begin(ply), list_end_of(ply));
+    const std::string before = fen_now();
+    for (const Move& m : moves) {
+        if (!make_move(position, m)) {
+            require(fen_now() == before);
+            continue;
+        }
+        require(position_is_consistent(position));
+        evaluate();
+        if (depth > 1) walk(depth - 1);
+        unmake_move(position);
+        require(position_is_consistent(position));
+        require(fen_now() == before);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::setup();
+    const std::string text(reinterpret_cast<const char*>(data), size < MaxText ? size : MaxText);
+
+    read_fen(position, text.c_str());
+    fen_now();
+
+    std::string cleaned;
+    if (!fen_is_in_model(text.c_str(), cleaned, White)) return 0;
+    read_fen(position, cleaned.c_str());
+    require(position_is_consistent(position));
+    const std::string written = fen_now();
+    read_fen(position, written.c_str());
+    require(fen_now() == written);
+
+    flip_position(position);
+    flip_position(position);
+    require(fen_now() == written);
+
+    ply = 1;
+    evaluate();
+    walk(2);
+    ply = 1;
+    return 0;
+}

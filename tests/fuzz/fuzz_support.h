@@ -1,0 +1,64 @@
+// Set-up shared by the fuzz targets: the start-up tables, small hash tables
+// (every new position clears them, so their size sets the speed), a private
+// working directory for the files the engine reads and writes, standard
+// output thrown away and standard input at its end, so that every search
+// stops at its first input test.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "board/tables.h"
+#include "search/hash_table.h"
+#include "shell/personality.h"
+
+namespace fuzz {
+
+inline std::string& work_dir() {
+    static std::string dir;
+    return dir;
+}
+
+inline void remove_work_dir() {
+    std::error_code ec;
+    if (!work_dir().empty()) std::filesystem::remove_all(work_dir(), ec);
+}
+
+inline void write_file(const std::string& name, const uint8_t* data, size_t size) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+inline void write_file(const std::string& name, const std::string& text) {
+    write_file(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+constexpr uint32_t SmallMainMask = 1023;
+constexpr uint32_t SmallPawnMask = 255;
+
+inline void setup() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const int null_in = ::open("/dev/null", O_RDONLY);
+    const int null_out = ::open("/dev/null", O_WRONLY);
+    if (null_in >= 0) ::dup2(null_in, STDIN_FILENO);
+    if (null_out >= 0) ::dup2(null_out, STDOUT_FILENO);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zar_fuzz_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr && ::chdir(pattern.c_str()) == 0) {
+        work_dir() = pattern;
+        std::atexit(remove_work_dir);
+    }
+    init_tables();
+    tt_resize(SmallMainMask);
+    pawn_resize(SmallPawnMask);
+}
+
+}  // namespace fuzz
