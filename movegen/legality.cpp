@@ -40,8 +40,8 @@ int filter_legal() {
 namespace {
 
 uint64_t perft_from(int depth) {
-    const bool check = in_check(position) != 0;
     if (depth == 0) return 1;
+    const bool check = in_check(position) != 0;
     generate_moves();
     uint64_t total = 0;
     const Move* const end = list_end_of(ply);

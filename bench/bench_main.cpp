@@ -1,0 +1,43 @@
+// zar_bench: prints the speed figures of the engine's hot paths. With no
+// arguments every section runs; otherwise only the sections named.
+#include <cstdio>
+#include <cstring>
+
+#include "bench/bench.h"
+#include "board/tables.h"
+#include "search/control.h"
+
+namespace {
+
+struct Section {
+    const char* name;
+    void (*run)();
+};
+
+constexpr Section sections[] = {
+    {"perft", run_perft_bench},
+    {"makemove", run_make_move_bench},
+    {"generate", run_generate_bench},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    init_tables();
+    poll_input = false;
+    bool ran = false;
+    for (const Section& s : sections) {
+        bool wanted = argc < 2;
+        for (int i = 1; i < argc; ++i) wanted = wanted || std::strcmp(argv[i], s.name) == 0;
+        if (!wanted) continue;
+        std::printf("== %s\n", s.name);
+        s.run();
+        ran = true;
+    }
+    if (!ran) {
+        std::printf("sections:");
+        for (const Section& s : sections) std::printf(" %s", s.name);
+        std::printf("\n");
+    }
+    return 0;
+}
