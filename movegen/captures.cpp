@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/position.h"
+#include "interface/display.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
 
@@ -102,8 +103,10 @@ void generate_all_captures() {
             case Pawn: pawn_captures<Side>(w, sq); break;
             case Empty:
                 // A slot pointing at an empty square: the position is corrupt.
+                // Report it and go on; no key is awaited.
                 std::printf("ply:%d no %s piece to gencap moves for at %d ", ply,
                             Side == White ? "white" : "black", sq);
+                display_board(position);
                 std::fflush(stdout);
                 break;
             default: break;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/position.h"
+#include "interface/display.h"
 #include "movegen/move.h"
 
 namespace {
@@ -146,12 +147,16 @@ inline void moves_of(ListWriter& w, PieceType t, Square sq) {
 }
 
 // A piece-table slot pointing at an empty square means the position is
-// corrupt; say so and go on with the next piece.
+// corrupt; say so, show the board and go on with the next piece. Nothing is
+// taken back and no key is awaited: the caller (a search, a protocol
+// session) must not find its position or its input changed under it.
 void report_missing_piece(int side, int id, Square sq) {
-    if (side == White)
+    if (side == White) {
         std::printf("ply:%d no white piece[%d] to gen moves for at %d ", ply, id, sq);
-    else
+        display_board(position);
+    } else {
         std::printf("ply:%d no black piece to gen moves for at %d ", ply, sq);
+    }
     std::fflush(stdout);
 }
 

@@ -189,6 +189,18 @@ TEST(Generate, PieceGeneratorsMatchTheFullList) {
     }
 }
 
+TEST(Generate, CorruptPieceTableIsReportedAndSkipped) {
+    setup(start_fen);
+    position.square_of[White][15] = sq("e4");  // the a1 rook's slot, pointing at nothing
+    testing::internal::CaptureStdout();
+    generate_moves();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("ply:1 no white piece[15] to gen moves for at 68 ", 0), 0u) << out;
+    EXPECT_EQ(list_size(ply), 20);
+    EXPECT_EQ(position.undo_count, 1);  // nothing taken back
+    position.square_of[White][15] = sq("a1");
+}
+
 TEST(Generate, IsPseudoLegal) {
     setup(start_fen);
     EXPECT_FALSE(is_pseudo_legal(Move{}));
