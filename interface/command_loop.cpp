@@ -195,13 +195,6 @@ void command_play(const CommandLine&) { unknown_command(); }
 // play it, or report it as illegal and stop the engine.
 void command_typed_move(const CommandLine&) { unknown_command(); }
 
-// The engine's own move when it is its turn (book, time, search, game end).
-// False when the loop must end (the search's move could not be played).
-// Until that is wired in the engine gives up its side, so the loop never spins.
-bool engine_turn() {
-    engine_side = 2;
-    return true;
-}
 
 // ---- Dispatch ---------------------------------------------------------------
 
@@ -240,6 +233,13 @@ void reset_loop_state() {
 }  // namespace
 
 void unknown_command() { std::printf("unkown command\n"); }
+
+// Until the game flow is wired in here the engine gives up its side, so the
+// loop never spins.
+bool engine_turn() {
+    engine_side = 2;
+    return true;
+}
 
 std::vector<std::string> split_words(const char* text) {
     std::vector<std::string> words;
