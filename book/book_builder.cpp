@@ -88,7 +88,7 @@ private:
     OpeningBook keyer_;
 
     bool fail(int line, const std::string& what) {
-        build_.error = "line " + std::to_string(line) + ": " + what;
+        build_.error = line > 0 ? "line " + std::to_string(line) + ": " + what : what;
         build_.records.clear();
         return false;
     }
