@@ -25,6 +25,7 @@ int64_t search_start = 0;
 int64_t last_elapsed = 0;
 bool poll_input = true;
 bool quiet_search = false;
+int64_t (*clock_source)() = nullptr;
 
 SearchStats search_stats;
 
@@ -34,6 +35,7 @@ int32_t pv_length[64];
 void reset_search_stats() { search_stats = SearchStats{}; }
 
 int64_t read_clock() {
+    if (clock_source != nullptr) return clock_source();
     // clock() counts CLOCKS_PER_SEC units per second; keep microseconds
     // whatever the platform's constant.
     const int64_t c = static_cast<int64_t>(std::clock());
@@ -74,16 +76,11 @@ void clear_pv() {
     for (int32_t& len : pv_length) len = 0;
 }
 
-bool move_room_left() {
-    return move_stack.list_end[ply - 1] + MaxMovesPerPosition <=
-           move_stack.moves + MoveArraySize;
-}
-
 void pv_from_table(const Move& m) {
     const int p = ply;
     pv_length[p] = p;
     if (p >= MaxPly || !on_board(m.from) || !on_board(m.to) || m.kind == NoMove) return;
-    if (!move_room_left() || !is_pseudo_legal(m)) return;
+    if (!is_pseudo_legal(m)) return;
     if (halfmove_clock > 3 && (halfmove_clock >= fifty_limit || is_repetition(position))) return;
     if (!make_move(position, m)) return;
     pv_length[p + 1] = p + 1;

@@ -9,11 +9,9 @@
 #include "board/types.h"
 
 // Nodes at this ply or deeper are not searched: every per-ply table has 64
-// entries, and a child at ply 62 still writes pv_length[63] and killers[63].
+// entries, and the deepest searched node (ply 61) still writes the killers
+// and principal-variation length of ply 62.
 constexpr int MaxPly = 62;
-// More moves than any position can have; a node generates only when this
-// much room is left in the shared move array.
-constexpr int MaxMovesPerPosition = 256;
 
 extern int32_t stop_search;   // 1 once the search must stop
 extern int64_t time_limit;    // absolute CPU-clock value at which the search stops
@@ -57,6 +55,9 @@ void reset_search_stats();
 
 // Process CPU time in microseconds.
 int64_t read_clock();
+// When set, read_clock returns its value instead of the process clock, so
+// that tests can make the time run out at a chosen moment.
+extern int64_t (*clock_source)();
 // True when a line is waiting on standard input; nothing is read.
 bool input_pending();
 // The clock test every search routine makes every 8192 nodes: sets
@@ -80,6 +81,3 @@ inline void pv_update(int p, const Move& m) {
     for (int j = p + 1; j < end; ++j) pv[p][j] = pv[p + 1][j];
     pv_length[p] = end;
 }
-
-// True when the shared move array has room for one more list at this ply.
-bool move_room_left();

@@ -96,7 +96,7 @@ int search_child(int a, int b, int depth, uint8_t child_flags) {
 int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
     SearchStats& st = search_stats;
     ++st.nodes;
-    if (ply >= MaxPly || !move_room_left()) return beta;
+    if (ply >= MaxPly) return beta;
     pv_length[ply] = ply;
 
     // Mate-distance pruning: nothing here can be worse than being mated now.

@@ -30,7 +30,7 @@ inline void count_usage(const TransEntry& entry) {
 int quiesce(int alpha, int beta) {
     SearchStats& st = search_stats;
     if (ply > st.max_ply) st.max_ply = ply;
-    if (ply >= MaxPly || !move_room_left()) return beta;
+    if (ply >= MaxPly) return beta;
     pv_length[ply] = ply;
 
     // Draws: one earlier occurrence is enough here.

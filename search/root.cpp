@@ -167,7 +167,7 @@ int search_first_ply() {
     const int p = ply;
     ++st.qnodes;
     pv_length[p] = p;
-    if (p >= MaxPly || !move_room_left()) return Infinity;
+    if (p >= MaxPly) return Infinity;
     if (p > st.max_ply) st.max_ply = p;
 
     if (halfmove_clock > 3) {

@@ -32,12 +32,6 @@ inline int64_t total_nodes() { return search_stats.nodes + search_stats.qnodes; 
 // Thousands of nodes per second; the odd divisor is never zero.
 inline int64_t knps(int64_t elapsed) { return total_nodes() * 1000 / (elapsed | 1); }
 
-// Usage of the table in percent; a one-entry table counts its one slot.
-inline int64_t table_usage_percent() {
-    const uint32_t mask = trans_table.mask ? trans_table.mask : 1;
-    return static_cast<int64_t>(static_cast<uint32_t>(trans_table.usage) * 100u / mask);
-}
-
 void print_numbers(int d, int score, int64_t elapsed) {
     std::printf("%2d %5d %6" PRId64 " %9" PRId64 " ", d, score, elapsed / 10000, total_nodes());
 }
@@ -84,7 +78,7 @@ void print_statistics(int64_t elapsed) {
         st.fail_high_first * 100 / st.fail_high, static_cast<double>(st.branch_factor),
         st.ext_check, st.ext_pawn7, st.ext_mate, st.ext_one_reply, st.ext_recapture,
         st.ext_delay, st.ext_good, st.red_null, st.red_futile, st.red_zg,
-        table_usage_percent());
+        static_cast<int64_t>(tt_usage_percent()));
 }
 
 void write_log_summary(const Move& answer, int64_t elapsed, int last_done) {
@@ -102,7 +96,7 @@ void write_log_summary(const Move& answer, int64_t elapsed, int last_done) {
                << " 1reply: " << st.ext_one_reply << " recap: " << st.ext_recapture
                << " delay: " << st.ext_delay << "(" << st.ext_good << ")"
                << "\nreductions: null: " << st.red_null << " futile: " << st.red_futile
-               << "\nhash usage: " << table_usage_percent() << "%\n\n";
+               << "\nhash usage: " << static_cast<int64_t>(tt_usage_percent()) << "%\n\n";
 }
 
 // True when the side to move, now in check, has no reply: a reply must land
@@ -135,11 +129,11 @@ void print_pv(int depth, int score) {
     tt_store(depth, score, Exact, m, 0);
     if (!make_move(position, m)) return;
     if (in_check(position)) {
-        const bool mate = ply < MaxPly && move_room_left() && is_mated_here();
+        const bool mate = ply < MaxPly && is_mated_here();
         std::printf(mate ? "#" : "+");
     }
     // Row 1 ends before column pv_length[1]: follow only the moves it holds.
-    if (p + 1 < pv_length[1] && move_room_left()) {
+    if (p + 1 < pv_length[1]) {
         generate_moves();
         print_pv(depth - 1, -score);
     }

@@ -1,0 +1,24 @@
+// The bench signature: a fixed-depth search of fixed positions whose total
+// node count changes only when the search's behaviour changes. The
+// benchmark prints it and a test compares it with the committed value.
+#pragma once
+
+#include <cstdint>
+
+// Depth of the benchmark's searches (printed depth; think's limit is one less).
+constexpr int BenchDepth = 9;
+// Transposition-table mask the signature is defined with.
+constexpr uint32_t BenchTableMask = 0xFFFFF;
+
+struct BenchFigures {
+    uint64_t nodes = 0;   // nodes + qnodes over all positions: the signature
+    int64_t elapsed = 0;  // CPU clock units
+};
+
+int bench_position_count();
+const char* bench_position(int index);
+
+// Searches the first `positions` bench positions (all when negative) to
+// the given depth, each from a fresh set-up, quietly and without polling
+// input. Leaves the table sizes as they were (both tables cleared).
+BenchFigures bench_signature(int depth, int positions = -1);

@@ -1,0 +1,308 @@
+#include "search/think.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "board/position.h"
+#include "board/queries.h"
+#include "search/control.h"
+#include "search/hash_table.h"
+#include "shell/log.h"
+#include "tests/e2e/harness.h"
+#include "tests/search/mate_oracle.h"
+#include "tests/search/search_fixture.h"
+
+namespace search_test {
+namespace {
+
+class ThinkTest : public SearchTest {};
+
+// Test clocks: the search reads the clock at its start, after every root
+// move and at every 8192nd node.
+int64_t clock_reads = 0;
+int64_t jump_after_start() { return clock_reads++ == 0 ? 0 : 1000000000; }
+
+struct MateCase {
+    const char* fen;
+    int moves;  // moves to mate for the side to move; negative: it is mated in that many
+    int score;  // the exact root score
+};
+
+TEST_F(ThinkTest, FindsForcedMatesWithExactScores) {
+    const MateCase cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", 1, 10001 - 2},
+        {"r5k1/8/8/8/8/8/5PPP/6K1 b - -", 1, 10001 - 2},
+        {"4k3/8/8/8/8/8/1R6/R5K1 w - -", 2, 10001 - 4},
+        {"r5k1/1r6/8/8/8/8/8/4K3 b - -", 2, 10001 - 4},
+        {"3k4/8/8/8/8/8/1R6/R5K1 w - -", 3, 10001 - 6},
+        {"r5k1/1r6/8/8/8/8/8/3K4 b - -", 3, 10001 - 6},
+        {"k7/2K5/8/8/8/8/8/1R6 b - -", -1, 3 - 10001},
+        {"1r6/8/8/8/8/8/2k5/K7 w - -", -1, 3 - 10001},
+    };
+    for (const MateCase& c : cases) {
+        SCOPED_TRACE(c.fen);
+        set_up(c.fen);
+        std::string out;
+        const Move answer = think_captured(out, NoTimeLimit, 0, 12);
+        EXPECT_EQ(answer.score, c.score);
+        if (c.moves > 0) {
+            // Independent check: after the answer the opponent is mated in time.
+            ASSERT_TRUE(make_move(position, answer));
+            EXPECT_TRUE(side_to_move_is_mated_within(c.moves));
+            unmake_move(position);
+        }
+    }
+}
+
+TEST_F(ThinkTest, MateInOneMarksTheMateAndStopsAtTheThirdIteration) {
+    set_up("6k1/5ppp/8/8/8/8/8/R5K1 w - -");
+    std::string out;
+    think_captured(out, NoTimeLimit, 0, 12);
+    const auto lines = lines_of(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(ends_with(lines.back(), " Ra8#")) << out;
+    // 9999 is above 10000 - 2 but not above 10000 - 1: the search ends when
+    // iteration 2 (printed depth 3) completes.
+    EXPECT_EQ(depth_of(lines.back()), 3);
+    EXPECT_EQ(iteration, 2);
+}
+
+TEST_F(ThinkTest, OneLegalMoveStopsAfterTheFirstIteration) {
+    set_up("8/8/8/8/8/1k6/r7/K7 w - -");
+    std::string out;
+    const Move answer = think_captured(out, NoTimeLimit, 0, 12);
+    EXPECT_EQ(text_of(answer), "Kb1");
+    EXPECT_EQ(iteration_depths(out), std::vector<int>{1});
+}
+
+TEST_F(ThinkTest, NoLegalMoveGivesTheEmptyMoveSilently) {
+    const char* positions[] = {
+        "R5k1/5ppp/8/8/8/8/8/6K1 b - -",  // mated
+        "k7/2Q5/1K6/8/8/8/8/8 b - -",     // stalemate
+    };
+    for (const char* fen : positions) {
+        SCOPED_TRACE(fen);
+        set_up(fen);
+        std::string out;
+        const Move answer = think_captured(out, NoTimeLimit, 0, 5);
+        EXPECT_EQ(answer.to, OffBoard);
+        EXPECT_EQ(out, "");
+    }
+}
+
+TEST_F(ThinkTest, DepthLimitCountsIterationsFromZero) {
+    for (int limit : {0, 1}) {
+        set_up(start_fen);
+        std::string out;
+        think_captured(out, NoTimeLimit, 0, limit);
+        std::vector<int> expected;
+        for (int d = 1; d <= limit + 1; ++d) expected.push_back(d);
+        EXPECT_EQ(iteration_depths(out), expected) << out;
+        EXPECT_EQ(iteration, limit + 1);
+    }
+}
+
+TEST_F(ThinkTest, PassBelowTheTableWindowFailsLowAndIsSearchedAgain) {
+    set_up(start_fen);
+    // A root entry far above the true score sets the first window to (460, 540).
+    tt_store(5, 500, Exact, find_move("e2e4"), 0);
+    std::string out;
+    think_captured(out, NoTimeLimit, 0, 0);
+    const auto lines = lines_of(out);
+    ASSERT_EQ(lines.size(), 2u) << out;
+    EXPECT_EQ(depth_of(lines[0]), 1);
+    EXPECT_TRUE(ends_with(lines[0], "  <->")) << lines[0];
+    EXPECT_EQ(depth_of(lines[1]), 1);
+    EXPECT_TRUE(is_iteration_line(lines[1]));
+    EXPECT_LT(root_score, 460);
+}
+
+TEST_F(ThinkTest, PassAboveTheTableWindowFailsHighWithItsMove) {
+    set_up(start_fen);
+    tt_store(5, -500, Exact, find_move("e2e4"), 0);
+    std::string out;
+    think_captured(out, NoTimeLimit, 0, 0);
+    const auto lines = lines_of(out);
+    ASSERT_EQ(lines.size(), 2u) << out;
+    EXPECT_EQ(depth_of(lines[0]), 1);
+    EXPECT_TRUE(ends_with(lines[0], " <+>")) << lines[0];
+    // The failing move is printed before the mark: five words, then "<+>".
+    std::istringstream words(lines[0]);
+    std::string w[6];
+    for (std::string& x : w) words >> x;
+    EXPECT_EQ(w[5], "<+>");
+    EXPECT_FALSE(w[4].empty());
+    EXPECT_TRUE(is_iteration_line(lines[1]));
+    EXPECT_GT(root_score, -460);
+}
+
+TEST_F(ThinkTest, TargetEndsTheSearchAfterThreeAgreeingIterations) {
+    const char* fen = "4k3/pp6/8/3q4/8/2N5/PP6/4K3 w - -";
+    set_up(fen);
+    std::string out;
+    const Move answer = think_captured(out, NoTimeLimit, 0, 8, "Nf3 Nxd5");
+    EXPECT_EQ(text_of(answer), "Nxd5");
+    EXPECT_EQ(iteration_depths(out), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(iteration, 3);
+
+    // Without the target the same search runs to its limit.
+    set_up(fen);
+    think_captured(out, NoTimeLimit, 0, 4);
+    EXPECT_EQ(iteration, 5);
+}
+
+TEST_F(ThinkTest, ExtraBudgetBuysOneMoreAttemptAtAnUnsettledIteration) {
+    // Its first pass needs well over 8192 reply nodes, so the first clock
+    // test comes while it is still running.
+    const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+    struct Case {
+        int64_t extra;
+        size_t passes;
+    };
+    for (const Case c : {Case{0, 1}, Case{500, 2}}) {
+        set_up(fen);
+        clock_reads = 0;
+        clock_source = jump_after_start;
+        std::string out;
+        const Move answer = think_captured(out, 100, c.extra, 10);
+        clock_source = nullptr;
+        EXPECT_EQ(iteration_depths(out), std::vector<int>(c.passes, 1)) << out;
+        EXPECT_EQ(iteration, 0);
+        EXPECT_NE(answer.to, OffBoard);
+        EXPECT_EQ(time_limit, 100 + c.extra);
+    }
+}
+
+// The clock runs out once a pass of the chosen iteration has finished its
+// first root move (its score is then no longer -10000).
+int stop_iteration = 0;
+int64_t out_of_time_after_first_root_move() {
+    if (iteration == stop_iteration && list_begin(1)->score != -10000) return 1000000000;
+    return 0;
+}
+int64_t out_of_time_in_iteration() { return iteration == stop_iteration ? 1000000000 : 0; }
+
+// A quiet opening whose iterations all end inside their windows.
+constexpr const char* steady_fen = "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2P2N2/PP1P1PPP/RNBQK2R w KQkq -";
+
+TEST_F(ThinkTest, TimeOutAfterASettledPassKeepsThePartialPassBest) {
+    set_up(steady_fen);
+    stop_iteration = 4;
+    clock_source = out_of_time_after_first_root_move;
+    std::string out;
+    const Move answer = think_captured(out, 1000, 0, 10);
+    clock_source = nullptr;
+    const auto lines = lines_of(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(stop_search, 1);
+    EXPECT_EQ(depth_of(lines.back()), 5) << out;
+    EXPECT_TRUE(is_iteration_line(lines.back()));
+    EXPECT_EQ(first_pv_move(lines.back()), text_of(answer));
+}
+
+TEST_F(ThinkTest, TimeOutBeforeAnyRootMoveFinishedKeepsThePreviousAnswer) {
+    set_up(steady_fen);
+    stop_iteration = 5;
+    clock_source = out_of_time_in_iteration;
+    std::string out;
+    const Move answer = think_captured(out, 1000, 0, 10);
+    clock_source = nullptr;
+    const auto lines = lines_of(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(stop_search, 1);
+    EXPECT_EQ(depth_of(lines.back()), 5) << out;
+    EXPECT_EQ(first_pv_move(lines.back()), text_of(answer));
+}
+
+// Elapsed time a quarter of the budget from the first reading on: past the
+// fifth that ends an easy move, short of the whole.
+constexpr int64_t EasyBudget = 1000000000;
+int64_t quarter_budget() { return clock_reads++ == 0 ? 0 : EasyBudget / 4; }
+
+TEST_F(ThinkTest, EasyMoveEndsTheSearchOnceAFifthOfTheBudgetIsSpent) {
+    const char* fen = "4k3/pp6/8/3q4/8/2N5/PP6/4K3 w - -";
+    set_up(fen);
+    std::string out;
+    think_captured(out, NoTimeLimit, 0, 0);
+    const int first_score = root_score;
+
+    // Without a narrow window every move scores above -10000: no easy move.
+    set_up(fen);
+    clock_reads = 0;
+    clock_source = quarter_budget;
+    think_captured(out, EasyBudget, 0, 5);
+    EXPECT_EQ(iteration, 6);
+
+    // A table window around the capture's score: only it scores above
+    // root_alpha in the first iteration, and the second confirms it.
+    set_up(fen);
+    tt_store(3, first_score, Exact, find_move("c3d5"), 0);
+    clock_reads = 0;
+    const Move answer = think_captured(out, EasyBudget, 0, 5);
+    clock_source = nullptr;
+    EXPECT_EQ(text_of(answer), "Nxd5");
+    EXPECT_EQ(iteration_depths(out), (std::vector<int>{1, 2})) << out;
+}
+
+TEST_F(ThinkTest, SayModeAddsProgressLinesAndTheStatisticsBlock) {
+    set_up(start_fen);
+    std::string out;
+    think_captured(out, NoTimeLimit, 0, 1);
+    EXPECT_EQ(out.find('\r'), std::string::npos);
+    EXPECT_EQ(out.find("Knps: "), std::string::npos);
+
+    set_up(start_fen);
+    say_mode = 2;
+    think_captured(out, NoTimeLimit, 0, 1);
+    EXPECT_NE(out.find(" 1[ 0]        0   1/ 20  "), std::string::npos) << out;
+    EXPECT_NE(out.find("  \r"), std::string::npos);
+    EXPECT_NE(out.find("Knps: "), std::string::npos);
+    EXPECT_NE(out.find("\nfh="), std::string::npos);
+    EXPECT_NE(out.find("\next: ck="), std::string::npos);
+    EXPECT_NE(out.find("\nred: nm="), std::string::npos);
+    EXPECT_NE(out.find("\nht="), std::string::npos);
+}
+
+TEST_F(ThinkTest, LogSummaryNamesThePositionTheAnswerAndTheFigures) {
+    e2e::TempDir dir;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    open_log();
+    set_up("4k3/pp6/8/3q4/8/2N5/PP6/4K3 w - -");
+    std::string out;
+    think_captured(out, NoTimeLimit, 0, 1);
+    close_log();
+    ASSERT_EQ(chdir(cwd), 0);
+
+    const auto lines = lines_of(dir.read("log.txt"));
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "4k3/pp6/8/3q4/8/2N5/PP6/4K3 w - -");
+    EXPECT_EQ(lines[1], "Nxd5 " + std::to_string(root_score));
+    EXPECT_EQ(lines[2].rfind("Knps: ", 0), 0u);
+    EXPECT_EQ(lines[3].rfind("depth: 1(", 0), 0u);
+    EXPECT_EQ(lines[4].rfind("fail-high 1: ", 0), 0u);
+    EXPECT_EQ(lines[5].rfind("extensions: check: ", 0), 0u);
+    EXPECT_EQ(lines[6].rfind("reductions: null: ", 0), 0u);
+    EXPECT_EQ(lines[7].rfind("hash usage: ", 0), 0u);
+}
+
+TEST_F(ThinkTest, SearchLeavesThePositionAsItFoundIt) {
+    set_up("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
+    const HashKey key = hash_key;
+    const int records = position.undo_count;
+    std::string out;
+    think_captured(out, NoTimeLimit, 0, 3);
+    EXPECT_EQ(hash_key, key);
+    EXPECT_EQ(position.undo_count, records);
+    EXPECT_EQ(ply, 1);
+    EXPECT_TRUE(position_is_consistent(position));
+}
+
+}  // namespace
+}  // namespace search_test
