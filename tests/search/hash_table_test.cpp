@@ -1,6 +1,11 @@
 #include "search/hash_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <string>
 
@@ -183,6 +188,47 @@ TEST_F(HashTableTest, UsagePercent) {
     EXPECT_EQ(trans_table.usage, 1);
     EXPECT_EQ(tt_usage_percent(), 0u);
     EXPECT_NE(tt_probe(), nullptr);
+}
+
+// The process's current address-space size in bytes.
+[[maybe_unused]] uint64_t address_space_in_use() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmSize:") {
+            uint64_t kbytes = 0;
+            status >> kbytes;
+            return kbytes * 1024;
+        }
+    return 0;
+}
+
+// In a child process: limits the address space to about 200 MB more than in
+// use, asks for a table of 1 GB and exits 0 when a smaller table was taken
+// and works.
+[[maybe_unused, noreturn]] void resize_with_little_memory() {
+    const rlim_t limit = address_space_in_use() + (200ull << 20);
+    const rlimit lim{limit, limit};
+    setrlimit(RLIMIT_AS, &lim);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    tt_resize(0x3FFFFFF);
+    hash_key = 0xABCDEF;
+    tt_store(2, 5, Exact, Move{}, 0);
+    const bool works = tt_probe() != nullptr && is_table_mask(trans_table.mask);
+    std::fflush(stdout);
+    std::exit(works && trans_table.mask < 0x3FFFFFF && trans_table.mask >= 0xFFFFF ? 0 : 1);
+}
+
+TEST(HashTableMemory, ShortMemoryGivesASmallerWorkingTable) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit does not mix with the address sanitizer";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(resize_with_little_memory(), ::testing::ExitedWithCode(0),
+                "Not enough memory for main hash size, using [0-9]+ entries.");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 }  // namespace
