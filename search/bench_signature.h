@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // Depth of the benchmark's searches (printed depth; think's limit is one less).
-constexpr int BenchDepth = 9;
+constexpr int BenchDepth = 6;
 // Transposition-table mask the signature is defined with.
 constexpr uint32_t BenchTableMask = 0xFFFFF;
 

@@ -1,0 +1,111 @@
+#include "search/control.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "search/hash_table.h"
+#include "search/node.h"
+#include "tests/search/search_fixture.h"
+
+namespace search_test {
+namespace {
+
+class ControlTest : public SearchTest {
+protected:
+    // Stores an entry for the position after the given coordinate moves
+    // (played from the current position and taken back again).
+    static void store_after(std::initializer_list<const char*> moves, int bound, const char* move) {
+        int made = 0;
+        for (const char* text : moves) {
+            generate_moves();
+            ASSERT_TRUE(make_move(position, find_move(text)));
+            ++made;
+        }
+        generate_moves();
+        tt_store(3, 10, bound, find_move(move), 0);
+        for (int i = 0; i < made; ++i) unmake_move(position);
+        generate_moves();
+    }
+};
+
+TEST_F(ControlTest, PvFromTableFollowsExactEntriesAndStopsAtTheFirstOtherBound) {
+    set_up(start_fen);
+    store_after({"e2e4"}, Exact, "e7e5");
+    store_after({"e2e4", "e7e5"}, Exact, "g1f3");
+    store_after({"e2e4", "e7e5", "g1f3"}, UpperBound, "b8c6");
+    const HashKey key = hash_key;
+    pv_from_table(find_move("e2e4"));
+    ASSERT_EQ(pv_length[1], 4);
+    EXPECT_TRUE(same_move(pv[1][1], make_move_value(0x64, 0x44, PawnDoublePush)));
+    EXPECT_TRUE(same_move(pv[1][2], make_move_value(0x14, 0x34, PawnDoublePush)));
+    EXPECT_TRUE(same_move(pv[1][3], make_move_value(0x76, 0x55, Quiet)));
+    EXPECT_EQ(hash_key, key);
+    EXPECT_EQ(ply, 1);
+}
+
+TEST_F(ControlTest, PvFromTableLeavesTheRowEmptyForMovesItCannotPlay) {
+    set_up(start_fen);
+    const Move cases[] = {
+        empty_move,
+        make_move_value(0x64, 0x34, PawnPush),  // e2-e5: not a move of that pawn
+        make_move_value(0x44, 0x34, PawnPush),  // nothing stands on e4
+    };
+    for (const Move& m : cases) {
+        pv_length[1] = 9;
+        pv_from_table(m);
+        EXPECT_EQ(pv_length[1], 1);
+    }
+    const int records = position.undo_count;
+    set_ply(62);
+    pv_length[62] = 70;
+    pv_from_table(make_move_value(0x64, 0x44, PawnDoublePush));
+    EXPECT_EQ(pv_length[62], 62);
+    EXPECT_EQ(position.undo_count, records);
+}
+
+TEST_F(ControlTest, InputPendingSeesAWaitingLineButNotAClosedInput) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int saved = dup(STDIN_FILENO);
+    ASSERT_EQ(dup2(fds[0], STDIN_FILENO), STDIN_FILENO);
+
+    EXPECT_FALSE(input_pending());
+    ASSERT_EQ(write(fds[1], "go\n", 3), 3);
+    EXPECT_TRUE(input_pending());
+    EXPECT_TRUE(input_pending());  // polling reads nothing
+    char buffer[8];
+    ASSERT_EQ(read(STDIN_FILENO, buffer, sizeof buffer), 3);
+    close(fds[1]);
+    EXPECT_FALSE(input_pending());  // end of input is no line
+
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    close(fds[0]);
+}
+
+TEST_F(ControlTest, WaitingInputStopsTheNodeSearchAtItsNextClockTest) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int saved = dup(STDIN_FILENO);
+    ASSERT_EQ(dup2(fds[0], STDIN_FILENO), STDIN_FILENO);
+    ASSERT_EQ(write(fds[1], "?\n", 2), 2);
+
+    set_up(start_fen);
+    poll_input = true;
+    reset_search_stats();
+    stop_search = 0;
+    time_limit = NoTimeLimit;
+    EXPECT_EQ(search_node(-10000, 10000, 8, 0), 0);
+    EXPECT_EQ(stop_search, 1);
+    // The clock test is made by a node whose count ends in 13 one bits.
+    EXPECT_EQ(search_stats.nodes & 0x1FFF, 0x1FFF);
+    poll_input = false;
+
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+}  // namespace
+}  // namespace search_test

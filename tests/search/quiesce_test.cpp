@@ -1,0 +1,114 @@
+#include "search/quiesce.h"
+
+#include <gtest/gtest.h>
+
+#include "eval/evaluate.h"
+#include "search/control.h"
+#include "search/hash_table.h"
+#include "search/node.h"
+#include "tests/search/search_fixture.h"
+
+namespace search_test {
+namespace {
+
+class QuiesceTest : public SearchTest {
+protected:
+    void SetUp() override {
+        SearchTest::SetUp();
+        reset_search_stats();
+        stop_search = 0;
+        time_limit = NoTimeLimit;
+    }
+    // Marks this ply's list so that a test can tell whether it was generated.
+    static Move* mark_list() {
+        Move* mark = move_stack.list_end[ply - 1] + 7;
+        move_stack.list_end[ply] = mark;
+        return mark;
+    }
+    static bool list_untouched(Move* mark) { return move_stack.list_end[ply] == mark; }
+};
+
+constexpr const char* quiet_fen = "4k3/pp6/8/8/8/8/PP6/4K3 w - -";
+
+TEST_F(QuiesceTest, StandPatAtOrAboveBetaReturnsAtOnceWithALowerBound) {
+    set_up(quiet_fen);
+    const int e = evaluate();
+    Move* mark = mark_list();
+    EXPECT_EQ(quiesce(e - 10, e), e);
+    EXPECT_TRUE(list_untouched(mark));
+    const TransEntry* entry = tt_probe();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->flags & 3, LowerBound);
+    EXPECT_EQ(entry->depth, 0);
+    EXPECT_EQ(entry->score, e);
+    EXPECT_EQ(entry->move_to, OffBoard);
+}
+
+TEST_F(QuiesceTest, NothingToCaptureLeavesTheStandPatAsAnUpperBound) {
+    set_up(quiet_fen);
+    const int e = evaluate();
+    EXPECT_EQ(quiesce(e + 10, e + 20), e);
+    const TransEntry* entry = tt_probe();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->flags & 3, UpperBound);
+    EXPECT_EQ(entry->score, e);
+    EXPECT_EQ(search_stats.qnodes, 0);
+}
+
+TEST_F(QuiesceTest, MatedInCheckScoresThePlyAndStoresTheMate) {
+    set_up("R5k1/5ppp/8/8/8/8/8/6K1 b - -");
+    EXPECT_EQ(quiesce(-10000, 10000), 1 - 10001);
+    const TransEntry* entry = tt_probe();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->flags & 3, Exact);
+    EXPECT_EQ(entry->score, -10001);
+    EXPECT_EQ(entry->depth, 65);
+}
+
+TEST_F(QuiesceTest, DeltaTestSkipsHopelessCapturesUnlessTheyCheck) {
+    struct Case {
+        const char* fen;  // white can take a pawn with exd5 / exd6
+        int alpha_above_stand_pat;
+        bool searched;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", 300, false},  // 100 + margin 100 cannot reach alpha
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", 150, true},
+        {"8/4k3/3p4/4P3/8/8/8/4K3 w - -", 300, true},  // the capture gives check
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        set_up(c.fen);
+        reset_search_stats();
+        const int e = evaluate();
+        quiesce(e + c.alpha_above_stand_pat, e + c.alpha_above_stand_pat + 100);
+        EXPECT_EQ(search_stats.qnodes > 0, c.searched);
+    }
+}
+
+TEST_F(QuiesceTest, UpperBoundEntryEndsTheNodeOnlyAtOrBelowAlpha) {
+    set_up("4k3/8/8/3p4/4P3/8/8/4K3 w - -");
+    tt_store(0, 50, UpperBound, empty_move, 0);
+    Move* mark = mark_list();
+    EXPECT_EQ(quiesce(60, 100), 50);
+    EXPECT_TRUE(list_untouched(mark));
+    quiesce(40, 100);
+    EXPECT_FALSE(list_untouched(mark));
+}
+
+TEST_F(QuiesceTest, RepeatedPositionIsADrawBeforeTheTableIsAsked) {
+    set_up("4k3/8/8/8/8/8/8/R3K3 w - -");
+    play({"a1a2", "e8e7", "a2a1", "e7e8"});
+    tt_store(0, 77, Exact, empty_move, 0);
+    EXPECT_EQ(quiesce(-10000, 10000), 0);
+}
+
+TEST_F(QuiesceTest, PlyLimitReturnsBeta) {
+    set_up(quiet_fen);
+    set_ply(62);
+    EXPECT_EQ(quiesce(-3, 11), 11);
+    EXPECT_EQ(search_stats.qnodes, 0);
+}
+
+}  // namespace
+}  // namespace search_test
