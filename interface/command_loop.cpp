@@ -13,7 +13,14 @@
 #include "interface/display.h"
 #include "interface/fen.h"
 #include "interface/fen_check.h"
+#include "eval/eval_suite.h"
+#include "interface/game_commands.h"
+#include "interface/protocol.h"
+#include "interface/time_control.h"
 #include "search/hash_table.h"
+#include "search/search_commands.h"
+#include "search/test_suite.h"
+#include "selfplay/self_play.h"
 
 int32_t engine_side = 2;
 int32_t book_enabled = 1;
@@ -126,14 +133,7 @@ void command_zobrist(const CommandLine&) {
     std::printf("%llu\n", static_cast<unsigned long long>(hash_key));
 }
 
-// The state before each game move: number, key, half-move clock, castling, en passant.
-void command_phist(const CommandLine&) {
-    for (int i = 1; i < position.undo_count; ++i) {
-        const UndoRecord& u = position.undo[i];
-        std::printf("%d\t%llu\t%d\t%d\t%d\n", i, static_cast<unsigned long long>(u.key),
-                    u.halfmove_clock, u.castling, u.ep_square);
-    }
-}
+void command_phist(const CommandLine&) { ::command_phist(); }
 
 // Kilobytes to an entry mask: the largest power of two of 16-byte entries
 // that fits, less one. 0 when the size is out of range (after the message).
@@ -165,36 +165,57 @@ void command_phash(const CommandLine& cmd) {
 }
 
 // ---- Commands served by other modules --------------------------------------
-// Each answers "unkown command" until the module behind it is wired in here.
 
-void command_analyze(const CommandLine&) { unknown_command(); }
-void command_xboard(const CommandLine&) { unknown_command(); }
-void command_protover(const CommandLine&) { unknown_command(); }
-void command_new(const CommandLine&) { unknown_command(); }
-void command_force(const CommandLine&) { unknown_command(); }
-void command_white(const CommandLine&) { unknown_command(); }
-void command_black(const CommandLine&) { unknown_command(); }
-void command_st(const CommandLine&) { unknown_command(); }
-void command_level(const CommandLine&) { unknown_command(); }
-void command_sd(const CommandLine&) { unknown_command(); }
-void command_time(const CommandLine&) { unknown_command(); }
-void command_otim(const CommandLine&) { unknown_command(); }
-void command_go(const CommandLine&) { unknown_command(); }
-void command_hint(const CommandLine&) { unknown_command(); }
-void command_undo(const CommandLine&) { unknown_command(); }
-void command_remove(const CommandLine&) { unknown_command(); }
-void command_eval(const CommandLine&) { unknown_command(); }
-void command_list(const CommandLine&) { unknown_command(); }
-void command_perft(const CommandLine&) { unknown_command(); }
-void command_search(const CommandLine&) { unknown_command(); }
-void command_runsuite(const CommandLine&) { unknown_command(); }
-void command_evalsuite(const CommandLine&) { unknown_command(); }
-void command_play(const CommandLine&) { unknown_command(); }
+void command_analyze(const CommandLine&) { chosen_move = ::command_analyze(); }
+void command_xboard(const CommandLine&) { ::command_xboard(); }
+void command_protover(const CommandLine& cmd) { ::command_protover(cmd.text); }
+void command_new(const CommandLine&) { ::command_new(); }
+void command_exit(const CommandLine&) {
+    if (exit_ends_process()) end_process();
+}
+void command_force(const CommandLine&) { ::command_force(); }
+void command_white(const CommandLine&) { ::command_white(); }
+void command_black(const CommandLine&) { ::command_black(); }
+void command_st(const CommandLine& cmd) { ::command_st(cmd.text); }
+void command_level(const CommandLine& cmd) { ::command_level(cmd.text); }
+void command_sd(const CommandLine& cmd) { ::command_sd(cmd.text); }
+void command_time(const CommandLine& cmd) { ::command_time(cmd.text); }
+void command_otim(const CommandLine& cmd) { ::command_otim(cmd.text); }
+void command_go(const CommandLine&) { ::command_go(); }
+void command_hint(const CommandLine&) { chosen_move = ::command_hint(); }
+void command_undo(const CommandLine&) { ::command_undo(); }
+void command_remove(const CommandLine&) { ::command_remove(); }
+void command_eval(const CommandLine&) { ::command_eval(); }
+void command_list(const CommandLine&) { ::command_list(); }
+void command_perft(const CommandLine& cmd) {
+    read_numeric_argument(cmd);
+    ::command_perft(numeric_argument);
+}
+void command_search(const CommandLine& cmd) {
+    read_numeric_argument(cmd);
+    ::command_search(numeric_argument);
+}
+void command_runsuite(const CommandLine& cmd) { ::command_runsuite(cmd.text); }
+void command_evalsuite(const CommandLine& cmd) {
+    // The text after the command word.
+    const char* p = cmd.text;
+    while (*p == ' ' || *p == '\t') ++p;
+    while (*p != '\0' && !is_blank(*p)) ++p;
+    ::command_evalsuite(p);
+}
+void command_play(const CommandLine& cmd) {
+    read_numeric_argument(cmd);
+    if (numeric_argument >= 1 && numeric_argument <= 255) self_play(numeric_argument);
+}
 
 // A line in coordinate notation: match it against the generated moves and
 // play it, or report it as illegal and stop the engine.
-void command_typed_move(const CommandLine&) { unknown_command(); }
-
+void command_typed_move(const CommandLine& cmd) {
+    if (try_user_move(cmd.text))
+        count_move();
+    else
+        engine_side = 2;
+}
 
 // ---- Dispatch ---------------------------------------------------------------
 
@@ -206,7 +227,7 @@ struct Command {
 // Compared in this order; the first equal word wins.
 constexpr Command commands[] = {
     {"analyze", command_analyze},   {"xboard", command_xboard},   {"protover", command_protover},
-    {"new", command_new},           {"quit", command_quit},       {"exit", command_quit},
+    {"new", command_new},           {"quit", command_quit},       {"exit", command_exit},
     {"force", command_force},       {"white", command_white},     {"black", command_black},
     {"st", command_st},             {"level", command_level},     {"sd", command_sd},
     {"help", command_help},         {"time", command_time},       {"otim", command_otim},
@@ -223,6 +244,7 @@ constexpr Command commands[] = {
 };
 
 void reset_loop_state() {
+    reset_time_control();
     engine_side = 2;
     book_enabled = 1;
     chosen_move = Move{};
@@ -233,13 +255,6 @@ void reset_loop_state() {
 }  // namespace
 
 void unknown_command() { std::printf("unkown command\n"); }
-
-// Until the game flow is wired in here the engine gives up its side, so the
-// loop never spins.
-bool engine_turn() {
-    engine_side = 2;
-    return true;
-}
 
 std::vector<std::string> split_words(const char* text) {
     std::vector<std::string> words;

@@ -59,9 +59,6 @@ void read_numeric_argument(const CommandLine& cmd);
 // True when the line starts with coordinate text such as e2e4.
 bool looks_like_move(const char* line);
 
-// The engine's own move when it is its turn (book, time, search, game end).
-// False when the loop must end (the search's move could not be played).
-bool engine_turn();
 
 // Prints "unkown command".
 void unknown_command();

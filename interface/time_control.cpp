@@ -1,0 +1,147 @@
+#include "interface/time_control.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/log.h"
+
+int64_t time_budget = 60;
+int64_t opponent_time = 0;
+int32_t depth_limit = MaxDepthLimit;
+int32_t moves_per_control = 0;
+int32_t base_time = 0;
+int32_t time_increment = 0;
+int32_t moves_remaining = 0;
+
+namespace {
+
+// Reads the whitespace-separated word after the command word; false when none.
+bool next_number(const char*& p, long long& value) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0' || *p == '\n' || *p == '\r') return false;
+    char* end = nullptr;
+    long long v = std::strtoll(p, &end, 10);
+    if (end == p) return false;
+    value = v;
+    p = end;
+    return true;
+}
+
+// Skips the command word itself.
+const char* after_word(const char* line) {
+    const char* p = line;
+    while (*p == ' ' || *p == '\t') ++p;
+    while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') ++p;
+    return p;
+}
+
+int32_t clamp_int(long long v, long long lo, long long hi) {
+    return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
+}
+
+// Centiseconds from the protocol, never negative, bounded so the products stay in range.
+int64_t centiseconds_to_units(long long cs) {
+    constexpr long long max_cs = 1000LL * 1000 * 1000 * 100;
+    if (cs < 0) cs = 0;
+    if (cs > max_cs) cs = max_cs;
+    return static_cast<int64_t>(cs) * ClockUnitsPerCentisecond;
+}
+
+}  // namespace
+
+void reset_time_control() {
+    time_budget = 60;
+    opponent_time = 0;
+    depth_limit = MaxDepthLimit;
+    moves_per_control = 0;
+    base_time = 0;
+    time_increment = 0;
+    moves_remaining = 0;
+}
+
+void command_st(const char* line) {
+    const char* p = after_word(line);
+    long long n;
+    if (next_number(p, n)) {
+        // Seconds per move, as the protocol defines it.
+        if (n < 0) n = 0;
+        if (n > 100000000LL) n = 100000000LL;
+        time_budget = static_cast<int64_t>(n) * ClockUnitsPerSecond;
+    }
+    base_time = 0;
+    depth_limit = MaxDepthLimit;
+}
+
+void command_level(const char* line) {
+    const char* p = after_word(line);
+    long long n;
+    if (next_number(p, n)) moves_per_control = clamp_int(n, 0, 10000);
+    if (next_number(p, n)) {
+        long long seconds = n * 60;
+        if (*p == ':') {
+            ++p;
+            long long s;
+            if (next_number(p, s)) seconds = (n < 0 ? 0 : n) * 60 + (s < 0 ? 0 : s);
+        }
+        base_time = clamp_int(seconds, 0, 100000000);
+        if (next_number(p, n)) time_increment = clamp_int(n, 0, 100000000);
+    }
+    depth_limit = MaxDepthLimit;
+    if (base_time != 0) moves_remaining = 2 * moves_per_control;
+}
+
+void command_sd(const char* line) {
+    const char* p = after_word(line);
+    long long n;
+    long long d = next_number(p, n) ? n - 1 : static_cast<long long>(depth_limit) - 1;
+    // Below 0 no iteration would run and the engine would have no move; above
+    // the limit the search tables end.
+    depth_limit = clamp_int(d, 0, MaxDepthLimit);
+    time_budget = 1073741823;
+    base_time = 0;
+}
+
+void command_time(const char* line) {
+    const char* p = after_word(line);
+    long long n;
+    if (next_number(p, n)) time_budget = centiseconds_to_units(n);
+}
+
+void command_otim(const char* line) {
+    const char* p = after_word(line);
+    long long n;
+    if (next_number(p, n)) opponent_time = centiseconds_to_units(n);
+}
+
+TimeAllocation allocate_time(int side) {
+    TimeAllocation a{time_budget, 0};
+    if (base_time != 0) {
+        int64_t divisor;
+        int64_t budget;
+        if (moves_per_control != 0) {
+            divisor = (static_cast<int64_t>(moves_remaining) + side) / 2;
+            budget = time_budget;
+        } else {
+            divisor = 30;
+            budget = time_budget + (time_budget - opponent_time) / 3;
+        }
+        // Counts put out of step by undo or a mid-game "level" must not divide by zero.
+        if (divisor < 1) divisor = 1;
+        a.regular = budget / divisor;
+        time_budget = budget - a.regular;
+        a.extra = time_budget / 2;
+    }
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "max_time = %" PRId64 " reg_time = %" PRId64 " ovr_time = %" PRId64
+                  " opponents time = %" PRId64 " moves_remaining = %d\n",
+                  time_budget, a.regular, a.extra, opponent_time, moves_remaining);
+    log_stream << text;
+    return a;
+}
+
+void count_move() {
+    if (base_time == 0) return;
+    if (--moves_remaining <= 0) moves_remaining = 2 * moves_per_control;
+}

@@ -1,0 +1,40 @@
+// Time-control commands and the split of the engine's clock into a regular
+// and an extra budget before each search. All times are CPU-clock units
+// (one million per second) and 64-bit, so long clocks never wrap.
+#pragma once
+
+#include <cstdint>
+
+extern int64_t time_budget;      // T: the engine's own time
+extern int64_t opponent_time;    // O: the opponent's time
+extern int32_t depth_limit;      // D: the iteration limit passed to the search
+extern int32_t moves_per_control;
+extern int32_t base_time;        // seconds of the control; 0 = no time control in force
+extern int32_t time_increment;   // stored only
+extern int32_t moves_remaining;  // half-moves left to the next control
+
+constexpr int64_t ClockUnitsPerSecond = 1000000;
+constexpr int64_t ClockUnitsPerCentisecond = 10000;
+constexpr int32_t MaxDepthLimit = 60;
+
+struct TimeAllocation {
+    int64_t regular;
+    int64_t extra;
+};
+
+// Resets the time state to its start values.
+void reset_time_control();
+
+// The commands; each gets the whole input line.
+void command_st(const char* line);
+void command_level(const char* line);
+void command_sd(const char* line);
+void command_time(const char* line);
+void command_otim(const char* line);
+
+// Splits the clock for the coming search (lowering T under a time control)
+// and writes the allocation line to the log.
+TimeAllocation allocate_time(int side_to_move);
+
+// Counts one played half-move against the time control when one is in force.
+void count_move();

@@ -1,0 +1,118 @@
+#include "selfplay/self_play.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "board/make_move.h"
+#include "board/queries.h"
+#include "book/book.h"
+#include "interface/display.h"
+#include "interface/fen.h"
+#include "interface/notation.h"
+#include "movegen/generate.h"
+#include "search/think.h"
+
+namespace {
+
+constexpr const char* start_text = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
+constexpr int DecisiveScore = 600;
+constexpr int SelfPlayBudget = 6000;
+constexpr int SelfPlayDepthLimit = 1;
+constexpr int MaxZeroScores = 10;
+constexpr int MinSwing = 11;
+
+void write_tags(std::ostream& pgn) {
+    pgn << "[Event \"Self Play Test\"]\n"
+        << "[Site \"ZAR\"]\n"
+        << "[Date \"????.??.??\"]\n"
+        << "[Round \"?\"]\n"
+        << "[White \"ZAR\"]\n"
+        << "[Black \"ZAR\"]\n"
+        << "[Result \"\"]\n"
+        << "[ECO \"\"]\n"
+        << "\n";
+}
+
+const char* result_text(int v) {
+    if (v == 0) return "=-=";
+    const bool white_wins = (v > 0) == (side_to_move == White);
+    return white_wins ? "1-0" : "0-1";
+}
+
+}  // namespace
+
+void clear_screen() {
+    // No shell: the terminal's own sequence clears the screen and homes the cursor.
+    if (isatty(STDOUT_FILENO)) {
+        std::fputs("\x1b[2J\x1b[H", stdout);
+        std::fflush(stdout);
+    }
+}
+
+void self_play(int games) {
+    std::ofstream pgn("games.pgn", std::ios::out | std::ios::trunc);
+    for (int game = 0; game < games; ++game) {
+        read_fen(position, start_text);
+        write_tags(pgn);
+        int b = 3;
+        int z = 0;
+        int v = 0;
+        Move m;
+        while (true) {
+            clear_screen();
+            display_board(position);
+            bool from_book = false;
+            if (book_allowed(position)) {
+                char text[16];
+                book_move(text);
+                if (text[0] != '\0') {
+                    if (!parse_move(text, m)) {
+                        std::printf("\aBad Book Move! %s\n", text);
+                        return;
+                    }
+                    m.score = 0;
+                    from_book = true;
+                }
+            }
+            if (!from_book) m = think(SelfPlayBudget, 0, SelfPlayDepthLimit, nullptr);
+            if (m.from == OffBoard || m.to == OffBoard) {
+                std::printf("\aBad move from think ");
+                print_move(m);
+                std::fflush(stdout);
+                return;
+            }
+            v = m.score;
+            if (v < -DecisiveScore || v > DecisiveScore) break;
+            if (position.undo_count >= 40) {
+                if (v == 0) {
+                    if (++z > MaxZeroScores) break;
+                } else {
+                    z = 0;
+                }
+                if (score_swing(position, v) < MinSwing) {
+                    v = 0;
+                    break;
+                }
+            }
+            // The game record has room for the moves of a game only up to its limit.
+            if (position.undo_count >= GameRecordLimit - 1) {
+                v = 0;
+                break;
+            }
+            char text[16];
+            if (b % 2 == 1) pgn << b / 2 << ". ";
+            move_to_text(m, text);
+            pgn << text << ' ';
+            if (b % 8 == 2) pgn << '\n';
+            if (!make_move(position, m)) break;
+            // Every game position is a new root; ply must not climb with the game.
+            ply = 1;
+            generate_moves();
+            ++b;
+        }
+        pgn << result_text(v) << "\n\n\n";
+    }
+}

@@ -1,0 +1,9 @@
+// Games of the engine against itself, written to games.pgn.
+#pragma once
+
+// Plays games (1..255) from the start position, fast, with the book for the
+// first moves, and writes them in PGN to games.pgn (replacing it).
+void self_play(int games);
+
+// Clears the console when standard output is a terminal; writes nothing otherwise.
+void clear_screen();

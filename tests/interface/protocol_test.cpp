@@ -1,0 +1,210 @@
+#include "interface/protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "board/make_move.h"
+#include "interface/command_loop.h"
+#include "interface/fen.h"
+#include "interface/notation.h"
+#include "interface/time_control.h"
+#include "movegen/generate.h"
+#include "search/control.h"
+#include "tests/e2e/harness.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// Small tables start fast; a default.ini keeps its complaint out of the transcript.
+e2e::RunResult run_xboard(const std::string& input) {
+    return e2e::run_with_files({{"default.ini", "main_hash 65535\npawn_hash 4095\n"}}, {"xboard"},
+                               input);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool has_line(const std::string& out, const std::string& line) {
+    for (const std::string& l : lines_of(out))
+        if (l == line) return true;
+    return false;
+}
+
+std::string fen_line(const std::string& out) {
+    const std::vector<std::string> lines = lines_of(out);
+    return lines.empty() ? "" : lines.back();
+}
+
+TEST(ProtocolTranscript, GreetingAndFeatures) {
+    e2e::RunResult r = run_xboard("xboard\nprotover 2\n");
+    EXPECT_EQ(r.out,
+              "feature done=0\n\n"
+              "feature setboard=1\nfeature reuse=0\nfeature colors=1\nfeature pause=0\n"
+              "feature sigint=0\nfeature sigterm=0\nfeature time=1\nfeature analyze=1\n"
+              "feature done=1\n");
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(ProtocolTranscript, NewGoPlaysABookMove) {
+    e2e::RunResult r = run_xboard("xboard\nnew\ngo\n");
+    const std::set<std::string> first_moves = {"move e2e4", "move d2d4", "move g1f3",
+                                               "move c2c4", "move b2b4", "move f2f4"};
+    bool found = false;
+    for (const std::string& l : lines_of(r.out)) found = found || first_moves.count(l) > 0;
+    EXPECT_TRUE(found) << r.out;
+}
+
+TEST(ProtocolTranscript, EngineMatesAndAnnounces) {
+    // Ra8 mates at once.
+    e2e::RunResult r = run_xboard("xboard\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\ngo\n");
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[lines.size() - 2], "move a1a8");
+    EXPECT_EQ(lines.back(), "1-0 {White mates}");
+}
+
+TEST(ProtocolTranscript, BlackMatesAndAnnounces) {
+    e2e::RunResult r = run_xboard("xboard\nsetboard r5k1/8/8/8/8/8/5PPP/6K1 b - -\ngo\n");
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[lines.size() - 2], "move a8a1");
+    EXPECT_EQ(lines.back(), "0-1 {Black mates}");
+}
+
+TEST(ProtocolTranscript, StalemateWithTheEngineToMove) {
+    e2e::RunResult r = run_xboard("xboard\nsetboard 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo\nfen\n");
+    EXPECT_TRUE(has_line(r.out, "1/2-1/2 {Stalemate}")) << r.out;
+    EXPECT_EQ(r.out.find("move "), std::string::npos);
+}
+
+TEST(ProtocolTranscript, MatedSideToMoveGetsTheResult) {
+    // White has been mated by the user's move; the engine, asked to move, reports it.
+    e2e::RunResult r = run_xboard("xboard\nsetboard R5k1/5ppp/8/8/8/8/8/6K1 b - -\ngo\n");
+    EXPECT_TRUE(has_line(r.out, "1-0 {White mates}")) << r.out;
+}
+
+TEST(ProtocolTranscript, WhiteAndBlackComplementTheKey) {
+    e2e::RunResult r = run_xboard("zobrist\nwhite\nzobrist\nblack\nzobrist\nwhite\nzobrist\n");
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    const unsigned long long k = std::stoull(lines[0]);
+    EXPECT_EQ(std::stoull(lines[1]), k);   // white already to move
+    EXPECT_EQ(std::stoull(lines[2]), ~k);  // black to move: complemented
+    EXPECT_EQ(std::stoull(lines[3]), k);
+}
+
+TEST(ProtocolTranscript, UndoAndRemoveAtTheirBoundaries) {
+    struct Case {
+        const char* input;
+        const char* fen;
+    };
+    const Case cases[] = {
+        {"undo\nfen\n", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
+        {"e2e4\nremove\nfen\n", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -"},
+        {"e2e4\nundo\nfen\n", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
+        {"e2e4\ne7e5\nremove\nfen\n", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
+        {"e2e4\ne7e5\nundo\nfen\n", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -"},
+    };
+    for (const Case& c : cases) {
+        e2e::RunResult r = run_xboard(c.input);
+        EXPECT_EQ(fen_line(r.out), c.fen) << c.input;
+    }
+}
+
+TEST(ProtocolTranscript, ExitUnderAGuiKeepsTheEngine) {
+    e2e::RunResult gui = run_xboard("xboard\nexit\nfen\n");
+    EXPECT_TRUE(has_line(gui.out, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"))
+        << gui.out;
+    e2e::RunResult console = run_xboard("exit\nfen\n");
+    EXPECT_EQ(console.out, "");
+    EXPECT_EQ(console.exit_code, 0);
+}
+
+TEST(ProtocolTranscript, UnderPromotionIsAnnouncedWithItsLetter) {
+    Move m = make_move_value(0x14, 0x04, PromoteKnight);
+    char text[8];
+    announced_move_text(m, text);
+    EXPECT_STREQ(text, "e7e8n");
+    m = make_move_value(0x14, 0x03, CapturePromoteQueen);
+    announced_move_text(m, text);
+    EXPECT_STREQ(text, "e7d8q");
+    m = make_move_value(0x64, 0x44, PawnDoublePush);
+    announced_move_text(m, text);
+    EXPECT_STREQ(text, "e2e4");
+}
+
+class EngineTurnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensure_tables();
+        reset_time_control();
+        command_sd("sd 3");
+        poll_input = false;
+        quiet_search = true;
+        book_enabled = 0;
+    }
+    void TearDown() override {
+        poll_input = true;
+        quiet_search = false;
+        book_enabled = 1;
+        reset_time_control();
+    }
+    static std::string turn() {
+        engine_side = side_to_move;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(engine_turn());
+        return testing::internal::GetCapturedStdout();
+    }
+    static void play(const char* text) {
+        Move m;
+        ASSERT_TRUE(parse_move(text, m)) << text;
+        ASSERT_TRUE(make_move(position, m));
+        ply = 1;
+        generate_moves();
+    }
+};
+
+TEST_F(EngineTurnTest, FiftyMoveRuleAfterTheEnginesMove) {
+    read_fen(position, "8/8/8/4k3/8/8/8/R3K3 w - -");
+    halfmove_clock = 99;
+    const std::string out = turn();
+    EXPECT_TRUE(has_line(out, "1/2-1/2 {Draw by 50 move rule}")) << out;
+    EXPECT_EQ(engine_side, 6);
+}
+
+TEST_F(EngineTurnTest, RepetitionIsFoundOnTheThirdOccurrence) {
+    read_fen(position, start_fen);
+    const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"};
+    for (const char* m : moves) {
+        play(m);
+        EXPECT_FALSE(third_repetition()) << m;
+    }
+    play("f6g8");
+    EXPECT_TRUE(third_repetition());
+}
+
+TEST_F(EngineTurnTest, NoResignationOrDrawOfferWithoutTheOpponentsClock) {
+    // Black is a queen and a rook down: the score is far below -700.
+    read_fen(position, "4k3/8/8/8/8/8/3QR3/4K3 b - -");
+    const std::string out = turn();
+    EXPECT_EQ(out.find("resigns"), std::string::npos) << out;
+    EXPECT_EQ(out.find("offer draw"), std::string::npos) << out;
+    EXPECT_EQ(out.rfind("move ", 0), 0u) << out;
+}
+
+TEST_F(EngineTurnTest, ResignsWhenLostAndTheOpponentHasTime) {
+    read_fen(position, "4k3/8/8/8/8/8/3QR3/4K3 b - -");
+    command_otim("otim 100000");
+    const std::string out = turn();
+    EXPECT_EQ(out, "1-0 {Black resigns}\n");
+    EXPECT_EQ(engine_side, 6);
+}
+
+}  // namespace

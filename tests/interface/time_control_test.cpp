@@ -1,0 +1,116 @@
+#include "interface/time_control.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TimeControlTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset_time_control(); }
+};
+
+constexpr int64_t S = ClockUnitsPerSecond;
+
+TEST_F(TimeControlTest, NoTimeCommandGivesTheWholeBudget) {
+    TimeAllocation a = allocate_time(0);
+    EXPECT_EQ(a.regular, 60);
+    EXPECT_EQ(a.extra, 0);
+    EXPECT_EQ(time_budget, 60);
+}
+
+TEST_F(TimeControlTest, Commands) {
+    struct Case {
+        const char* line;
+        int64_t t;
+        int32_t d;
+        int32_t base;
+    };
+    // Each case runs from the start values.
+    const Case cases[] = {
+        {"st 5", 5 * S, 60, 0},
+        {"st", 60, 60, 0},
+        {"st -3", 0, 60, 0},
+        {"st x", 60, 60, 0},
+        {"sd 6", 1073741823, 5, 0},
+        {"sd", 1073741823, 59, 0},
+        {"sd 0", 1073741823, 0, 0},
+        {"sd 100000", 1073741823, 60, 0},
+        {"time 500", 500 * 10000, 60, 0},
+        {"time -5", 0, 60, 0},
+        {"level 40 5 0", 60, 60, 300},
+        {"level 40 0:30 0", 60, 60, 30},
+        {"level 0 0 0", 60, 60, 0},
+    };
+    for (const Case& c : cases) {
+        reset_time_control();
+        if (c.line[0] == 's' && c.line[1] == 't') command_st(c.line);
+        if (c.line[0] == 's' && c.line[1] == 'd') command_sd(c.line);
+        if (c.line[0] == 't') command_time(c.line);
+        if (c.line[0] == 'l') command_level(c.line);
+        EXPECT_EQ(time_budget, c.t) << c.line;
+        EXPECT_EQ(depth_limit, c.d) << c.line;
+        EXPECT_EQ(base_time, c.base) << c.line;
+    }
+}
+
+TEST_F(TimeControlTest, TimeKeepsTheDepthLimit) {
+    command_sd("sd 4");
+    command_time("time 1000");
+    EXPECT_EQ(depth_limit, 3);
+    EXPECT_EQ(time_budget, 1000 * 10000);
+}
+
+TEST_F(TimeControlTest, MovesPerControlAllocation) {
+    command_st("st 30");
+    command_level("level 40 5 0");
+    EXPECT_EQ(moves_remaining, 80);
+    TimeAllocation a = allocate_time(0);
+    EXPECT_EQ(a.regular, 30 * S / 40);
+    EXPECT_EQ(time_budget, 30 * S - 30 * S / 40);
+    EXPECT_EQ(a.extra, time_budget / 2);
+}
+
+TEST_F(TimeControlTest, WholeGameControlAllocation) {
+    command_st("st 30");
+    command_level("level 0 5 0");
+    TimeAllocation a = allocate_time(0);
+    const int64_t budget = 30 * S + 30 * S / 3;
+    EXPECT_EQ(a.regular, budget / 30);
+    EXPECT_EQ(time_budget, budget - budget / 30);
+    EXPECT_EQ(a.extra, time_budget / 2);
+}
+
+TEST_F(TimeControlTest, DivisorNeverZero) {
+    command_level("level 40 1 0");
+    command_time("time 6000");
+    moves_remaining = 0;
+    TimeAllocation a = allocate_time(0);
+    EXPECT_EQ(a.regular, 6000 * 10000);
+}
+
+TEST_F(TimeControlTest, CountingWrapsToTheNextControl) {
+    command_level("level 40 5 0");
+    for (int i = 0; i < 79; ++i) count_move();
+    EXPECT_EQ(moves_remaining, 1);
+    count_move();
+    EXPECT_EQ(moves_remaining, 80);
+}
+
+TEST_F(TimeControlTest, LevelWithBaseZeroSwitchesTheControlOff) {
+    command_level("level 40 5 0");
+    count_move();
+    command_level("level 40 0 0");
+    EXPECT_EQ(base_time, 0);
+    EXPECT_EQ(moves_remaining, 79);
+    count_move();
+    EXPECT_EQ(moves_remaining, 79);
+}
+
+TEST_F(TimeControlTest, LongClocksDoNotWrap) {
+    command_time("time 360000");  // one hour
+    EXPECT_EQ(time_budget, 3600 * S);
+    command_otim("otim 720000");
+    EXPECT_EQ(opponent_time, 7200 * S);
+}
+
+}  // namespace
