@@ -1,0 +1,96 @@
+#include "selfplay/self_play.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+const std::vector<std::pair<std::string, std::string>> small_tables = {
+    {"default.ini", "main_hash 65535\npawn_hash 4095\n"}};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Checks one game's layout from line index i on; returns the index after it.
+size_t check_game(const std::vector<std::string>& lines, size_t i) {
+    const char* tags[] = {"[Event \"Self Play Test\"]", "[Site \"ZAR\"]",
+                          "[Date \"????.??.??\"]",       "[Round \"?\"]",
+                          "[White \"ZAR\"]",             "[Black \"ZAR\"]",
+                          "[Result \"\"]",               "[ECO \"\"]"};
+    for (const char* tag : tags) {
+        EXPECT_LT(i, lines.size());
+        if (i >= lines.size()) return i;
+        EXPECT_EQ(lines[i++], tag);
+    }
+    EXPECT_EQ(lines[i++], "");
+    // Movetext: four full moves a line, each move followed by one space.
+    const std::regex full_line(R"((\d+\. \S+ \S+ ){4})");
+    const std::regex last_line(R"((\d+\. \S+ (\S+ )?)*(1-0|0-1|=-=))");
+    int number = 1;
+    while (i < lines.size() && std::regex_match(lines[i], full_line)) {
+        EXPECT_EQ(lines[i].rfind(std::to_string(number) + ". ", 0), 0u) << lines[i];
+        number += 4;
+        ++i;
+    }
+    EXPECT_LT(i, lines.size());
+    if (i >= lines.size()) return i;
+    EXPECT_TRUE(std::regex_match(lines[i], last_line)) << lines[i];
+    if (number == 1 && lines[i].size() > 3) {
+        EXPECT_EQ(lines[i].rfind("1. ", 0), 0u);
+    }
+    ++i;
+    EXPECT_EQ(lines.at(i++), "");
+    EXPECT_EQ(lines.at(i++), "");
+    return i;
+}
+
+TEST(SelfPlay, OneGameInPgnLayout) {
+    e2e::TempDir dir;
+    for (const auto& f : small_tables) dir.write(f.first, f.second);
+    e2e::RunResult r = e2e::run_in(dir, {}, "play 1\nquit\n", 120);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string pgn = dir.read("games.pgn");
+    const std::vector<std::string> lines = lines_of(pgn);
+    EXPECT_EQ(check_game(lines, 0), lines.size()) << pgn;
+    // The first movetext line starts with move 1 and a book move of white.
+    EXPECT_EQ(lines.at(9).rfind("1. ", 0), 0u) << pgn;
+}
+
+TEST(SelfPlay, ASecondRunReplacesTheFile) {
+    e2e::TempDir dir;
+    for (const auto& f : small_tables) dir.write(f.first, f.second);
+    dir.write("games.pgn", "old content that must go\n");
+    e2e::RunResult r = e2e::run_in(dir, {}, "play 2\nplay 1\nquit\n", 180);
+    ASSERT_FALSE(r.timed_out);
+    const std::vector<std::string> lines = lines_of(dir.read("games.pgn"));
+    EXPECT_EQ(check_game(lines, 0), lines.size());
+}
+
+TEST(SelfPlay, OutOfRangeCountsDoNothing) {
+    for (const char* input : {"play 0\nquit\n", "play 256\nquit\n", "play -3\nquit\n"}) {
+        e2e::TempDir dir;
+        for (const auto& f : small_tables) dir.write(f.first, f.second);
+        e2e::RunResult r = e2e::run_in(dir, {}, input);
+        EXPECT_FALSE(dir.exists("games.pgn")) << input;
+        EXPECT_EQ(r.exit_code, 0);
+    }
+}
+
+TEST(SelfPlay, ClearScreenWritesNothingWhenOutputIsNoTerminal) {
+    testing::internal::CaptureStdout();
+    clear_screen();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace
