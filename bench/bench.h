@@ -12,3 +12,6 @@ void run_perft_bench();
 void run_make_move_bench();
 // generate_moves and generate_captures calls (and moves) per second.
 void run_generate_bench();
+// A fixed-depth search of fixed positions: total nodes (the bench
+// signature), time and nodes per second.
+void run_search_bench();

@@ -18,6 +18,8 @@ constexpr Section sections[] = {
     {"perft", run_perft_bench},
     {"makemove", run_make_move_bench},
     {"generate", run_generate_bench},
+    {"eval", run_eval_bench},
+    {"search", run_search_bench},
 };
 
 }  // namespace
