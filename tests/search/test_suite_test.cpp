@@ -1,0 +1,98 @@
+#include "search/test_suite.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/e2e/harness.h"
+#include "tests/search/search_fixture.h"
+
+namespace search_test {
+namespace {
+
+constexpr const char* mate_fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - -";
+
+// A small suite: a comment, a solved and a failed position, one without an
+// identifier, one without a best move, one whose identifier hides its best
+// move, a position outside the model and an overlong line.
+std::string fixture_suite() {
+    const std::string p = mate_fen;
+    return "# comment bm Ra8; id \"not a position\";\n" +
+           p + " bm Ra8#; id \"mate.1\";\n" +
+           p + " bm Kf1 Kh1; id \"wrong.1\";\n" +
+           p + " bm Ra8;\n" +
+           "8/8/8/8/8/8/8/K6k w - - id \"no.bm\";\n" +
+           p + " id \"id.first\"; bm Ra8;\n" +
+           "8/8/8/8/8/8/8/8 w - - bm Ka1; id \"no.kings\";\n" +
+           p + " bm Ra8; id \"" + std::string(400, 'x') + "\";\n";
+}
+
+class TestSuiteTest : public SearchTest {
+protected:
+    // Runs the suite file in a fresh directory; output holds standard output.
+    int run(e2e::TempDir& dir, const std::string& suite, const char* name, std::string& output) {
+        dir.write(".\\tests\\suite.epd", suite);
+        char cwd[4096];
+        EXPECT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        EXPECT_EQ(chdir(dir.path().c_str()), 0);
+        testing::internal::CaptureStdout();
+        const int result = run_test_suite(name, NoTimeLimit, 10);
+        output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(chdir(cwd), 0);
+        return result;
+    }
+};
+
+TEST_F(TestSuiteTest, SortsPositionsIntoRightAndWrongAndTotalsTheRun) {
+    e2e::TempDir dir;
+    std::string out;
+    ASSERT_EQ(run(dir, fixture_suite(), ".\\tests\\suite.epd", out), 1);
+    const std::string p = mate_fen;
+
+    EXPECT_EQ(dir.read(".\\tests\\right.epd"),
+              p + " bm Ra8#; id \"mate.1\";\n" + p + " bm Ra8; i dunno;\n");
+    const std::string wrong = dir.read(".\\tests\\wrong.epd");
+    const std::string failed = p + " bm Kf1 Kh1; id \"wrong.1\";\n#";
+    ASSERT_EQ(wrong.compare(0, failed.size(), failed), 0) << wrong;
+    EXPECT_EQ(wrong.find('\n', failed.size()), std::string::npos);  // totals without a line end
+
+    EXPECT_NE(out.find("1 " + p + "  Ra8# id \"mate.1\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 " + p + "  Kf1 Kh1 id \"wrong.1\"\n"), std::string::npos);
+    EXPECT_NE(out.find("3 " + p + "  Ra8 i dunno\n"), std::string::npos);
+    EXPECT_EQ(out.find("4 "), std::string::npos);  // nothing else was counted
+    EXPECT_NE(out.find("\nRa8\n\a"), std::string::npos);  // the failed answer rings the bell
+    EXPECT_NE(out.find("position outside the model"), std::string::npos);
+    EXPECT_NE(out.find("suite line too long"), std::string::npos);
+
+    // The mate ends every search after its third iteration: depth average 2.
+    const auto lines = lines_of(out);
+    ASSERT_FALSE(lines.empty());
+    const std::string& totals = lines.back();
+    EXPECT_EQ(totals.rfind("2 ", 0), 0u) << totals;
+    EXPECT_NE(totals.find("K ["), std::string::npos);
+    EXPECT_NE(totals.find("%)] "), std::string::npos);
+    EXPECT_EQ(totals.back(), '%');
+}
+
+TEST_F(TestSuiteTest, MissingSuiteFileIsReported) {
+    e2e::TempDir dir;
+    std::string out;
+    EXPECT_EQ(run(dir, "", ".\\tests\\absent.epd", out), 0);
+    EXPECT_EQ(out, "couldnt open file!");
+    EXPECT_FALSE(dir.exists(".\\tests\\wrong.epd"));
+}
+
+TEST_F(TestSuiteTest, SuiteWithoutPositionsReportsZeroAverages) {
+    e2e::TempDir dir;
+    std::string out;
+    ASSERT_EQ(run(dir, "# nothing here\n", ".\\tests\\suite.epd", out), 1);
+    EXPECT_EQ(out, "0 2K [1K 1K (50%)] 100%\n");
+    EXPECT_EQ(dir.read(".\\tests\\right.epd"), "");
+    const std::string wrong = dir.read(".\\tests\\wrong.epd");
+    EXPECT_EQ(wrong.rfind("#0 ", 0), 0u) << wrong;
+    EXPECT_TRUE(ends_with(wrong, " 2K [1K 1K (50%)] 100%  0")) << wrong;
+}
+
+}  // namespace
+}  // namespace search_test
