@@ -150,12 +150,11 @@ void command_runsuite(const char* line) {
     // cannot name a file there.
     char word[256] = "";
     std::sscanf(line, " %*s %255s", word);
-    constexpr size_t room = sizeof(text_buffer) - std::char_traits<char>::length(".\\tests\\") -
-                            std::char_traits<char>::length(".epd") - 1;
-    if (std::strlen(word) > room) {
+    const std::string path = std::string(SuitePrefix) + word + ".epd";
+    if (path.size() >= sizeof(text_buffer)) {
         std::printf("couldnt open file!");
         return;
     }
-    std::snprintf(text_buffer, sizeof(text_buffer), "%s%s.epd", SuitePrefix, word);
+    std::memcpy(text_buffer, path.c_str(), path.size() + 1);
     run_test_suite(text_buffer, time_budget, depth_limit);
 }

@@ -96,3 +96,16 @@ TEST_F(TestSuiteTest, SuiteWithoutPositionsReportsZeroAverages) {
 
 }  // namespace
 }  // namespace search_test
+
+namespace search_test {
+namespace {
+
+TEST_F(TestSuiteTest, RunsuiteNameTooLongForThePathIsNotOpened) {
+    const std::string line = "runsuite " + std::string(250, 'n') + "\n";
+    testing::internal::CaptureStdout();
+    command_runsuite(line.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "couldnt open file!");
+}
+
+}  // namespace
+}  // namespace search_test
