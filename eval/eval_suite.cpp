@@ -21,7 +21,8 @@ constexpr const char* output_path = ".\\tests\\evals.epd";
 constexpr int line_limit = 4095;
 
 std::string suite_path(const char* name) {
-    std::string path = std::strchr(name, '\\') ? std::string(name) : test_prefix + std::string(name);
+    std::string path =
+        std::strchr(name, '\\') ? std::string(name) : test_prefix + std::string(name);
     if (path.find(".epd") == std::string::npos && path.find(".EPD") == std::string::npos &&
         path.find(".Epd") == std::string::npos)
         path += ".epd";

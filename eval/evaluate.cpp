@@ -9,6 +9,7 @@
 #include "eval/kpk.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
+#include "eval/weight.h"
 #include "shell/personality.h"
 
 namespace {
@@ -24,14 +25,16 @@ constexpr int full_phase = 34;
 // Below this total phase a side without pawns can hardly convert a lead.
 constexpr int drawish_phase = 17;
 
+// Static values stay below the mate scores: a side with many promoted queens,
+// or a personality of absurd weights, must not look like a mate to the search.
+constexpr int max_evaluation = MateThreshold - 1;
+
 // Material sums of the recognised endings (kings are worth nothing).
 constexpr int single_minor = 325;
 constexpr int single_pawn = 100;
 constexpr int two_minors = 650;
 
-int king_square_value(Colour c) {
-    return piece_square[King][c][position.square_of[c][0]];
-}
+int king_square_value(Colour c) { return piece_square[King][c][position.square_of[c][0]]; }
 
 int adjusted_material(Colour x) {
     const EvalWork& w = eval_work;
@@ -43,7 +46,7 @@ int adjusted_material(Colour x) {
     const int rooks = w.piece_count[x][Rook];
     m -= knights * (full_phase - phase[x]);
     if (phase[x] > 12) m += (phase[x] - 12) * (phase[x] - 12);
-    if (bishops >= 2) m += personality.bishop_pair;
+    if (bishops >= 2) m += weight(personality.bishop_pair);
     // More than eight pawns is outside the model; never read past the table.
     const int a = pawn_count_adjust[std::min(w.piece_count[x][Pawn], 8)];
     m += (bishops * a) / 2 - knights * a + rooks * a;
@@ -116,7 +119,9 @@ void prepare_eval_work() {
     }
 }
 
-int evaluate() {
+namespace {
+
+int evaluate_position() {
     const Position& p = position;
     const Colour s = side_to_move;
     const Colour o = other_side;
@@ -140,7 +145,7 @@ int evaluate() {
 
     const int ps = phase[s];
     const int po = phase[o];
-    const int king_activity = personality.king_activity;
+    const int king_activity = weight(personality.king_activity);
     if (w.piece_count[White][Pawn] || w.piece_count[Black][Pawn]) {
         evaluate_pawns();
         evaluate_passers();
@@ -182,3 +187,7 @@ int evaluate() {
     }
     return score;
 }
+
+}  // namespace
+
+int evaluate() { return std::clamp(evaluate_position(), -max_evaluation, max_evaluation); }

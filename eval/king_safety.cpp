@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "eval/eval_work.h"
+#include "eval/weight.h"
 #include "shell/personality.h"
 
 namespace {
@@ -44,7 +45,9 @@ constexpr std::array<int, max_scaled_phase + 1> king_safety_scale = make_king_sa
 constexpr int full_scale = 32;
 
 // Flight masks of exactly two squares opposite each other through the king.
-constexpr bool opposite_pair(unsigned f) { return f == 0x05 || f == 0x0A || f == 0x50 || f == 0xA0; }
+constexpr bool opposite_pair(unsigned f) {
+    return f == 0x05 || f == 0x0A || f == 0x50 || f == 0xA0;
+}
 
 // Gathered enemy pieces count a little extra past this tropism.
 constexpr int crowd_threshold = 19;
@@ -60,6 +63,9 @@ int king_danger(Colour x) {
     const Position& p = position;
     const EvalWork& w = eval_work;
     const Personality& pers = personality;
+    const int open = weight(pers.shelter_open);
+    const int missing = weight(pers.shelter_missing);
+    const int no_flight = weight(pers.king_no_flight);
     const Colour y = x ^ 1;
     const bool white = x == White;
     const Square king = p.square_of[x][0];
@@ -96,11 +102,11 @@ int king_danger(Colour x) {
         const bool no_enemy_pawn = white ? w.black_rear[j] == 7 : w.white_rear[j] == 0;
         if (no_own_pawn) {
             if (centre)
-                danger += no_enemy_pawn ? pers.shelter_open_centre : pers.shelter_open;
+                danger += no_enemy_pawn ? weight(pers.shelter_open_centre) : open;
             else
-                danger += no_enemy_pawn ? pers.shelter_open : pers.shelter_missing;
+                danger += no_enemy_pawn ? open : missing;
         } else if (on_enemy_half) {
-            danger += centre ? pers.shelter_open : pers.shelter_missing;
+            danger += centre ? open : missing;
         } else {
             // The nearest own pawn of the file in front of the reference square.
             auto own_pawn_on = [&](Square t) {
@@ -109,13 +115,13 @@ int king_danger(Colour x) {
             if (own_pawn_on(q + forward)) {
                 // a pawn just in front shelters fully
             } else if (own_pawn_on(q))
-                danger += pers.shelter_pawn_level;
+                danger += weight(pers.shelter_pawn_level);
             else if (own_pawn_on(q + 2 * forward))
-                danger += pers.shelter_pawn_two;
+                danger += weight(pers.shelter_pawn_two);
             else if (own_pawn_on(q + 3 * forward))
-                danger += pers.shelter_pawn_three;
+                danger += weight(pers.shelter_pawn_three);
             else
-                danger += pers.shelter_pawn_none;
+                danger += weight(pers.shelter_pawn_none);
         }
 
         if (white) {
@@ -127,12 +133,13 @@ int king_danger(Colour x) {
         }
     }
 
-    danger = ((danger + storm) * king_safety_scale[std::min(phase[y], max_scaled_phase)]) / full_scale;
+    const int scale = king_safety_scale[std::min(phase[y], max_scaled_phase)];
+    danger = ((danger + storm) * scale) / full_scale;
 
     if (flight == 0)
-        danger += pers.king_no_flight;
+        danger += no_flight;
     else if (std::popcount(flight) == 1 || opposite_pair(flight))
-        danger += pers.king_no_flight / 2;
+        danger += no_flight / 2;
 
     const int enemy_tropism = w.tropism[y];
     const int gathering =

@@ -5,6 +5,7 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "eval/eval_work.h"
+#include "eval/weight.h"
 #include "search/hash_table.h"
 #include "shell/personality.h"
 
@@ -52,16 +53,16 @@ void score_white_pawn(Square sq, PawnSums& sums) {
     const int missing = (w.white_rear[i - 1] == 0) + (w.white_rear[i + 1] == 0);
     int weakness;
     if (missing == 2) {
-        weakness = pers.isolated_pawn;
+        weakness = weight(pers.isolated_pawn);
     } else {
-        weakness = missing * pers.half_isolated_pawn;
-        if ((position.attacks[sq] & own) == 0) weakness += pers.unsupported_pawn;
-        if (w.white_front[i] < r) weakness += pers.doubled_pawn;
+        weakness = missing * weight(pers.half_isolated_pawn);
+        if ((position.attacks[sq] & own) == 0) weakness += weight(pers.unsupported_pawn);
+        if (w.white_front[i] < r) weakness += weight(pers.doubled_pawn);
         const Square ahead = sq - 16;
         if (on_board(ahead) &&
             (holds(ahead, Black, Pawn) ||
              ((position.attacks[ahead] & own) == 0 && (position.attacks[ahead] & enemy) != 0)))
-            weakness += pers.backward_pawn;
+            weakness += weight(pers.backward_pawn);
     }
     sums.penalty[White] += weakness;
 
@@ -97,16 +98,16 @@ void score_black_pawn(Square sq, PawnSums& sums) {
     const int missing = (w.black_rear[i - 1] == 7) + (w.black_rear[i + 1] == 7);
     int weakness;
     if (missing == 2) {
-        weakness = pers.isolated_pawn;
+        weakness = weight(pers.isolated_pawn);
     } else {
-        weakness = missing * pers.half_isolated_pawn;
-        if ((position.attacks[sq] & own) == 0) weakness += pers.unsupported_pawn;
-        if (r < w.black_front[i]) weakness += pers.doubled_pawn;
+        weakness = missing * weight(pers.half_isolated_pawn);
+        if ((position.attacks[sq] & own) == 0) weakness += weight(pers.unsupported_pawn);
+        if (r < w.black_front[i]) weakness += weight(pers.doubled_pawn);
         const Square ahead = sq + 16;
         if (on_board(ahead) &&
             (holds(ahead, White, Pawn) ||
              ((position.attacks[ahead] & own) == 0 && (position.attacks[ahead] & enemy) != 0)))
-            weakness += pers.backward_pawn;
+            weakness += weight(pers.backward_pawn);
     }
     sums.penalty[Black] += weakness;
 
@@ -194,7 +195,7 @@ void evaluate_passers() {
     EvalWork& w = eval_work;
     const Position& p = position;
     const int s = side_to_move;
-    const int rook_behind = personality.rook_behind_passer;
+    const int rook_behind = weight(personality.rook_behind_passer);
     const Square white_king = p.square_of[White][0];
     const Square black_king = p.square_of[Black][0];
 
@@ -206,7 +207,8 @@ void evaluate_passers() {
         const AttackSet a = p.attacks[sq];
         const AttackSet behind = a & attacks_at(sq + 16);
         int value = 0;
-        if (s + r - 1 < distance_between(black_king, make_square(0, f))) value += unstoppable_passer;
+        if (s + r - 1 < distance_between(black_king, make_square(0, f)))
+            value += unstoppable_passer;
         if (behind & w.piece_set[White][Rook]) value += rook_behind;
         if (behind & w.piece_set[Black][Rook]) value -= rook_behind / 2;
         value += (((a & w.piece_set[White][King]) != 0) - ((a & w.piece_set[Black][King]) != 0)) *
@@ -222,7 +224,8 @@ void evaluate_passers() {
         const AttackSet a = p.attacks[sq];
         const AttackSet behind = a & attacks_at(sq - 16);
         int value = 0;
-        if (7 - (s + r) < distance_between(white_king, make_square(7, f))) value += unstoppable_passer;
+        if (7 - (s + r) < distance_between(white_king, make_square(7, f)))
+            value += unstoppable_passer;
         if (behind & w.piece_set[Black][Rook]) value += rook_behind;
         if (behind & w.piece_set[White][Rook]) value -= rook_behind / 2;
         value += (((a & w.piece_set[Black][King]) != 0) - ((a & w.piece_set[White][King]) != 0)) *

@@ -7,6 +7,7 @@
 #include "board/tables.h"
 #include "eval/eval_work.h"
 #include "eval/king_attack.h"
+#include "eval/weight.h"
 #include "shell/personality.h"
 
 namespace {
@@ -59,13 +60,18 @@ constexpr std::array<SquareTable, 2> bishop_trap = make_bishop_trap();
 // Corner regions: a rook's bit shifted right by one must meet its own king's
 // bits for the king to shut the rook in.
 constexpr SquareTable make_rook_region() {
+    struct Entry {
+        Square sq;
+        int bits;
+    };
+    // a8 b8 c8 f8 g8 h8, a7 h7, a2 h2, a1 b1 c1 f1 g1 h1.
+    constexpr Entry entries[] = {
+        {0x00, 0x40}, {0x01, 0xC0}, {0x02, 0x80}, {0x05, 0x08}, {0x06, 0x0C}, {0x07, 0x04},
+        {0x10, 0x40}, {0x17, 0x04}, {0x60, 0x10}, {0x67, 0x01}, {0x70, 0x10}, {0x71, 0x30},
+        {0x72, 0x20}, {0x75, 0x02}, {0x76, 0x03}, {0x77, 0x01},
+    };
     SquareTable t{};
-    t[0x00] = 0x40; t[0x01] = 0xC0; t[0x02] = 0x80;  // a8 b8 c8
-    t[0x05] = 0x08; t[0x06] = 0x0C; t[0x07] = 0x04;  // f8 g8 h8
-    t[0x10] = 0x40; t[0x17] = 0x04;                  // a7 h7
-    t[0x60] = 0x10; t[0x67] = 0x01;                  // a2 h2
-    t[0x70] = 0x10; t[0x71] = 0x30; t[0x72] = 0x20;  // a1 b1 c1
-    t[0x75] = 0x02; t[0x76] = 0x03; t[0x77] = 0x01;  // f1 g1 h1
+    for (const Entry& e : entries) t[e.sq] = e.bits;
     return t;
 }
 constexpr SquareTable rook_region = make_rook_region();
@@ -166,7 +172,7 @@ void evaluate_side(Colour x, SideTally& tally) {
 
             case Queen: {
                 w.bonus[x] += piece_square[Queen][x][sq];
-                if (a & w.piece_set[x][Rook]) w.bonus[x] += pers.rook_defends;
+                if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
                 if (queen_is_trapped(x, sq)) w.penalty[x] += queen_trapped;
                 if (x == White ? r < 6 : r > 1) tally.queen_out = true;
                 w.tropism[x] += 2 * tropism_value[to_enemy_king];
@@ -192,20 +198,21 @@ void evaluate_side(Colour x, SideTally& tally) {
                 w.tropism[x] += tropism_value[to_enemy_king];
                 w.defence[x] += tropism_value[to_own_king] / 2;
                 w.king_attack[x] += rook_line(x, sq);
-                if (a & w.piece_set[x][Rook]) w.bonus[x] += pers.rook_defends;
+                if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
                 bool room = false;
                 for (int n = 4; n < 8 && !room; ++n) {
                     const Square t = sq + directions[n];
                     room = on_board(t) && p.board[t].type == Empty;
                 }
-                if (!room) w.penalty[x] += pers.rook_no_room;
-                if (x == White ? r < 2 : r > 5) w.penalty[y] += pers.rook_seventh;
+                if (!room) w.penalty[x] += weight(pers.rook_no_room);
+                if (x == White ? r < 2 : r > 5) w.penalty[y] += weight(pers.rook_seventh);
                 const bool own_pawn = x == White ? w.white_rear[i] != 0 : w.black_rear[i] != 7;
                 const bool enemy_pawn = x == White ? w.black_rear[i] != 7 : w.white_rear[i] != 0;
                 if (!own_pawn)
-                    w.penalty[x] -= enemy_pawn ? pers.rook_half_open_file : pers.rook_open_file;
+                    w.penalty[x] -=
+                        weight(enemy_pawn ? pers.rook_half_open_file : pers.rook_open_file);
                 else if (rook_region[sq] & (rook_region[own_king] >> 1))
-                    w.penalty[x] += pers.rook_shut_in;
+                    w.penalty[x] += weight(pers.rook_shut_in);
                 if (attacked) {
                     int value = 0;
                     if (!defended)
@@ -223,7 +230,7 @@ void evaluate_side(Colour x, SideTally& tally) {
                 const Square trap = bishop_trap[x][sq];
                 if (trap && p.board[trap].colour == y && p.board[trap].type == Pawn &&
                     (p.attacks[trap] & their_bits))
-                    w.penalty[x] += pers.bishop_trapped;
+                    w.penalty[x] += weight(pers.bishop_trapped);
                 w.bonus[x] += piece_square[Bishop][x][sq];
                 if (r == back_row) ++w.development[x];
                 ++tally.bishops_on[square_colour(sq)];
@@ -232,7 +239,7 @@ void evaluate_side(Colour x, SideTally& tally) {
                     const Square t = sq + directions[n];
                     room = on_board(t) && !is_corner(t) && p.board[t].type != Pawn;
                 }
-                if (!room) w.penalty[x] += pers.bishop_no_room;
+                if (!room) w.penalty[x] += weight(pers.bishop_no_room);
                 score_outpost(x, sq);
                 w.tropism[x] += tropism_value[to_enemy_king];
                 w.defence[x] += tropism_value[to_own_king];
@@ -273,7 +280,7 @@ void evaluate_side(Colour x, SideTally& tally) {
         }
     }
     const int per_minor =
-        pers.undeveloped_minor + (tally.queen_out ? pers.queen_out_development : 0);
+        weight(pers.undeveloped_minor) + (tally.queen_out ? weight(pers.queen_out_development) : 0);
     w.penalty[x] += per_minor * w.development[x];
 }
 
@@ -298,7 +305,7 @@ void evaluate_pieces() {
     // Threats count for the side to move only: its move can save one attacked
     // piece, so with two it loses about the lesser of the top two.
     if (tally[s].threat_count >= 2)
-        w.penalty[s] += pers.threat_multiple * w.threat_second[s];
+        w.penalty[s] += weight(pers.threat_multiple) * w.threat_second[s];
     else if (tally[s].threat_count == 1)
-        w.penalty[s] += pers.threat_single + w.threat_top[s];
+        w.penalty[s] += weight(pers.threat_single) + w.threat_top[s];
 }

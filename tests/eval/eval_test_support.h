@@ -49,7 +49,7 @@ using PersonalityField = int32_t Personality::*;
 
 // Sets the given weights to zero for its lifetime.
 class ZeroedWeights {
-public:
+   public:
     explicit ZeroedWeights(std::initializer_list<PersonalityField> fields) : saved_(personality) {
         for (PersonalityField f : fields) personality.*f = 0;
     }
@@ -57,13 +57,14 @@ public:
     ZeroedWeights(const ZeroedWeights&) = delete;
     ZeroedWeights& operator=(const ZeroedWeights&) = delete;
 
-private:
+   private:
     Personality saved_;
 };
 
 // How much the given weights at their built-in values add to colour c's
 // penalty in the piece walk, against the same walk with them at zero.
-inline int piece_penalty_share(const char* fen, Colour c, std::initializer_list<PersonalityField> fields) {
+inline int piece_penalty_share(const char* fen, Colour c,
+                               std::initializer_list<PersonalityField> fields) {
     const int with = piece_terms(fen).penalty[c];
     ZeroedWeights zero(fields);
     return with - piece_terms(fen).penalty[c];

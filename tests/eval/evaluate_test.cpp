@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <string>
 
 #include "search/hash_table.h"
@@ -127,7 +129,8 @@ TEST(Evaluate, PawnTableHitGivesWhatTheMissComputes) {
     for (const char* fen : varied_positions) {
         set_up(fen);  // the set-up empties the pawn table
         prepare_eval_work();
-        const bool pawns = eval_work.piece_count[White][Pawn] + eval_work.piece_count[Black][Pawn] > 0;
+        const bool pawns =
+            eval_work.piece_count[White][Pawn] + eval_work.piece_count[Black][Pawn] > 0;
         const bool pawn_stage = pawns && position.material[White] + position.material[Black] != 100;
         const int miss = evaluate();
         const EvalWork after_miss = eval_work;
@@ -155,6 +158,27 @@ TEST(Evaluate, PositionsOutsideTheModelDoNotFault) {
     EXPECT_EQ(evaluate(), edge);
     set_up("4k3/pppppppp/p7/8/8/P7/PPPPPPPP/4K3 w - -");
     evaluate();
+}
+
+TEST(Evaluate, StaysBelowTheMateScores) {
+    // Nine queens: the phase term alone adds (108 - 12) squared.
+    set_up("QQQQQQQQ/Q7/8/8/8/8/8/k1K5 w - -");
+    EXPECT_EQ(evaluate(), MateThreshold - 1);
+    set_up("QQQQQQQQ/Q7/8/8/8/8/8/k1K5 b - -");
+    EXPECT_EQ(evaluate(), -(MateThreshold - 1));
+
+    // A personality of the widest weights either way must not overflow.
+    const Personality saved = personality;
+    int32_t fields[PersonalityFieldCount];
+    for (int i = 0; i < PersonalityFieldCount; ++i) fields[i] = i % 2 ? INT_MAX : INT_MIN;
+    std::memcpy(&personality, fields, sizeof fields);
+    for (const char* fen : varied_positions) {
+        set_up(fen);
+        const int value = evaluate();
+        EXPECT_LT(value, MateThreshold) << fen;
+        EXPECT_GT(value, -MateThreshold) << fen;
+    }
+    personality = saved;
 }
 
 }  // namespace

@@ -25,12 +25,14 @@ TEST(Pieces, StartPosition) {
 
 TEST(Pieces, QueenOutRaisesTheDevelopmentCost) {
     const char* fen = "rnbqkbnr/pppppppp/8/8/3Q4/8/PPPPPPPP/RNB1KBNR w KQkq -";
-    EXPECT_EQ(piece_penalty_share(fen, White,
-                                  {&Personality::undeveloped_minor, &Personality::queen_out_development}),
-              44);
-    EXPECT_EQ(piece_penalty_share(fen, Black,
-                                  {&Personality::undeveloped_minor, &Personality::queen_out_development}),
-              28);
+    EXPECT_EQ(
+        piece_penalty_share(fen, White,
+                            {&Personality::undeveloped_minor, &Personality::queen_out_development}),
+        44);
+    EXPECT_EQ(
+        piece_penalty_share(fen, Black,
+                            {&Personality::undeveloped_minor, &Personality::queen_out_development}),
+        28);
 }
 
 struct ShareCase {
@@ -43,12 +45,14 @@ struct ShareCase {
 
 const ShareCase share_cases[] = {
     {"rook_open_file", "4k3/8/8/8/8/8/8/3RK3 w - -", White, &Personality::rook_open_file, -15},
-    {"rook_half_open_file", "4k3/8/8/3p4/8/8/8/3RK3 w - -", White, &Personality::rook_half_open_file,
-     -10},
-    {"half_open_is_not_open", "4k3/8/8/3p4/8/8/8/3RK3 w - -", White, &Personality::rook_open_file, 0},
+    {"rook_half_open_file", "4k3/8/8/3p4/8/8/8/3RK3 w - -", White,
+     &Personality::rook_half_open_file, -10},
+    {"half_open_is_not_open", "4k3/8/8/3p4/8/8/8/3RK3 w - -", White, &Personality::rook_open_file,
+     0},
     {"rook_shut_in", "4k3/8/8/8/8/8/7P/6KR w - -", White, &Personality::rook_shut_in, 40},
     {"open_rook_not_shut_in", "4k3/8/8/8/8/8/8/6KR w - -", White, &Personality::rook_shut_in, 0},
-    {"open_rook_beside_king", "4k3/8/8/8/8/8/8/6KR w - -", White, &Personality::rook_open_file, -15},
+    {"open_rook_beside_king", "4k3/8/8/8/8/8/8/6KR w - -", White, &Personality::rook_open_file,
+     -15},
     {"black_rook_shut_in", "6kr/7p/8/8/8/8/8/4K3 w - -", Black, &Personality::rook_shut_in, 40},
     {"rook_seventh", "4k3/R7/8/8/8/8/8/4K3 w - -", Black, &Personality::rook_seventh, 30},
     {"rook_no_room", "4k3/8/8/8/8/8/PP6/RN2K3 w - -", White, &Personality::rook_no_room, 15},
@@ -56,7 +60,8 @@ const ShareCase share_cases[] = {
     {"bishop_trap_needs_defender", "4k3/B7/1p6/8/8/8/8/4K3 w - -", White,
      &Personality::bishop_trapped, 0},
     {"bishop_no_room", "4k3/8/8/8/8/8/1P1P4/2B1K3 w - -", White, &Personality::bishop_no_room, 15},
-    {"two_threats", "4k3/8/6p1/1n5R/3Q4/4P3/8/4K3 w - -", White, &Personality::threat_multiple, 200},
+    {"two_threats", "4k3/8/6p1/1n5R/3Q4/4P3/8/4K3 w - -", White, &Personality::threat_multiple,
+     200},
     {"threats_of_the_side_not_to_move", "4k3/8/6p1/1n5R/3Q4/4P3/8/4K3 b - -", White,
      &Personality::threat_multiple, 0},
     {"check_is_a_threat", "4k3/8/8/8/4r3/8/8/4K3 w - -", White, &Personality::threat_single, 20},
