@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "board/position.h"
 #include "board/types.h"
+#include "search/hash_table.h"
 
 // Nodes at this ply or deeper are not searched: every per-ply table has 64
 // entries, and the deepest searched node (ply 61) still writes the killers
@@ -74,6 +76,12 @@ extern int32_t pv_length[64];
 void clear_pv();
 // Row ply = m followed by the chain of exact table moves after it.
 void pv_from_table(const Move& m);
+// Starts loading the table slot of the current position, which the child
+// search probes a little later.
+inline void prefetch_entry() {
+    __builtin_prefetch(&trans_table.entries[static_cast<uint32_t>(hash_key) & trans_table.mask]);
+}
+
 // Copies row ply + 1 behind move m into row ply.
 inline void pv_update(int p, const Move& m) {
     pv[p][p] = m;

@@ -233,6 +233,7 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
         const Move move = *next;
 
         if (!make_move(position, move)) continue;
+        prefetch_entry();
         ++legal;
 
         int e = 0;

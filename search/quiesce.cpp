@@ -104,6 +104,7 @@ int quiesce(int alpha, int beta) {
 
         if (checked && !may_resolve_check(move)) continue;
         if (!make_move(position, move)) continue;
+        prefetch_entry();
         ++legal;
 
         // Delta test against the best score so far: a capture that cannot

@@ -228,6 +228,7 @@ int search_first_ply() {
 
         if (checked && !may_resolve_check(move)) continue;
         if (!make_move(position, move)) continue;
+        prefetch_entry();
         ++legal;
         // Only tactical replies: captures, queen promotions, castling and
         // checks (every reply when in check).
