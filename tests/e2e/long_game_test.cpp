@@ -114,6 +114,7 @@ protected:
 TEST_F(LongGameTest, RecordFillsToItsLimitAndRefusesTheRest) {
     const LongGame game = build_long_game(MovesThatFit + 1);
     ASSERT_EQ(static_cast<int>(game.moves.size()), MovesThatFit + 1) << "the move rule ran out of moves";
+    std::printf("[ long game ] %zu half-moves, last position %s\n", game.moves.size(), game.fens.back().c_str());
 
     dir = std::make_unique<e2e::TempDir>();
     dir->write("default.ini", "main_hash 65535\npawn_hash 4095\n");

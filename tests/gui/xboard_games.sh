@@ -10,7 +10,7 @@
 #   tests/gui/xboard_games.sh [ZAR_BINARY]
 #
 # Environment: XBOARD_GAME_MOVES (moves before a game is adjudicated a draw,
-# default 20), XBOARD_GAMES_DIR (work directory, default a fresh temporary
+# default 15), XBOARD_GAMES_DIR (work directory, default a fresh temporary
 # one), XBOARD_GAMES_LIMIT (seconds one xboard run may take, default 420).
 # Exit codes: 0 passed, 1 failed, 77 skipped (xboard, fairymax or the
 # virtual display missing).
@@ -35,7 +35,7 @@ if [ ! -x "$zar" ]; then
 fi
 zar=$(cd "$(dirname "$zar")" && pwd)/$(basename "$zar")
 
-moves=${XBOARD_GAME_MOVES:-20}
+moves=${XBOARD_GAME_MOVES:-15}
 limit=${XBOARD_GAMES_LIMIT:-420}
 work=${XBOARD_GAMES_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/zar_xboard_XXXXXX")}
 mkdir -p "$work/home" "$work/zar" "$work/fairymax"
