@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 #include "shell/log.h"
@@ -128,9 +129,17 @@ TimeAllocation allocate_time(int side) {
         }
         // Counts put out of step by undo or a mid-game "level" must not divide by zero.
         if (divisor < 1) divisor = 1;
+        const int64_t clock = time_budget;
         a.regular = budget / divisor;
         time_budget = budget - a.regular;
         a.extra = time_budget / 2;
+        // The last move before a control would otherwise get the whole clock:
+        // keep a reserve for the clock checks between node batches, the
+        // protocol's round trip and a loaded machine, so no game is lost on time.
+        int64_t usable = clock - std::max(clock / 10, MinTimeReserve);
+        if (usable < 0) usable = 0;
+        a.regular = std::clamp<int64_t>(a.regular, 0, usable);
+        a.extra = std::clamp<int64_t>(a.extra, 0, usable - a.regular);
     }
     char text[256];
     std::snprintf(text, sizeof text,

@@ -16,6 +16,8 @@ extern int32_t moves_remaining;  // half-moves left to the next control
 constexpr int64_t ClockUnitsPerSecond = 1000000;
 constexpr int64_t ClockUnitsPerCentisecond = 10000;
 constexpr int32_t MaxDepthLimit = 60;
+// Under a time control no search is given the last 50 ms (or tenth) of the clock.
+constexpr int64_t MinTimeReserve = 50000;
 
 struct TimeAllocation {
     int64_t regular;

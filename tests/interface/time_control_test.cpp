@@ -85,7 +85,30 @@ TEST_F(TimeControlTest, DivisorNeverZero) {
     command_time("time 6000");
     moves_remaining = 0;
     TimeAllocation a = allocate_time(0);
-    EXPECT_EQ(a.regular, 6000 * 10000);
+    EXPECT_EQ(a.regular, 54 * S);  // the whole clock less its reserve
+}
+
+TEST_F(TimeControlTest, TheLastMovesKeepAReserve) {
+    struct Case {
+        const char* time;
+        int32_t remaining;
+        int64_t regular, extra;
+    };
+    const Case cases[] = {
+        {"time 100", 2, 900000, 0},     // 1 s, last move: all but a tenth
+        {"time 100", 3, 900000, 0},     // divisor (3 + 0) / 2 = 1
+        {"time 100", 4, 500000, 250000},
+        {"time 3", 2, 0, 0},            // 30 ms: all of it is reserve
+    };
+    for (const Case& c : cases) {
+        reset_time_control();
+        command_level("level 40 1 0");
+        command_time(c.time);
+        moves_remaining = c.remaining;
+        TimeAllocation a = allocate_time(0);
+        EXPECT_EQ(a.regular, c.regular) << c.time << " " << c.remaining;
+        EXPECT_EQ(a.extra, c.extra) << c.time << " " << c.remaining;
+    }
 }
 
 TEST_F(TimeControlTest, CountingWrapsToTheNextControl) {
