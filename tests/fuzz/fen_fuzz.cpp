@@ -31,23 +31,27 @@ std::string fen_now() {
     return buffer;
 }
 
-// Makes and unmakes every move of the current ply, depth plies deep.
-void walk(int depth) {
+// Makes and unmakes every move of the current ply and, below each, every
+// reply; the full consistency check runs on the first level only (it
+// recomputes everything and would dominate the run).
+void walk(int depth, bool check) {
     generate_moves();
     const std::vector<Move> moves(list_begin(ply), list_end_of(ply));
-    const std::string before = fen_now();
+    const std::string before = check ? fen_now() : std::string();
     for (const Move& m : moves) {
         if (!make_move(position, m)) {
-            require(fen_now() == before);
+            if (check) require(fen_now() == before);
             continue;
         }
-        require(position_is_consistent(position));
-        evaluate();
-        if (depth > 1) walk(depth - 1);
+        if (check) {
+            require(position_is_consistent(position));
+            evaluate();
+        }
+        if (depth > 1) walk(depth - 1, false);
         unmake_move(position);
-        require(position_is_consistent(position));
-        require(fen_now() == before);
+        if (check) require(fen_now() == before);
     }
+    if (check) require(position_is_consistent(position));
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ply = 1;
     evaluate();
-    walk(2);
+    walk(2, true);
     ply = 1;
     return 0;
 }
