@@ -5,6 +5,7 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "board/queries.h"
+#include "board/tables.h"
 #include "eval/evaluate.h"
 #include "interface/fen.h"
 #include "movegen/generate.h"
@@ -24,6 +25,35 @@ constexpr int HistoryCreditLimit = 128;
 // unlike the node search the entry keeps its old age.
 inline void count_usage(const TransEntry& entry) {
     if ((entry.flags & 0x3C) != trans_table.age) ++trans_table.usage;
+}
+
+// False only when the move certainly leaves the opponent's king unattacked:
+// the piece cannot reach that king from its new square, and its old square
+// lies on no line through the king, so moving it uncovers nothing.
+bool may_give_check(const Move& m) {
+    const Square king = position.square_of[other_side][0];
+    if (m.kind == EnPassant || m.kind == CastleKingSide || m.kind == CastleQueenSide) return true;
+    if (relation_of(m.from, king) == 1) return true;
+    PieceType t = promotion_piece(m.kind);
+    if (t == Empty) t = position.board[m.from].type;
+    switch (t) {
+        case Knight: return relation_of(m.to, king) == 2;
+        case Pawn: {
+            const int ahead = side_to_move == White ? -16 : 16;
+            return king == m.to + ahead - 1 || king == m.to + ahead + 1;
+        }
+        case King: return false;
+        default: return relation_of(m.to, king) == 1;
+    }
+}
+
+// True when make_move would certainly accept the move, the side to move not
+// being in check: a king capture onto an unattacked square, or a move of a
+// piece that stands on no line through its own king and so cannot be pinned.
+bool certainly_legal(const Move& m) {
+    if (position.board[m.from].type == King)
+        return (position.attacks[m.to] & enemy_bits[side_to_move]) == 0;
+    return relation_of(m.from, position.square_of[side_to_move][0]) != 1;
 }
 }  // namespace
 
@@ -102,7 +132,18 @@ int quiesce(int alpha, int beta) {
         std::swap(*next, *pick);
         const Move move = *next;
 
-        if (checked && !may_resolve_check(move)) continue;
+        if (checked && !may_resolve_check(move)) {
+            continue;
+        }
+        // A capture the delta test rejects is searched only if it gives
+        // check; when it certainly does not, and is certainly legal, it is
+        // counted without being made.
+        if (!checked &&
+            result + margin + material_value[position.board[move.to].type] <= alpha &&
+            !may_give_check(move) && certainly_legal(move)) {
+            ++legal;
+            continue;
+        }
         if (!make_move(position, move)) continue;
         prefetch_entry();
         ++legal;
