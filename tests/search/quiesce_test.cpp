@@ -67,7 +67,7 @@ TEST_F(QuiesceTest, MatedInCheckScoresThePlyAndStoresTheMate) {
 
 TEST_F(QuiesceTest, DeltaTestSkipsHopelessCapturesUnlessTheyCheck) {
     struct Case {
-        const char* fen;  // white can take a pawn with exd5 / exd6
+        const char* fen;  // white has one tactical move
         int alpha_above_stand_pat;
         bool searched;
     };
@@ -75,6 +75,8 @@ TEST_F(QuiesceTest, DeltaTestSkipsHopelessCapturesUnlessTheyCheck) {
         {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", 300, false},  // 100 + margin 100 cannot reach alpha
         {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", 150, true},
         {"8/4k3/3p4/4P3/8/8/8/4K3 w - -", 300, true},  // the capture gives check
+        {"4k3/8/8/2p5/4N3/8/8/4RK2 w - -", 300, true},  // Nxc5 uncovers the rook's check
+        {"3k4/8/8/8/8/8/8/R3K3 w Q -", 300, true},       // castling puts the rook on d1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
