@@ -34,11 +34,14 @@ struct GameSpec {
 };
 
 // Clocks start low so that the games are short and the allocation runs
-// through the hard cases: the last moves before a control, a clock of a few
-// tenths of a second, and a whole game in one control.
+// through the hard cases: the last moves before a control (a game that ends
+// early may not reach the one at move 40, so a control every four moves
+// makes sure), a clock of a few tenths of a second, and a whole game in one
+// control.
 const GameSpec game_specs[] = {
     {"forty moves in a minute, short of time, through the control", "level 40 1 0", 40, 60000, 3000, 86},
-    {"whole game in one minute, short of time", "level 0 1 0", 0, 60000, 4000, 60},
+    {"four moves a second, a control every eight half-moves", "level 4 0:01 0", 4, 1000, 1000, 32},
+    {"whole game in one minute, short of time", "level 0 1 0", 0, 60000, 4000, 40},
 };
 
 const std::regex result_pattern(R"(^(1-0|0-1|1/2-1/2) \{([^}]*)\}\s*$)");
