@@ -55,11 +55,10 @@ bool input_pending() {
     timeval zero{0, 0};
     if (select(STDIN_FILENO + 1, &readable, nullptr, nullptr, &zero) <= 0) return false;
     if (!FD_ISSET(STDIN_FILENO, &readable)) return false;
-    // A closed input is readable too, but holds no line: it must not stop
-    // every search after 8192 nodes.
+    // A closed input (or /dev/null) is readable too, but holds no line: it
+    // must not stop every search after 8192 nodes.
     int waiting = 0;
-    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0) return waiting > 0;
-    return true;
+    return ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 bool time_is_up(bool check_input) {
