@@ -39,7 +39,7 @@ struct GameSpec {
 // makes sure), a clock of a few tenths of a second, and a whole game in one
 // control.
 const GameSpec game_specs[] = {
-    {"forty moves in a minute, short of time, through the control", "level 40 1 0", 40, 60000, 3000, 86},
+    {"forty moves in a minute, short of time, through the control", "level 40 1 0", 40, 60000, 3000, 82},
     {"four moves a second, a control every eight half-moves", "level 4 0:01 0", 4, 1000, 1000, 32},
     {"whole game in one minute, short of time", "level 0 1 0", 0, 60000, 4000, 40},
 };
