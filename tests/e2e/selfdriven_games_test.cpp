@@ -31,6 +31,8 @@ struct GameSpec {
     int control_ms;         // added to a clock at each control
     int start_ms;           // both clocks at the first move
     int max_plies;          // the game is adjudicated after this many half-moves
+    bool per_move = false;  // fixed time per move: the clock is start_ms again before every move
+    bool no_book = false;   // search from the first move
 };
 
 // Clocks start low so that the games are short and the allocation runs
@@ -42,6 +44,9 @@ const GameSpec game_specs[] = {
     {"forty moves in a minute, short of time, through the control", "level 40 1 0", 40, 60000, 3000, 82},
     {"four moves a second, a control every eight half-moves", "level 4 0:01 0", 4, 1000, 1000, 32},
     {"whole game in one minute, short of time", "level 0 1 0", 0, 60000, 4000, 40},
+    // What an interface sends for one second per move: "st 1", and before
+    // every move "time 100".
+    {"one second per move", "st 1", 0, 0, 1000, 4, true, true},
 };
 
 const std::regex result_pattern(R"(^(1-0|0-1|1/2-1/2) \{([^}]*)\}\s*$)");
@@ -70,6 +75,7 @@ void handshake(Side& side, const GameSpec& spec) {
         EXPECT_NE(std::find(seen.begin(), seen.end(), feature), seen.end()) << side.name << " lacks " << feature;
     // What an interface sends at the start of every game.
     for (const char* line : {"new", "random", spec.level, "post", "hard", "computer"}) e.send(line);
+    if (spec.no_book) e.send("nobook");
 }
 
 // Checks a result line against the referee's position: the side that
@@ -175,6 +181,7 @@ void play_game(const GameSpec& spec, int game_number) {
         s.clock_ms -= used;
         ++s.moves_made;
         if (spec.moves_per_control != 0 && s.moves_made % spec.moves_per_control == 0) s.clock_ms += spec.control_ms;
+        if (spec.per_move) s.clock_ms = spec.start_ms;
 
         ASSERT_TRUE(referee.play(text)) << s.name << " played an illegal move " << text << " in " << referee.fen();
         last_mover = mover;
