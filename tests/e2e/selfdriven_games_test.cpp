@@ -60,6 +60,15 @@ struct Side {
     const char* name = "";
 };
 
+// A sanitizer build's engine runs several times slower between its clock
+// tests, so its wall time says nothing about the time allocation: there the
+// games check moves and results only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool wall_time_checked = false;
+#else
+constexpr bool wall_time_checked = true;
+#endif
+
 // The reserve an engine must keep after a move: a move that leaves less
 // than this would lose on time to any overhead between engine and clock.
 long reserve_ms(long clock_ms) { return std::max(20L, clock_ms / 50); }
@@ -173,11 +182,13 @@ void play_game(const GameSpec& spec, int game_number) {
         const std::string text = m[1];
         const long used = std::chrono::duration_cast<Millis>(now - turn_started).count();
         Side& s = sides[mover];
-        EXPECT_LT(used, s.clock_ms) << s.name << " lost on time with " << text << " at half-move "
-                                    << referee.moves_played() + 1;
-        EXPECT_LE(used, s.clock_ms - reserve_ms(s.clock_ms))
-            << s.name << " kept no reserve: " << used << " ms of " << s.clock_ms << " for " << text
-            << " at half-move " << referee.moves_played() + 1;
+        if (wall_time_checked) {
+            EXPECT_LT(used, s.clock_ms) << s.name << " lost on time with " << text << " at half-move "
+                                        << referee.moves_played() + 1;
+            EXPECT_LE(used, s.clock_ms - reserve_ms(s.clock_ms))
+                << s.name << " kept no reserve: " << used << " ms of " << s.clock_ms << " for " << text
+                << " at half-move " << referee.moves_played() + 1;
+        }
         s.clock_ms -= used;
         ++s.moves_made;
         if (spec.moves_per_control != 0 && s.moves_made % spec.moves_per_control == 0) s.clock_ms += spec.control_ms;
