@@ -65,10 +65,13 @@ void command_st(const char* line) {
     const char* p = after_word(line);
     long long n;
     if (next_number(p, n)) {
-        // Seconds per move, as the protocol defines it.
+        // Seconds per move, as the protocol defines it. The GUI's clock runs
+        // out at exactly N seconds, so the search gets N less a reserve for
+        // the clock checks between node batches and the protocol's round trip.
         if (n < 0) n = 0;
         if (n > 100000000LL) n = 100000000LL;
-        time_budget = static_cast<int64_t>(n) * ClockUnitsPerSecond;
+        const int64_t per_move = static_cast<int64_t>(n) * ClockUnitsPerSecond;
+        time_budget = std::max<int64_t>(0, per_move - std::max(per_move / 10, MinTimeReserve));
     }
     base_time = 0;
     depth_limit = MaxDepthLimit;

@@ -27,7 +27,9 @@ TEST_F(TimeControlTest, Commands) {
     };
     // Each case runs from the start values.
     const Case cases[] = {
-        {"st 5", 5 * S, 60, 0},
+        {"st 5", 5 * S - S / 2, 60, 0},
+        {"st 1", S - S / 10, 60, 0},
+        {"st 0", 0, 60, 0},
         {"st", 60, 60, 0},
         {"st -3", 0, 60, 0},
         {"st x", 60, 60, 0},
@@ -61,7 +63,7 @@ TEST_F(TimeControlTest, TimeKeepsTheDepthLimit) {
 }
 
 TEST_F(TimeControlTest, MovesPerControlAllocation) {
-    command_st("st 30");
+    command_time("time 3000");
     command_level("level 40 5 0");
     EXPECT_EQ(moves_remaining, 80);
     TimeAllocation a = allocate_time(0);
@@ -71,7 +73,7 @@ TEST_F(TimeControlTest, MovesPerControlAllocation) {
 }
 
 TEST_F(TimeControlTest, WholeGameControlAllocation) {
-    command_st("st 30");
+    command_time("time 3000");
     command_level("level 0 5 0");
     TimeAllocation a = allocate_time(0);
     const int64_t budget = 30 * S + 30 * S / 3;
