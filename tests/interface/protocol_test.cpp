@@ -14,6 +14,7 @@
 #include "movegen/generate.h"
 #include "search/control.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/referee.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -125,6 +126,45 @@ TEST(ProtocolTranscript, ExitUnderAGuiKeepsTheEngine) {
     e2e::RunResult console = run_xboard("exit\nfen\n");
     EXPECT_EQ(console.out, "");
     EXPECT_EQ(console.exit_code, 0);
+}
+
+TEST(ProtocolTranscript, RepetitionByTheEnginesForcedMoves) {
+    // Black's king has one move each time (a8-a7-a8), the user shuffles the rook.
+    e2e::RunResult r = run_xboard(
+        "xboard\nsetboard k7/8/2K5/2N5/8/8/8/1R6 b - -\ngo\nb1b2\nb2b1\nb1b2\nb2b1\n");
+    std::vector<std::string> moves;
+    for (const std::string& l : lines_of(r.out))
+        if (l.rfind("move ", 0) == 0) moves.push_back(l);
+    EXPECT_EQ(moves, (std::vector<std::string>{"move a8a7", "move a7a8", "move a8a7", "move a7a8",
+                                               "move a8a7"}))
+        << r.out;
+    EXPECT_EQ(lines_of(r.out).back(), "1/2-1/2 {Draw by repetition}") << r.out;
+}
+
+TEST(ProtocolTranscript, FiftyMoveRuleAfterTheEnginesMove) {
+    // 99 quiet half-moves that never repeat a position, then the engine's
+    // hundredth: White's king and rook have nothing to capture.
+    e2e::Referee game("8/8/8/3k4/8/8/8/R3K3 b - -");
+    std::set<std::string> seen = {game.fen()};
+    std::string input = "xboard\nforce\nsetboard 8/8/8/3k4/8/8/8/R3K3 b - -\n";
+    for (int plyno = 0; plyno < 99; ++plyno) {
+        std::vector<e2e::Referee::MoveInfo> options;
+        for (const auto& m : game.legal_details())
+            if (m.kind != Capture && !m.gives_check && !seen.count(m.fen_after)) options.push_back(m);
+        ASSERT_FALSE(options.empty()) << plyno;
+        const auto& m = options[(plyno * 7 + 3) % options.size()];
+        ASSERT_TRUE(game.play(m.text));
+        ASSERT_EQ(game.status(), e2e::Referee::Status::Ongoing);
+        seen.insert(game.fen());
+        input += m.text + "\n";
+    }
+    ASSERT_EQ(game.halfmove_clock(), 99);
+    input += "sd 2\ngo\n";
+    e2e::RunResult r = run_xboard(input);
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[lines.size() - 2].rfind("move ", 0), 0u) << r.out;
+    EXPECT_EQ(lines.back(), "1/2-1/2 {Draw by 50 move rule}") << r.out;
 }
 
 TEST(ProtocolTranscript, UnderPromotionIsAnnouncedWithItsLetter) {
