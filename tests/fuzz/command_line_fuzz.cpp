@@ -2,7 +2,9 @@
 // after 255 characters) and carried out one by one from a new game. Lines
 // that would end the process ("quit", "exit") or run for long by design
 // (self-play, deep perft, very large tables) are left out; searches stop at
-// their first input test because standard input is at its end.
+// their first input test (a line waits on standard input), and the clock a
+// command leaves is cut to a tenth of a second for the searches that rely on
+// the clock alone.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +23,7 @@ namespace {
 constexpr size_t MaxLines = 64;
 constexpr int MaxPerftDepth = 3;
 constexpr long MaxTableKbytes = 1024;
+constexpr int64_t MaxBudget = 100000;  // clock units
 
 // A suite for "runsuite s" and "evalsuite s".
 const char* const suite =
@@ -74,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += n;
         if (left_out(input_line)) continue;
         dispatch_line(input_line);
+        if (time_budget > MaxBudget) time_budget = MaxBudget;
         if (engine_turn != nullptr && side_to_move == engine_side && !engine_turn()) break;
     }
     return 0;

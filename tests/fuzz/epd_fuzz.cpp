@@ -1,7 +1,7 @@
 // EPD files of any content for the test-suite runner and the evaluation
 // suite, under the literal ".\tests\" file names they use. Searches are
-// short: a tiny budget, two iterations, and standard input at its end stops
-// each at its first input test.
+// short: a tiny budget, two iterations, and a line waiting on standard input
+// stops each at its first input test.
 #include <string>
 
 #include "eval/eval_suite.h"

@@ -1,8 +1,8 @@
 // Set-up shared by the fuzz targets: the start-up tables, small hash tables
 // (every new position clears them, so their size sets the speed), a private
 // working directory for the files the engine reads and writes, standard
-// output thrown away and standard input at its end, so that every search
-// stops at its first input test.
+// output thrown away, and standard input a pipe with a line that is never
+// read: a waiting line stops every search at its first input test.
 #pragma once
 
 #include <fcntl.h>
@@ -47,10 +47,17 @@ inline void setup() {
     static bool done = false;
     if (done) return;
     done = true;
-    const int null_in = ::open("/dev/null", O_RDONLY);
+    int waiting_line[2];
+    if (::pipe(waiting_line) == 0) {
+        if (::write(waiting_line[1], "\n", 1) == 1) ::dup2(waiting_line[0], STDIN_FILENO);
+        ::close(waiting_line[0]);
+        ::close(waiting_line[1]);
+    }
     const int null_out = ::open("/dev/null", O_WRONLY);
-    if (null_in >= 0) ::dup2(null_in, STDIN_FILENO);
-    if (null_out >= 0) ::dup2(null_out, STDOUT_FILENO);
+    if (null_out >= 0) {
+        ::dup2(null_out, STDOUT_FILENO);
+        ::close(null_out);
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "zar_fuzz_XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr && ::chdir(pattern.c_str()) == 0) {
         work_dir() = pattern;
