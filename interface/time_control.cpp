@@ -14,6 +14,7 @@ int32_t moves_per_control = 0;
 int32_t base_time = 0;
 int32_t time_increment = 0;
 int32_t moves_remaining = 0;
+bool budget_is_clock = false;
 
 namespace {
 
@@ -51,6 +52,8 @@ int64_t centiseconds_to_units(long long cs) {
 
 }  // namespace
 
+int64_t clock_reserve(int64_t clock) { return std::max(clock / 10, MinTimeReserve); }
+
 void reset_time_control() {
     time_budget = 60;
     opponent_time = 0;
@@ -59,6 +62,7 @@ void reset_time_control() {
     base_time = 0;
     time_increment = 0;
     moves_remaining = 0;
+    budget_is_clock = false;
 }
 
 void command_st(const char* line) {
@@ -71,10 +75,11 @@ void command_st(const char* line) {
         if (n < 0) n = 0;
         if (n > 100000000LL) n = 100000000LL;
         const int64_t per_move = static_cast<int64_t>(n) * ClockUnitsPerSecond;
-        time_budget = std::max<int64_t>(0, per_move - std::max(per_move / 10, MinTimeReserve));
+        time_budget = std::max<int64_t>(0, per_move - clock_reserve(per_move));
     }
     base_time = 0;
     depth_limit = MaxDepthLimit;
+    budget_is_clock = false;
 }
 
 void command_level(const char* line) {
@@ -104,12 +109,16 @@ void command_sd(const char* line) {
     depth_limit = clamp_int(d, 0, MaxDepthLimit);
     time_budget = 1073741823;
     base_time = 0;
+    budget_is_clock = false;
 }
 
 void command_time(const char* line) {
     const char* p = after_word(line);
     long long n;
-    if (next_number(p, n)) time_budget = centiseconds_to_units(n);
+    if (next_number(p, n)) {
+        time_budget = centiseconds_to_units(n);
+        budget_is_clock = true;
+    }
 }
 
 void command_otim(const char* line) {
@@ -120,7 +129,11 @@ void command_otim(const char* line) {
 
 TimeAllocation allocate_time(int side) {
     TimeAllocation a{time_budget, 0};
-    if (base_time != 0) {
+    if (base_time == 0 && budget_is_clock) {
+        // A GUI's "time" without a control (a fixed time per move): the clock
+        // runs out at T, so the search stops a reserve short of it.
+        a.regular = std::max<int64_t>(0, time_budget - clock_reserve(time_budget));
+    } else if (base_time != 0) {
         int64_t divisor;
         int64_t budget;
         if (moves_per_control != 0) {
@@ -139,7 +152,7 @@ TimeAllocation allocate_time(int side) {
         // The last move before a control would otherwise get the whole clock:
         // keep a reserve for the clock checks between node batches, the
         // protocol's round trip and a loaded machine, so no game is lost on time.
-        int64_t usable = clock - std::max(clock / 10, MinTimeReserve);
+        int64_t usable = clock - clock_reserve(clock);
         if (usable < 0) usable = 0;
         a.regular = std::clamp<int64_t>(a.regular, 0, usable);
         a.extra = std::clamp<int64_t>(a.extra, 0, usable - a.regular);

@@ -12,17 +12,22 @@ extern int32_t moves_per_control;
 extern int32_t base_time;        // seconds of the control; 0 = no time control in force
 extern int32_t time_increment;   // stored only
 extern int32_t moves_remaining;  // half-moves left to the next control
+// True while T is a clock the GUI sent with "time" (it runs out at T),
+// false after "st" or "sd" set it.
+extern bool budget_is_clock;
 
 constexpr int64_t ClockUnitsPerSecond = 1000000;
 constexpr int64_t ClockUnitsPerCentisecond = 10000;
 constexpr int32_t MaxDepthLimit = 60;
-// Under a time control no search is given the last 50 ms (or tenth) of the clock.
 constexpr int64_t MinTimeReserve = 50000;
 
 struct TimeAllocation {
     int64_t regular;
     int64_t extra;
 };
+
+// What no search is given of a clock that runs out: a tenth, at least 50 ms.
+int64_t clock_reserve(int64_t clock);
 
 // Resets the time state to its start values.
 void reset_time_control();

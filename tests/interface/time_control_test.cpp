@@ -113,6 +113,19 @@ TEST_F(TimeControlTest, TheLastMovesKeepAReserve) {
     }
 }
 
+TEST_F(TimeControlTest, AGuiClockWithoutAControlKeepsAReserve) {
+    // A fixed time per move: the GUI sends its clock with "time" before every move.
+    command_st("st 1");
+    command_time("time 100");
+    TimeAllocation a = allocate_time(0);
+    EXPECT_EQ(a.regular, S - S / 10);
+    EXPECT_EQ(a.extra, 0);
+    EXPECT_EQ(time_budget, S);
+    // "sd" means no practical limit again: the whole T.
+    command_sd("sd 5");
+    EXPECT_EQ(allocate_time(0).regular, 1073741823);
+}
+
 TEST_F(TimeControlTest, CountingWrapsToTheNextControl) {
     command_level("level 40 5 0");
     for (int i = 0; i < 79; ++i) count_move();
