@@ -1,6 +1,8 @@
 #include "eval/evaluate.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "board/position.h"
 #include "board/tables.h"
@@ -55,28 +57,72 @@ int adjusted_material(Colour x) {
 
 // Per square, the side whose cheapest attacker type the other side lacks
 // controls it: +1 for s, -1 for the opponent. Kings are not compared.
-int square_control(Colour s) {
-    constexpr PieceType order[5] = {Pawn, Knight, Bishop, Rook, Queen};
-    const EvalWork& w = eval_work;
-    const Colour o = s ^ 1;
-    int sum = 0;
-    for (Square sq = 0; sq < 128; ++sq) {
-        if (!on_board(sq)) {
-            sq += 7;
-            continue;
-        }
-        const AttackSet a = position.attacks[sq];
-        if (a == 0) continue;
-        for (PieceType t : order) {
-            const bool mine = (a & w.piece_set[s][t]) != 0;
-            const bool theirs = (a & w.piece_set[o][t]) != 0;
-            if (mine != theirs) {
-                sum += mine ? 1 : -1;
-                break;
-            }
+//
+// The attack word of a square is turned into the two sides' attacker-type
+// masks (bit 0 pawn .. bit 4 queen, White in bits 0-4, Black in bits 5-9)
+// through one table per byte of the word, and the pair of masks into the
+// verdict through a second table. The byte tables depend only on which type
+// each piece id holds, so they are rebuilt only when that changes.
+constexpr int control_order_bit(PieceType t) {
+    return t == Pawn ? 0 : t == Knight ? 1 : t == Bishop ? 2 : t == Rook ? 3 : 4;
+}
+
+// White's verdict for a pair of type masks: the first type (in the order
+// pawn, knight, bishop, rook, queen) only one side has decides.
+constexpr std::array<int8_t, 1024> make_control_verdict() {
+    std::array<int8_t, 1024> t{};
+    for (int i = 0; i < 1024; ++i) {
+        const int white = i & 31, black = i >> 5;
+        const int differ = white ^ black;
+        if (differ == 0) continue;
+        t[i] = (white & differ & -differ) ? 1 : -1;
+    }
+    return t;
+}
+constexpr std::array<int8_t, 1024> control_verdict = make_control_verdict();
+
+struct ControlTables {
+    uint64_t codes[2] = {~uint64_t{0}, ~uint64_t{0}};  // per colour, 4 bits per id as in EvalWork
+    uint16_t byte_masks[4][256] = {};                 // by byte of the attack word
+};
+ControlTables control_tables;
+
+void build_control_bytes(Colour c, uint64_t codes) {
+    for (int half = 0; half < 2; ++half) {
+        uint16_t* table = control_tables.byte_masks[2 * c + half];
+        table[0] = 0;
+        for (int v = 1; v < 256; ++v) {
+            const int id = 8 * half + __builtin_ctz(v);
+            const int code = static_cast<int>((codes >> (4 * id)) & 15);
+            const uint16_t bit = code ? static_cast<uint16_t>(1u << (code - 1 + 5 * c)) : 0;
+            table[v] = static_cast<uint16_t>(table[v & (v - 1)] | bit);
         }
     }
-    return sum;
+    control_tables.codes[c] = codes;
+}
+
+int square_control(Colour s) {
+    const EvalWork& w = eval_work;
+    for (Colour c = White; c <= Black; ++c) {
+        // Only the ids that hold a counted piece must agree with the tables:
+        // the attack words are masked to those pieces.
+        const uint64_t codes = w.type_codes[c];
+        uint64_t held = (codes | codes >> 1 | codes >> 2) & 0x1111111111111111ull;
+        held *= 15;
+        if ((control_tables.codes[c] ^ codes) & held)
+            build_control_bytes(c, (control_tables.codes[c] & ~held) | codes);
+    }
+    const AttackSet counted = w.counted_set;
+    const auto& bytes = control_tables.byte_masks;
+    int sum = 0;
+    for (Square row = 0; row < 128; row += 16) {
+        for (Square sq = row; sq < row + 8; ++sq) {
+            const AttackSet a = position.attacks[sq] & counted;
+            sum += control_verdict[bytes[0][a & 255] | bytes[1][(a >> 8) & 255] |
+                                   bytes[2][(a >> 16) & 255] | bytes[3][a >> 24]];
+        }
+    }
+    return s == White ? sum : -sum;
 }
 
 }  // namespace
@@ -84,11 +130,13 @@ int square_control(Colour s) {
 void prepare_eval_work() {
     EvalWork& w = eval_work;
     const Position& p = position;
+    w.counted_set = 0;
     for (int c = 0; c < 2; ++c) {
         for (PieceType t = Queen; t <= Pawn; ++t) {
             w.piece_count[c][t] = 0;
             w.piece_set[c][t] = 0;
         }
+        uint64_t codes = 0;
         for (PieceId id = 1; id < 16; ++id) {
             const Square sq = p.square_of[c][id];
             if (sq == OffBoard) continue;
@@ -96,7 +144,11 @@ void prepare_eval_work() {
             if (t == King || t == Empty) continue;
             ++w.piece_count[c][t];
             w.piece_set[c][t] |= piece_bit(c, id);
+            codes |= static_cast<uint64_t>(control_order_bit(t) + 1) << (4 * id);
         }
+        w.type_codes[c] = codes;
+        w.counted_set |= w.piece_set[c][Queen] | w.piece_set[c][Rook] | w.piece_set[c][Bishop] |
+                         w.piece_set[c][Knight] | w.piece_set[c][Pawn];
         w.major_count[c] = w.piece_count[c][Queen] + w.piece_count[c][Rook];
         w.minor_count[c] = w.piece_count[c][Bishop] + w.piece_count[c][Knight];
         w.minor_set[c] = w.piece_set[c][Bishop] | w.piece_set[c][Knight];
