@@ -1,7 +1,11 @@
 #include "search/hash_table.h"
 
 #include <cstdio>
-#include <new>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include <sys/mman.h>
 
 #include "board/position.h"
 
@@ -12,13 +16,31 @@ namespace {
 TransEntry spare_trans_entry;
 PawnEntry spare_pawn_entry;
 
+// Large arrays are aligned to and sized in huge pages and the kernel is asked
+// to back them with such pages: every probe lands on a random slot, and with
+// small pages nearly every probe would also miss the address cache.
+constexpr size_t HugePage = size_t{2} << 20;
+constexpr size_t LineSize = 64;
+
+void* allocate_bytes(size_t bytes) {
+    const size_t align = bytes >= HugePage ? HugePage : LineSize;
+    const size_t rounded = (bytes + align - 1) / align * align;
+    void* memory = std::aligned_alloc(align, rounded);
+#ifdef MADV_HUGEPAGE
+    if (memory != nullptr && align == HugePage) madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
 // Allocates mask + 1 entries, halving the size while memory runs short.
-// Returns the array and sets mask to the size obtained; never null.
+// Returns the array and sets mask to the size obtained; never null. The
+// entries are left for the caller's clear to fill.
 template <typename Entry>
 Entry* allocate_entries(uint32_t& mask, Entry& spare, const char* table_name) {
+    static_assert(std::is_trivially_destructible_v<Entry> && std::is_trivially_copyable_v<Entry>);
     uint64_t want = mask;
     for (;;) {
-        Entry* array = new (std::nothrow) Entry[want + 1];
+        auto* array = static_cast<Entry*>(allocate_bytes((want + 1) * sizeof(Entry)));
         if (array != nullptr) {
             if (want != mask)
                 std::printf("Not enough memory for %s hash size, using %llu entries.\n", table_name,
@@ -36,7 +58,7 @@ Entry* allocate_entries(uint32_t& mask, Entry& spare, const char* table_name) {
 
 template <typename Entry>
 void release_entries(Entry*& array, const Entry& spare) {
-    if (array != &spare) delete[] array;
+    if (array != &spare) std::free(array);
     array = nullptr;
 }
 
@@ -59,6 +81,8 @@ int mate_depth(int stored_score) {
 
 // The clears work on the table they are given: the constructors must reach
 // the object under construction through `this`, not through its global name.
+// A cleared entry has every field zero but the empty move squares; its move
+// kind is left as it was.
 void clear_table(TransTable& table) {
     for (uint64_t i = 0; i <= table.mask; ++i) {
         TransEntry& e = table.entries[i];
