@@ -58,30 +58,30 @@ void remove_attacks(Position& p, Square s, Colour c, PieceType t, AttackSet bit)
     walk_attacks(p.board, p.attacks, s, c, t, [keep](AttackSet& a) { a &= keep; });
 }
 
+namespace {
+// Calls op(square, colour, bit) for every piece of the set: the white half
+// first, then the black half, lowest bit first.
+template <typename Op>
+inline void for_each_in_set(const Position& p, AttackSet set, Op op) {
+    for (int half = 0; half < 2; ++half) {
+        for (AttackSet w = set & (half == 0 ? 0xFFFFu : 0xFFFF0000u); w; w &= w - 1) {
+            const int b = bit_index(w);
+            op(p.square_of_bit(b), half, 1u << b);
+        }
+    }
+}
+}  // namespace
+
 void add_attacks_of_set(Position& p, AttackSet set) {
-    for (AttackSet w = set & 0xFFFFu; w; w &= w - 1) {
-        int b = bit_index(w);
-        Square sq = p.square_of_bit(b);
-        add_attacks(p, sq, White, p.board[sq].type, 1u << b);
-    }
-    for (AttackSet w = set & 0xFFFF0000u; w; w &= w - 1) {
-        int b = bit_index(w);
-        Square sq = p.square_of_bit(b);
-        add_attacks(p, sq, Black, p.board[sq].type, 1u << b);
-    }
+    for_each_in_set(p, set, [&p](Square sq, Colour c, AttackSet bit) {
+        add_attacks(p, sq, c, p.board[sq].type, bit);
+    });
 }
 
 void remove_attacks_of_set(Position& p, AttackSet set) {
-    for (AttackSet w = set & 0xFFFFu; w; w &= w - 1) {
-        int b = bit_index(w);
-        Square sq = p.square_of_bit(b);
-        remove_attacks(p, sq, White, p.board[sq].type, 1u << b);
-    }
-    for (AttackSet w = set & 0xFFFF0000u; w; w &= w - 1) {
-        int b = bit_index(w);
-        Square sq = p.square_of_bit(b);
-        remove_attacks(p, sq, Black, p.board[sq].type, 1u << b);
-    }
+    for_each_in_set(p, set, [&p](Square sq, Colour c, AttackSet bit) {
+        remove_attacks(p, sq, c, p.board[sq].type, bit);
+    });
 }
 
 void compute_attacks(const Position& p, AttackSet out[128]) {

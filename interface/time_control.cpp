@@ -87,11 +87,13 @@ void command_level(const char* line) {
     long long n;
     if (next_number(p, n)) moves_per_control = clamp_int(n, 0, 10000);
     if (next_number(p, n)) {
-        long long seconds = n * 60;
+        // Minutes, or minutes:seconds; bounded first so the product cannot overflow.
+        const long long minutes = std::clamp<long long>(n, 0, 10000000);
+        long long seconds = minutes * 60;
         if (*p == ':') {
             ++p;
             long long s;
-            if (next_number(p, s)) seconds = (n < 0 ? 0 : n) * 60 + (s < 0 ? 0 : s);
+            if (next_number(p, s)) seconds += std::clamp<long long>(s, 0, 10000000);
         }
         base_time = clamp_int(seconds, 0, 100000000);
         if (next_number(p, n)) time_increment = clamp_int(n, 0, 100000000);

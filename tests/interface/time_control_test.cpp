@@ -42,6 +42,8 @@ TEST_F(TimeControlTest, Commands) {
         {"level 40 5 0", 60, 60, 300},
         {"level 40 0:30 0", 60, 60, 30},
         {"level 0 0 0", 60, 60, 0},
+        {"level 40 99999999999999999999 0", 60, 60, 100000000},
+        {"level 40 -5 0", 60, 60, 0},
     };
     for (const Case& c : cases) {
         reset_time_control();
