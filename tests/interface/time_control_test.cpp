@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tests/e2e/harness.h"
+
 namespace {
 
 class TimeControlTest : public ::testing::Test {
@@ -151,6 +155,37 @@ TEST_F(TimeControlTest, LongClocksDoNotWrap) {
     EXPECT_EQ(time_budget, 3600 * S);
     command_otim("otim 720000");
     EXPECT_EQ(opponent_time, 7200 * S);
+}
+
+}  // namespace
+
+namespace {
+
+// The allocation line reaches the log before every search.
+TEST(TimeControlLog, TheLineBeforeEverySearch) {
+    struct Case {
+        const char* commands;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", "max_time = 60 reg_time = 60 ovr_time = 0 opponents time = 0 moves_remaining = 0"},
+        {"sd 2\n",
+         "max_time = 1073741823 reg_time = 1073741823 ovr_time = 0 opponents time = 0 "
+         "moves_remaining = 0"},
+        {"st 30\nlevel 40 5 0\n",
+         "max_time = 26325000 reg_time = 675000 ovr_time = 13162500 opponents time = 0 "
+         "moves_remaining = 80"},
+    };
+    for (const Case& c : cases) {
+        e2e::TempDir dir;
+        dir.write("default.ini", "main_hash 65535\npawn_hash 4095\n");
+        // A position the book does not hold, so the engine searches.
+        const std::string input = std::string("xboard\n") + c.commands +
+                                  "setboard 4k3/8/8/8/8/8/4P3/4K3 w - -\ngo\n";
+        e2e::RunResult r = e2e::run_in(dir, {"xboard"}, input);
+        EXPECT_NE(dir.read("log.txt").find(std::string(c.line) + "\n"), std::string::npos)
+            << c.commands << "\n" << dir.read("log.txt");
+    }
 }
 
 }  // namespace
