@@ -69,9 +69,10 @@ constexpr bool wall_time_checked = false;
 constexpr bool wall_time_checked = true;
 #endif
 
-// The reserve an engine must keep after a move: a move that leaves less
-// than this would lose on time to any overhead between engine and clock.
-long reserve_ms(long clock_ms) { return std::max(20L, clock_ms / 50); }
+// The reserve an engine must keep after a move: a fiftieth of its clock,
+// and never less than 10 ms (a quarter of a clock below 40 ms): a move that
+// leaves less would lose on time to the overhead between engine and clock.
+long reserve_ms(long clock_ms) { return std::max(clock_ms / 50, std::min(10L, clock_ms / 4)); }
 
 void handshake(Side& side, const GameSpec& spec) {
     EngineProcess& e = *side.engine;
