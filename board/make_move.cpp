@@ -38,6 +38,7 @@ int make_castle(Position& p, const Move& move) {
     const Colour B = king.colour;
     const AttackSet affected = p.attacks[from] | p.attacks[to] | p.attacks[rook_from] |
                                p.attacks[rook_to] | piece_bit(B, king.id) | piece_bit(B, rook.id);
+    save_attacks(p, p.attack_log[p.undo_count]);
     push_undo(p, move, affected, EmptySquare);
     const int old_castling = castling, old_ep = ep_square;
 
@@ -70,6 +71,9 @@ int make_move(Position& p, const Move& move) {
         return 1;
     }
     if (kind == CastleKingSide || kind == CastleQueenSide) return make_castle(p, move);
+
+    AttackSet* const log = p.attack_log[p.undo_count];
+    save_attacks(p, log);
 
     const int from = move.from, to = move.to;
     const SquareInfo mover = p.board[from];
@@ -135,16 +139,12 @@ int make_move(Position& p, const Move& move) {
     // A side without a king (set-up text outside the model) reads an
     // off-board word, which is always empty.
     if (p.attacks[king & 0x7F] & enemy_bits[B]) {
-        rays.lift(p, W);
         p.board[from] = mover;
         p.board[to] = kind == EnPassant ? EmptySquare : captured;
         if (kind == EnPassant) p.board[captured_square] = captured;
         p.square_of[B][D] = from;
         if (captured_bit) p.square_of[W][captured.id] = captured_square;
-        rays.lay(p, W);
-        rays.lay(p, B);
-        move_rays::walk_piece<true>(p, from, B, T, mover_bit);
-        if (captured_bit) move_rays::walk_piece<true>(p, captured_square, W, captured.type, captured_bit);
+        restore_attacks(p, log);
         return 0;
     }
     rays.lay(p, B);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 
 #include "board/types.h"
 
@@ -40,12 +41,24 @@ struct Position {
     AttackSet attacks[128] = {};
     int32_t square_of[2][16];          // 0x88 for a slot with no piece on the board
     int32_t material[2] = {0, 0};
+    // The attack sets of the 64 squares (rank by rank) as they stood before
+    // the move whose undo record has the same index; make_move writes it and
+    // unmake_move copies it back. Off-board words are never set, so they
+    // need no copy.
+    AttackSet attack_log[UndoCapacity][64];
 
     // square_of read as one flat array indexed by AttackSet bit index.
     int32_t square_of_bit(int bit) const { return square_of[bit >> 4][bit & 15]; }
 };
 
 extern Position position;
+
+inline void save_attacks(const Position& p, AttackSet* log) {
+    for (int row = 0; row < 8; ++row) std::memcpy(log + 8 * row, p.attacks + 16 * row, 8 * sizeof(AttackSet));
+}
+inline void restore_attacks(Position& p, const AttackSet* log) {
+    for (int row = 0; row < 8; ++row) std::memcpy(p.attacks + 16 * row, log + 8 * row, 8 * sizeof(AttackSet));
+}
 
 // Position state held beside the Position.
 extern int32_t side_to_move;
