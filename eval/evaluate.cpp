@@ -127,28 +127,46 @@ int square_control(Colour s) {
 
 }  // namespace
 
+namespace {
+
+// Set bits of a 16-bit word, by byte.
+constexpr std::array<uint8_t, 256> make_byte_counts() {
+    std::array<uint8_t, 256> t{};
+    for (int i = 1; i < 256; ++i) t[i] = static_cast<uint8_t>(t[i >> 1] + (i & 1));
+    return t;
+}
+constexpr std::array<uint8_t, 256> byte_counts = make_byte_counts();
+inline int count_of(uint32_t slots) { return byte_counts[slots & 255] + byte_counts[slots >> 8]; }
+
+// The square-control code of each type (see EvalWork::type_codes); kings and
+// empty squares are not counted.
+constexpr uint64_t type_code[7] = {0, control_order_bit(Queen) + 1, control_order_bit(Rook) + 1,
+                                   control_order_bit(Bishop) + 1, control_order_bit(Knight) + 1,
+                                   control_order_bit(Pawn) + 1, 0};
+
+}  // namespace
+
 void prepare_eval_work() {
     EvalWork& w = eval_work;
     const Position& p = position;
     w.counted_set = 0;
     for (int c = 0; c < 2; ++c) {
-        for (PieceType t = Queen; t <= Pawn; ++t) {
-            w.piece_count[c][t] = 0;
-            w.piece_set[c][t] = 0;
-        }
+        // Slots by the type on their square; a slot with no piece reads an
+        // off-board square (0x88 & 0x7F), which is always empty.
+        uint32_t slots[8] = {};
         uint64_t codes = 0;
         for (PieceId id = 1; id < 16; ++id) {
-            const Square sq = p.square_of[c][id];
-            if (sq == OffBoard) continue;
-            const PieceType t = p.board[sq].type;
-            if (t == King || t == Empty) continue;
-            ++w.piece_count[c][t];
-            w.piece_set[c][t] |= piece_bit(c, id);
-            codes |= static_cast<uint64_t>(control_order_bit(t) + 1) << (4 * id);
+            const PieceType t = p.board[p.square_of[c][id] & 0x7F].type;
+            slots[t] |= 1u << id;
+            codes |= type_code[t] << (4 * id);
+        }
+        const int shift = 16 * c;
+        for (PieceType t = Queen; t <= Pawn; ++t) {
+            w.piece_count[c][t] = count_of(slots[t]);
+            w.piece_set[c][t] = slots[t] << shift;
         }
         w.type_codes[c] = codes;
-        w.counted_set |= w.piece_set[c][Queen] | w.piece_set[c][Rook] | w.piece_set[c][Bishop] |
-                         w.piece_set[c][Knight] | w.piece_set[c][Pawn];
+        w.counted_set |= (slots[Queen] | slots[Rook] | slots[Bishop] | slots[Knight] | slots[Pawn]) << shift;
         w.major_count[c] = w.piece_count[c][Queen] + w.piece_count[c][Rook];
         w.minor_count[c] = w.piece_count[c][Bishop] + w.piece_count[c][Knight];
         w.minor_set[c] = w.piece_set[c][Bishop] | w.piece_set[c][Knight];

@@ -1,7 +1,7 @@
 #include "eval/king_attack.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <array>
+#include <cstdint>
 
 #include "board/position.h"
 #include "board/tables.h"
@@ -28,7 +28,8 @@ inline bool pawn_blocked(Colour x, Square t) {
 
 // The queen's and rook's walk; they differ only in how defended enemy pieces
 // on the way count.
-int walk_major_line(Colour x, Square sq, int step, bool rook) {
+template <bool rook>
+int walk_major_line(Colour x, Square sq, int step) {
     const Position& p = position;
     const Colour y = x ^ 1;
     const Square enemy_king = p.square_of[y][0];
@@ -49,7 +50,7 @@ int walk_major_line(Colour x, Square sq, int step, bool rook) {
             continue;
         }
         if (q.type == King || q.type == Queen) continue;
-        if (rook) {
+        if constexpr (rook) {
             if (q.type == Rook) continue;
             if (p.attacks[t] & guards) {
                 weight /= 4;
@@ -63,38 +64,62 @@ int walk_major_line(Colour x, Square sq, int step, bool rook) {
 
 }  // namespace
 
+namespace {
+
+// The first step of each line, by (enemy king - piece square) + 119; 0 where
+// the piece stands on the king's square. The queen heads for the king with
+// each component of the unit direction rounded to the nearest integer, halves
+// away from zero; the rook along the longer component; the bishop along the
+// diagonal that the signs of the components pick.
+struct LineSteps {
+    std::array<int8_t, 240> queen{};
+    std::array<int8_t, 240> rook{};
+    std::array<int8_t, 240> bishop{};
+};
+
+constexpr LineSteps make_line_steps() {
+    LineSteps t;
+    for (int dr = -7; dr <= 7; ++dr) {
+        for (int df = -7; df <= 7; ++df) {
+            const int i = 16 * dr + df + 119;
+            const int adr = dr < 0 ? -dr : dr;
+            const int adf = df < 0 ? -df : df;
+            const int dist = adr > adf ? adr : adf;
+            if (dist != 0) {
+                const int cr = (5 * sign(dr) + (10 * dr) / dist) / 10;
+                const int cf = (5 * sign(df) + (10 * df) / dist) / 10;
+                t.queen[i] = static_cast<int8_t>(16 * cr + cf);
+                t.rook[i] = static_cast<int8_t>(adr > adf ? 16 * sign(dr) : sign(df));
+            }
+            if (dr * df <= 0)
+                t.bishop[i] = static_cast<int8_t>(df > 0 ? -15 : 15);
+            else
+                t.bishop[i] = static_cast<int8_t>(df > 0 ? 17 : -17);
+        }
+    }
+    return t;
+}
+constexpr LineSteps line_steps = make_line_steps();
+
+}  // namespace
+
 int queen_line(Colour x, Square sq) {
-    const Square enemy_king = position.square_of[x ^ 1][0];
-    const int dr = row_of(enemy_king) - row_of(sq);
-    const int df = file_of(enemy_king) - file_of(sq);
-    const int dist = std::max(std::abs(dr), std::abs(df));
-    if (dist == 0) return 0;
-    // Each component rounded to the nearest integer, halves away from zero.
-    const int cr = (5 * sign(dr) + (10 * dr) / dist) / 10;
-    const int cf = (5 * sign(df) + (10 * df) / dist) / 10;
-    return walk_major_line(x, sq, 16 * cr + cf, false);
+    const int step = line_steps.queen[position.square_of[x ^ 1][0] - sq + 119];
+    if (step == 0) return 0;
+    return walk_major_line<false>(x, sq, step);
 }
 
 int rook_line(Colour x, Square sq) {
-    const Square enemy_king = position.square_of[x ^ 1][0];
-    const int dr = row_of(enemy_king) - row_of(sq);
-    const int df = file_of(enemy_king) - file_of(sq);
-    if (dr == 0 && df == 0) return 0;
-    const int step = std::abs(dr) > std::abs(df) ? 16 * sign(dr) : sign(df);
-    return walk_major_line(x, sq, step, true);
+    const int step = line_steps.rook[position.square_of[x ^ 1][0] - sq + 119];
+    if (step == 0) return 0;
+    return walk_major_line<true>(x, sq, step);
 }
 
 int bishop_line(Colour x, Square sq) {
     const Position& p = position;
     const Colour y = x ^ 1;
     const Square enemy_king = p.square_of[y][0];
-    const int dr = row_of(enemy_king) - row_of(sq);
-    const int df = file_of(enemy_king) - file_of(sq);
-    int step;
-    if (dr * df <= 0)
-        step = df > 0 ? -15 : 15;
-    else
-        step = df > 0 ? 17 : -17;
+    const int step = line_steps.bishop[enemy_king - sq + 119];
     const AttackSet enemy_pawns = eval_work.piece_set[y][Pawn];
     int weight = bishop_line_weight;
     for (Square t = sq + step;; t += step) {

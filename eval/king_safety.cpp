@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 
 #include "board/position.h"
 #include "board/tables.h"
@@ -138,7 +137,7 @@ int king_danger(Colour x) {
 
     if (flight == 0)
         danger += no_flight;
-    else if (std::popcount(flight) == 1 || opposite_pair(flight))
+    else if ((flight & (flight - 1)) == 0 || opposite_pair(flight))  // one square, or two opposite
         danger += no_flight / 2;
 
     const int enemy_tropism = w.tropism[y];

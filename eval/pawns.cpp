@@ -128,32 +128,30 @@ void score_black_pawn(Square sq, PawnSums& sums) {
     }
 }
 
-// Square of a pawn slot (ids 1..8) when it holds a pawn, else OffBoard.
-inline Square pawn_square(Colour c, PieceId id) {
-    const Square sq = position.square_of[c][id];
-    if (sq == OffBoard || position.board[sq].type != Pawn) return OffBoard;
-    return sq;
-}
+// The pawn slots (ids 1..8) whose square holds a pawn, as id bits; the
+// work area's pawn set holds exactly the slots 1..15 with a pawn on their square.
+constexpr uint32_t PawnSlots = 0x1FE;
+inline uint32_t pawn_slots(Colour c) { return (eval_work.piece_set[c][Pawn] >> (16 * c)) & PawnSlots; }
 
 }  // namespace
 
 void evaluate_pawns() {
     EvalWork& w = eval_work;
+    const uint32_t white_slots = pawn_slots(White);
+    const uint32_t black_slots = pawn_slots(Black);
 
     // Per-file tables and key, on every call: the other evaluators read the tables.
     uint32_t key = 0;
-    for (PieceId id = 1; id <= 8; ++id) {
-        const Square sq = pawn_square(White, id);
-        if (sq == OffBoard) continue;
+    for (uint32_t set = white_slots; set; set &= set - 1) {
+        const Square sq = position.square_of[White][bit_index(set)];
         key ^= static_cast<uint32_t>(zobrist_piece[White][Pawn][sq]);
         const int i = file_of(sq) + 1;
         const int r = row_of(sq);
         w.white_rear[i] = std::max(w.white_rear[i], r);
         w.white_front[i] = std::min(w.white_front[i], r);
     }
-    for (PieceId id = 1; id <= 8; ++id) {
-        const Square sq = pawn_square(Black, id);
-        if (sq == OffBoard) continue;
+    for (uint32_t set = black_slots; set; set &= set - 1) {
+        const Square sq = position.square_of[Black][bit_index(set)];
         key ^= static_cast<uint32_t>(zobrist_piece[Black][Pawn][sq]);
         const int i = file_of(sq) + 1;
         const int r = row_of(sq);
@@ -166,14 +164,10 @@ void evaluate_pawns() {
     PawnEntry& entry = pawn_slot(key);
     if (entry.key != key) {
         PawnSums sums;
-        for (PieceId id = 1; id <= 8; ++id) {
-            const Square sq = pawn_square(White, id);
-            if (sq != OffBoard) score_white_pawn(sq, sums);
-        }
-        for (PieceId id = 1; id <= 8; ++id) {
-            const Square sq = pawn_square(Black, id);
-            if (sq != OffBoard) score_black_pawn(sq, sums);
-        }
+        for (uint32_t set = white_slots; set; set &= set - 1)
+            score_white_pawn(position.square_of[White][bit_index(set)], sums);
+        for (uint32_t set = black_slots; set; set &= set - 1)
+            score_black_pawn(position.square_of[Black][bit_index(set)], sums);
         entry.key = key;
         entry.penalty_white = static_cast<int16_t>(sums.penalty[White]);
         entry.penalty_black = static_cast<int16_t>(sums.penalty[Black]);
@@ -199,8 +193,9 @@ void evaluate_passers() {
     const Square white_king = p.square_of[White][0];
     const Square black_king = p.square_of[Black][0];
 
-    for (int f = 0; f < 8; ++f) {
-        if (!(w.passed_files[White] & (0x80 >> f))) continue;
+    // File f is bit 0x80 >> f; the files are visited in any order, the terms are sums.
+    for (unsigned files = w.passed_files[White]; files; files &= files - 1) {
+        const int f = 7 - bit_index(files);
         const int r = w.white_front[f + 1];
         const Square sq = make_square(r, f);
         const int k = 7 - r;
@@ -216,8 +211,8 @@ void evaluate_passers() {
         if (on_board(sq - 16) && p.board[sq - 16].colour == Black) value -= blocked_passer[k];
         w.bonus[White] += value;
     }
-    for (int f = 0; f < 8; ++f) {
-        if (!(w.passed_files[Black] & (0x80 >> f))) continue;
+    for (unsigned files = w.passed_files[Black]; files; files &= files - 1) {
+        const int f = 7 - bit_index(files);
         const int r = w.black_front[f + 1];
         const Square sq = make_square(r, f);
         const int k = r;

@@ -142,143 +142,170 @@ void score_outpost(Colour x, Square sq) {
     w.penalty[x ^ 1] += credit;
 }
 
+// What every piece of one side reads: the side, its bits, both kings.
+struct SideView {
+    Colour x;
+    Colour y;
+    AttackSet own_bits;
+    AttackSet their_bits;
+    Square own_king;
+    Square enemy_king;
+    int back_row;
+};
+
+template <PieceType T>
+void score_piece(const SideView& v, Square sq, SideTally& tally) {
+    EvalWork& w = eval_work;
+    const Position& p = position;
+    const Personality& pers = personality;
+    const Colour x = v.x, y = v.y;
+    const AttackSet a = p.attacks[sq];
+    const bool attacked = (a & v.their_bits) != 0;
+    const bool defended = (a & v.own_bits) != 0;
+    const int r = row_of(sq);
+
+    if constexpr (T == King) {
+        if (attacked) record_threat(x, threat_king, tally);
+    } else if constexpr (T == Queen) {
+        w.bonus[x] += piece_square[Queen][x][sq];
+        if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
+        if (queen_is_trapped(x, sq)) w.penalty[x] += queen_trapped;
+        if (x == White ? r < 6 : r > 1) tally.queen_out = true;
+        w.tropism[x] += 2 * tropism_value[distance_between(v.enemy_king, sq)];
+        w.defence[x] += tropism_value[distance_between(v.own_king, sq)];
+        w.king_attack[x] += queen_line(x, sq);
+        if (attacked) {
+            int value = 0;
+            if (!defended)
+                value = threat_queen_undefended;
+            else if (a & w.piece_set[y][Pawn])
+                value = threat_queen_by_pawn;
+            else if (a & w.minor_set[y])
+                value = threat_queen_by_minor;
+            else if (a & w.piece_set[y][Rook])
+                value = threat_queen_by_rook;
+            if (value) record_threat(x, value, tally);
+        }
+    } else if constexpr (T == Rook) {
+        const int i = file_of(sq) + 1;
+        w.bonus[x] += piece_square[Rook][x][sq];
+        w.tropism[x] += tropism_value[distance_between(v.enemy_king, sq)];
+        w.defence[x] += tropism_value[distance_between(v.own_king, sq)] / 2;
+        w.king_attack[x] += rook_line(x, sq);
+        if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
+        bool room = false;
+        for (int n = 4; n < 8 && !room; ++n) {
+            const Square t = sq + directions[n];
+            room = on_board(t) && p.board[t].type == Empty;
+        }
+        if (!room) w.penalty[x] += weight(pers.rook_no_room);
+        if (x == White ? r < 2 : r > 5) w.penalty[y] += weight(pers.rook_seventh);
+        const bool own_pawn = x == White ? w.white_rear[i] != 0 : w.black_rear[i] != 7;
+        const bool enemy_pawn = x == White ? w.black_rear[i] != 7 : w.white_rear[i] != 0;
+        if (!own_pawn)
+            w.penalty[x] -= weight(enemy_pawn ? pers.rook_half_open_file : pers.rook_open_file);
+        else if (rook_region[sq] & (rook_region[v.own_king] >> 1))
+            w.penalty[x] += weight(pers.rook_shut_in);
+        if (attacked) {
+            int value = 0;
+            if (!defended)
+                value = threat_rook_undefended;
+            else if (a & w.piece_set[y][Pawn])
+                value = threat_rook_by_pawn;
+            else if (a & w.minor_set[y])
+                value = threat_rook_by_minor;
+            if (value) record_threat(x, value, tally);
+        }
+    } else if constexpr (T == Bishop) {
+        const Square trap = bishop_trap[x][sq];
+        if (trap && p.board[trap].colour == y && p.board[trap].type == Pawn &&
+            (p.attacks[trap] & v.their_bits))
+            w.penalty[x] += weight(pers.bishop_trapped);
+        w.bonus[x] += piece_square[Bishop][x][sq];
+        if (r == v.back_row) ++w.development[x];
+        ++tally.bishops_on[square_colour(sq)];
+        bool room = false;
+        for (int n = 0; n < 4 && !room; ++n) {
+            const Square t = sq + directions[n];
+            room = on_board(t) && !is_corner(t) && p.board[t].type != Pawn;
+        }
+        if (!room) w.penalty[x] += weight(pers.bishop_no_room);
+        score_outpost(x, sq);
+        w.tropism[x] += tropism_value[distance_between(v.enemy_king, sq)];
+        w.defence[x] += tropism_value[distance_between(v.own_king, sq)];
+        w.king_attack[x] += bishop_line(x, sq);
+        if (attacked) {
+            if (!defended)
+                record_threat(x, threat_minor_undefended, tally);
+            else if (a & w.piece_set[y][Pawn])
+                record_threat(x, threat_minor_by_pawn, tally);
+        }
+    } else if constexpr (T == Knight) {
+        const int to_enemy_king = distance_between(v.enemy_king, sq);
+        w.bonus[x] += piece_square[Knight][x][sq];
+        if (r == v.back_row) ++w.development[x];
+        score_outpost(x, sq);
+        w.tropism[x] += tropism_value[to_enemy_king];
+        w.defence[x] += tropism_value[distance_between(v.own_king, sq)];
+        if (to_enemy_king < knight_attack_radius) w.king_attack[x] += knight_attack_weight;
+        if (attacked) {
+            if (!defended)
+                record_threat(x, threat_minor_undefended, tally);
+            else if (a & w.piece_set[y][Pawn])
+                record_threat(x, threat_minor_by_pawn, tally);
+        }
+    } else if constexpr (T == Pawn) {
+        tally.pawn_weight[square_colour(sq)] += centre_weight[sq];
+        if (distance_between(v.enemy_king, sq) < pawn_attack_radius) ++w.king_attack[x];
+        if (attacked && !defended) record_threat(x, threat_pawn_undefended, tally);
+    }
+}
+
+// Every piece of one type: the slots the work area counted for it.
+template <PieceType T>
+void score_pieces(const SideView& v, SideTally& tally) {
+    const int32_t* squares = position.square_of[v.x];
+    const int shift = 16 * v.x;
+    for (AttackSet set = eval_work.piece_set[v.x][T] >> shift; set; set &= set - 1)
+        score_piece<T>(v, squares[bit_index(set)], tally);
+}
+
+// The terms of one side's pieces. Every term is a sum or a maximum, so the
+// pieces may be visited type by type: the king's slot first, whatever stands
+// there, then the other slots through the work area's piece sets (which hold
+// exactly the slots 1..15 with a queen, rook, bishop, knight or pawn).
 void evaluate_side(Colour x, SideTally& tally) {
     EvalWork& w = eval_work;
     const Position& p = position;
     const Personality& pers = personality;
     const Colour y = x ^ 1;
-    const AttackSet own_bits = enemy_bits[y];
-    const AttackSet their_bits = enemy_bits[x];
-    const Square own_king = p.square_of[x][0];
-    const Square enemy_king = p.square_of[y][0];
-    const int back_row = x == White ? 7 : 0;
+    const SideView v{x,
+                     y,
+                     enemy_bits[y],
+                     enemy_bits[x],
+                     p.square_of[x][0],
+                     p.square_of[y][0],
+                     x == White ? 7 : 0};
 
     tally.queen_out = false;
-    for (PieceId id = 0; id < 16; ++id) {
-        const Square sq = p.square_of[x][id];
-        if (sq == OffBoard) continue;
-        const AttackSet a = p.attacks[sq];
-        const bool attacked = (a & their_bits) != 0;
-        const bool defended = (a & own_bits) != 0;
-        const int r = row_of(sq);
-        const int i = file_of(sq) + 1;
-        const int to_enemy_king = distance_between(enemy_king, sq);
-        const int to_own_king = distance_between(own_king, sq);
-
-        switch (p.board[sq].type) {
-            case King:
-                if (attacked) record_threat(x, threat_king, tally);
-                break;
-
-            case Queen: {
-                w.bonus[x] += piece_square[Queen][x][sq];
-                if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
-                if (queen_is_trapped(x, sq)) w.penalty[x] += queen_trapped;
-                if (x == White ? r < 6 : r > 1) tally.queen_out = true;
-                w.tropism[x] += 2 * tropism_value[to_enemy_king];
-                w.defence[x] += tropism_value[to_own_king];
-                w.king_attack[x] += queen_line(x, sq);
-                if (attacked) {
-                    int value = 0;
-                    if (!defended)
-                        value = threat_queen_undefended;
-                    else if (a & w.piece_set[y][Pawn])
-                        value = threat_queen_by_pawn;
-                    else if (a & w.minor_set[y])
-                        value = threat_queen_by_minor;
-                    else if (a & w.piece_set[y][Rook])
-                        value = threat_queen_by_rook;
-                    if (value) record_threat(x, value, tally);
-                }
-                break;
-            }
-
-            case Rook: {
-                w.bonus[x] += piece_square[Rook][x][sq];
-                w.tropism[x] += tropism_value[to_enemy_king];
-                w.defence[x] += tropism_value[to_own_king] / 2;
-                w.king_attack[x] += rook_line(x, sq);
-                if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
-                bool room = false;
-                for (int n = 4; n < 8 && !room; ++n) {
-                    const Square t = sq + directions[n];
-                    room = on_board(t) && p.board[t].type == Empty;
-                }
-                if (!room) w.penalty[x] += weight(pers.rook_no_room);
-                if (x == White ? r < 2 : r > 5) w.penalty[y] += weight(pers.rook_seventh);
-                const bool own_pawn = x == White ? w.white_rear[i] != 0 : w.black_rear[i] != 7;
-                const bool enemy_pawn = x == White ? w.black_rear[i] != 7 : w.white_rear[i] != 0;
-                if (!own_pawn)
-                    w.penalty[x] -=
-                        weight(enemy_pawn ? pers.rook_half_open_file : pers.rook_open_file);
-                else if (rook_region[sq] & (rook_region[own_king] >> 1))
-                    w.penalty[x] += weight(pers.rook_shut_in);
-                if (attacked) {
-                    int value = 0;
-                    if (!defended)
-                        value = threat_rook_undefended;
-                    else if (a & w.piece_set[y][Pawn])
-                        value = threat_rook_by_pawn;
-                    else if (a & w.minor_set[y])
-                        value = threat_rook_by_minor;
-                    if (value) record_threat(x, value, tally);
-                }
-                break;
-            }
-
-            case Bishop: {
-                const Square trap = bishop_trap[x][sq];
-                if (trap && p.board[trap].colour == y && p.board[trap].type == Pawn &&
-                    (p.attacks[trap] & their_bits))
-                    w.penalty[x] += weight(pers.bishop_trapped);
-                w.bonus[x] += piece_square[Bishop][x][sq];
-                if (r == back_row) ++w.development[x];
-                ++tally.bishops_on[square_colour(sq)];
-                bool room = false;
-                for (int n = 0; n < 4 && !room; ++n) {
-                    const Square t = sq + directions[n];
-                    room = on_board(t) && !is_corner(t) && p.board[t].type != Pawn;
-                }
-                if (!room) w.penalty[x] += weight(pers.bishop_no_room);
-                score_outpost(x, sq);
-                w.tropism[x] += tropism_value[to_enemy_king];
-                w.defence[x] += tropism_value[to_own_king];
-                w.king_attack[x] += bishop_line(x, sq);
-                if (attacked) {
-                    if (!defended)
-                        record_threat(x, threat_minor_undefended, tally);
-                    else if (a & w.piece_set[y][Pawn])
-                        record_threat(x, threat_minor_by_pawn, tally);
-                }
-                break;
-            }
-
-            case Knight: {
-                w.bonus[x] += piece_square[Knight][x][sq];
-                if (r == back_row) ++w.development[x];
-                score_outpost(x, sq);
-                w.tropism[x] += tropism_value[to_enemy_king];
-                w.defence[x] += tropism_value[to_own_king];
-                if (to_enemy_king < knight_attack_radius) w.king_attack[x] += knight_attack_weight;
-                if (attacked) {
-                    if (!defended)
-                        record_threat(x, threat_minor_undefended, tally);
-                    else if (a & w.piece_set[y][Pawn])
-                        record_threat(x, threat_minor_by_pawn, tally);
-                }
-                break;
-            }
-
-            case Pawn:
-                tally.pawn_weight[square_colour(sq)] += centre_weight[sq];
-                if (to_enemy_king < pawn_attack_radius) ++w.king_attack[x];
-                if (attacked && !defended) record_threat(x, threat_pawn_undefended, tally);
-                break;
-
-            default:
-                break;
+    const Square king_slot = p.square_of[x][0];
+    if (king_slot != OffBoard) {
+        switch (p.board[king_slot].type) {
+            case King: score_piece<King>(v, king_slot, tally); break;
+            case Queen: score_piece<Queen>(v, king_slot, tally); break;
+            case Rook: score_piece<Rook>(v, king_slot, tally); break;
+            case Bishop: score_piece<Bishop>(v, king_slot, tally); break;
+            case Knight: score_piece<Knight>(v, king_slot, tally); break;
+            case Pawn: score_piece<Pawn>(v, king_slot, tally); break;
+            default: break;
         }
     }
+    score_pieces<Queen>(v, tally);
+    score_pieces<Rook>(v, tally);
+    score_pieces<Bishop>(v, tally);
+    score_pieces<Knight>(v, tally);
+    score_pieces<Pawn>(v, tally);
+
     const int per_minor =
         weight(pers.undeveloped_minor) + (tally.queen_out ? weight(pers.queen_out_development) : 0);
     w.penalty[x] += per_minor * w.development[x];
