@@ -39,6 +39,8 @@ moves=${XBOARD_GAME_MOVES:-15}
 limit=${XBOARD_GAMES_LIMIT:-420}
 work=${XBOARD_GAMES_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/zar_xboard_XXXXXX")}
 mkdir -p "$work/home" "$work/zar" "$work/fairymax"
+# zar's working directory holds the shipped personality, as a user's would.
+[ -f "$root/default.ini" ] && cp "$root/default.ini" "$work/zar/"
 # xboard reads and writes its settings under HOME: a private one keeps the
 # user's settings out and leaves nothing behind.
 export HOME=$work/home
