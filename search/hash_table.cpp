@@ -128,6 +128,12 @@ bool is_table_mask(uint32_t mask) {
     return true;
 }
 
+uint32_t capped_table_mask(uint32_t mask, const char* table_name) {
+    if (mask <= MaxTableMask) return mask;
+    std::printf("%s hash size capped at %u entries.\n", table_name, MaxTableMask + 1);
+    return MaxTableMask;
+}
+
 void tt_resize(uint32_t requested_mask) {
     release_entries(trans_table.entries, spare_trans_entry);
     trans_table.mask = checked_mask(requested_mask, DefaultMainMask, "main");

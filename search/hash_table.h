@@ -66,6 +66,13 @@ bool is_table_mask(uint32_t mask);
 // Replaces the table by one of requested_mask + 1 entries, cleared. A mask
 // that is not 2^k - 1 is reported and the default size used instead; when
 // memory runs short a smaller table is taken and that is reported.
+// The largest table a personality file may ask for: the "hash" command's
+// 262144 KB of 16-byte entries. Larger masks would take the machine's memory.
+constexpr uint32_t MaxTableMask = 16777215;
+// A personality mask larger than MaxTableMask becomes MaxTableMask, with a
+// line saying so; any other value is returned unchanged.
+uint32_t capped_table_mask(uint32_t mask, const char* table_name);
+
 void tt_resize(uint32_t requested_mask);
 void tt_clear();
 // The slot of the current hash_key when both key words match, else nullptr.

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "board/tables.h"
-#include "eval/eval_work.h"
 #include "interface/command_loop.h"
 #include "search/hash_table.h"
 #include "search/test_suite.h"
@@ -23,9 +22,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     init_tables();
-    init_eval_constants();
-    tt_resize(personality.main_hash_mask);
-    pawn_resize(personality.pawn_hash_mask);
+    tt_resize(capped_table_mask(personality.main_hash_mask, "main"));
+    pawn_resize(capped_table_mask(personality.pawn_hash_mask, "pawn"));
 
     if (options.mode == ConsoleMode) print_banner();
     if (options.mode == SuiteMode) run_suite_mode(options.suite_path.c_str(), options.seconds);

@@ -232,3 +232,27 @@ TEST(HashTableMemory, ShortMemoryGivesASmallerWorkingTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HashTableCap, PersonalityMasksAreCappedAtTheHashCommandsLargestSize) {
+    struct Case {
+        uint32_t mask, expected;
+        bool message;
+    };
+    const Case cases[] = {
+        {4194303u, 4194303u, false},
+        {16777215u, 16777215u, false},
+        {33554431u, 16777215u, true},
+        {4294967295u, 16777215u, true},
+        {1000u, 1000u, false},  // not of the form 2^k - 1: left to the resize's own check
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(capped_table_mask(c.mask, "main"), c.expected) << c.mask;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out == "main hash size capped at 16777216 entries.\n", c.message) << out;
+    }
+}
+
+}  // namespace
