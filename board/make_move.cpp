@@ -90,16 +90,18 @@ int make_move(Position& p, const Move& move) {
     SquareInfo captured = EmptySquare;
     AttackSet captured_bit = 0;
     int captured_square = to;
-    move_rays::RayList rays;
+    move_rays::RayList rays;  // en passant: three changed squares, whole rays re-laid
+    move_rays::RayEdits edits;
     switch (kind) {
         case Capture:
         case CapturePromoteQueen:
         case CapturePromoteRook:
         case CapturePromoteBishop:
         case CapturePromoteKnight:
+            // The destination stays occupied: only the vacated square opens lines.
             captured = p.board[to];
             captured_bit = piece_bit(W, captured.id);
-            rays.add_attackers(p, p.attacks[from] & ~(mover_bit | captured_bit), from);
+            edits.vacate(p, p.attacks[from] & ~(mover_bit | captured_bit), from, OffBoard);
             break;
         case EnPassant:
             captured_square = B == White ? to + 16 : to - 16;
@@ -113,8 +115,8 @@ int make_move(Position& p, const Move& move) {
             break;
         default:
             affected |= p.attacks[to];
-            rays.add_attackers(p, p.attacks[from] & ~mover_bit, from);
-            rays.add_attackers(p, p.attacks[to] & ~mover_bit, to);
+            edits.vacate(p, p.attacks[from] & ~mover_bit, from, to);
+            edits.occupy(p, p.attacks[to] & ~mover_bit, to);
             break;
     }
     affected |= captured_bit;
@@ -124,6 +126,7 @@ int make_move(Position& p, const Move& move) {
     if (captured_bit) move_rays::walk_piece<false>(p, captured_square, W, captured.type, captured_bit);
     rays.lift(p, B);
     rays.lift(p, W);
+    edits.lift(p);
 
     const PieceType promoted = promotion_piece(kind);
     const PieceType new_type = promoted == Empty ? T : promoted;
@@ -135,6 +138,7 @@ int make_move(Position& p, const Move& move) {
 
     // Legality: lay the opponent's rays first and look at the king.
     rays.lay(p, W);
+    edits.lay(p, W);
     const Square king = p.square_of[B][0];
     // A side without a king (set-up text outside the model) reads an
     // off-board word, which is always empty.
@@ -148,6 +152,7 @@ int make_move(Position& p, const Move& move) {
         return 0;
     }
     rays.lay(p, B);
+    edits.lay(p, B);
     move_rays::walk_piece<true>(p, to, B, new_type, mover_bit);
 
     push_undo(p, move, affected, captured);

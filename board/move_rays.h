@@ -100,9 +100,10 @@ struct Ray {
 
 // The rays, split by colour, of the sliders that reach the changed squares.
 // At most 8 sliders attack a square, one per line through it, and a move
-// changes at most three squares.
+// changes at most three squares; the room allows for any 16 bits of a colour
+// per square, so even a corrupt attack set cannot overrun it.
 struct RayList {
-    Ray rays[2][24];
+    Ray rays[2][48];
     int count[2] = {0, 0};
 
     // Adds the ray of every slider in set (none of them the mover or a
@@ -123,6 +124,59 @@ struct RayList {
     }
     void lift(Position& p, int colour) const {
         for (int i = 0; i < count[colour]; ++i) lift_ray(p, rays[colour][i].square, rays[colour][i].step, rays[colour][i].bit);
+    }
+};
+
+// The ray edits of an ordinary move or capture (two changed squares), each
+// walked only beyond the changed square it starts from:
+// - a slider that reached the vacated square now sees past it, up to the next
+//   piece of the new board (laid), unless the destination square lies between
+//   it and the vacated square: then it now stops at the destination, and
+//   what lay beyond the destination up to the vacated square is lifted;
+// - a slider that reached the destination square while it was empty no longer
+//   sees past it: beyond it up to the next piece of the old board is lifted.
+// Squares between a slider and the changed square keep their attack sets.
+// Lifts are walked on the old board, lays on the new one.
+struct RayEdits {
+    Ray lifts[64];
+    Ray lays[2][16];
+    int lift_count = 0;
+    int lay_count[2] = {0, 0};
+
+    // The sliders of set (not the mover, not a captured piece) that attack the
+    // square from the mover leaves; to is its destination if that square was
+    // empty, else OffBoard.
+    void vacate(const Position& p, AttackSet set, Square from, Square to) {
+        for (; set; set &= set - 1) {
+            const int b = bit_index(set);
+            const Square s = p.square_of_bit(b);
+            if (!is_slider(p.board[s].type)) continue;
+            const int step = ray_step[from - s + 119];
+            const AttackSet bit = AttackSet{1} << b;
+            if (to != OffBoard && ray_step[to - s + 119] == step && ray_step[from - to + 119] == step) {
+                lifts[lift_count++] = {static_cast<int16_t>(to), static_cast<int16_t>(step), bit};
+            } else {
+                const int colour = b >> 4;
+                lays[colour][lay_count[colour]++] = {static_cast<int16_t>(from), static_cast<int16_t>(step), bit};
+            }
+        }
+    }
+    // The sliders of set (not the mover) that attack the empty square to the mover goes to.
+    void occupy(const Position& p, AttackSet set, Square to) {
+        for (; set; set &= set - 1) {
+            const int b = bit_index(set);
+            const Square s = p.square_of_bit(b);
+            if (!is_slider(p.board[s].type)) continue;
+            lifts[lift_count++] = {static_cast<int16_t>(to), static_cast<int16_t>(ray_step[to - s + 119]),
+                                   AttackSet{1} << b};
+        }
+    }
+    void lift(Position& p) const {
+        for (int i = 0; i < lift_count; ++i) lift_ray(p, lifts[i].square, lifts[i].step, lifts[i].bit);
+    }
+    void lay(Position& p, int colour) const {
+        for (int i = 0; i < lay_count[colour]; ++i)
+            lay_ray(p, lays[colour][i].square, lays[colour][i].step, lays[colour][i].bit);
     }
 };
 
