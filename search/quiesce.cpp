@@ -163,6 +163,9 @@ int quiesce(int alpha, int beta) {
         }
         unmake_move(position);
         if (!searched) continue;
+        // A stopped child's 0 is no score: going on would let a large capture
+        // tree run past the clock and store made-up values in the table.
+        if (stop_search) return 0;
 
         if (value > best_score) {
             if (value > alpha) {

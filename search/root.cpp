@@ -237,6 +237,7 @@ int search_first_ply() {
         if (searched) value = -quiesce(-Infinity, -alpha);
         unmake_move(position);
         if (!searched) continue;
+        if (stop_search) return 0;  // as in quiescence: the clock has run out
 
         if (value > best_score) {
             if (value > alpha && value >= Infinity) {

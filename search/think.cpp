@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "board/queries.h"
 #include "board/tables.h"
+#include "eval/evaluate.h"
 #include "interface/command_loop.h"
 #include "interface/fen.h"
 #include "interface/notation.h"
@@ -125,10 +126,12 @@ void print_pv(int depth, int score) {
 
     char text[MoveTextSize];
     move_to_text(m, text);
-    std::printf(" %s", text);
+    // The line is stored in the table even when nothing is printed, so that a
+    // quiet search explores the same tree as a reported one.
+    if (!quiet_search) std::printf(" %s", text);
     tt_store(depth, score, Exact, m, 0);
     if (!make_move(position, m)) return;
-    if (in_check(position)) {
+    if (in_check(position) && !quiet_search) {
         const bool mate = ply < MaxPly && is_mated_here();
         std::printf(mate ? "#" : "+");
     }
@@ -227,9 +230,9 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
         }
 
         // A completed iteration.
+        if (report) print_numbers(d, best, pass.elapsed);
+        print_pv(d, best);
         if (report) {
-            print_numbers(d, best, pass.elapsed);
-            print_pv(d, best);
             std::printf("\n");
             std::fflush(stdout);
         }
@@ -281,6 +284,10 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
 
     search_stats.branch_factor =
         last_done > 1 ? search_stats.branch_factor / static_cast<float>(last_done - 1) : -1.0f;
+    // The clock can stop the first iteration before any root move has a
+    // value; the static score then stands in, so that no caller reads the
+    // bare window bound as a lost position (and resigns on it).
+    if (root_score <= -Infinity) root_score = evaluate();
     const int64_t elapsed = read_clock() - start;
     if (say_mode != 0 && report) print_statistics(elapsed);
     answer.score = root_score;

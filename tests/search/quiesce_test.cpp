@@ -112,5 +112,16 @@ TEST_F(QuiesceTest, PlyLimitReturnsBeta) {
     EXPECT_EQ(search_stats.qnodes, 0);
 }
 
+TEST_F(QuiesceTest, ChildThatFindsTheClockRunOutEndsTheNodeWithoutAStore) {
+    set_up("4k3/8/8/3p4/4P3/8/8/4K3 w - -");
+    tt_clear();
+    time_limit = 0;
+    search_stats.qnodes = 0x1FFE;  // the capture's child reads the clock
+    EXPECT_EQ(quiesce(-10000, 10000), 0);
+    EXPECT_EQ(stop_search, 1);
+    EXPECT_EQ(tt_probe(), nullptr);
+    EXPECT_EQ(position.undo_count, 1);
+}
+
 }  // namespace
 }  // namespace search_test

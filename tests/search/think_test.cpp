@@ -10,6 +10,7 @@
 
 #include "board/position.h"
 #include "board/queries.h"
+#include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash_table.h"
 #include "shell/log.h"
@@ -176,6 +177,22 @@ TEST_F(ThinkTest, ExtraBudgetBuysOneMoreAttemptAtAnUnsettledIteration) {
         EXPECT_NE(answer.to, OffBoard);
         EXPECT_EQ(time_limit, 100 + c.extra);
     }
+}
+
+TEST_F(ThinkTest, ClockStoppingTheFirstRootMoveLeavesTheStaticScore) {
+    // Every reply of the first root move opens a long chain of captures, far
+    // beyond 8192 nodes, so the stop comes before any root move has a value.
+    set_up("rnbqkbnr/pppppppP/PPPPPPPR/NBQKBNR1/8/8/8/8 w kq -");
+    const int static_score = evaluate();
+    clock_reads = 0;
+    clock_source = jump_after_start;
+    std::string out;
+    const Move answer = think_captured(out, 100, 0, 10);
+    clock_source = nullptr;
+    EXPECT_EQ(stop_search, 1);
+    EXPECT_TRUE(iteration_depths(out).empty()) << out;
+    EXPECT_NE(answer.to, OffBoard);
+    EXPECT_EQ(answer.score, static_score);
 }
 
 // The clock runs out once a pass of the chosen iteration has finished its
