@@ -3,6 +3,7 @@
 #include "board/attacks.h"
 #include "board/move_rays.h"
 #include "board/tables.h"
+#include "search/hash_table.h"
 
 namespace {
 
@@ -72,24 +73,46 @@ int make_move(Position& p, const Move& move) {
     }
     if (kind == CastleKingSide || kind == CastleQueenSide) return make_castle(p, move);
 
-    AttackSet* const log = p.attack_log[p.undo_count];
-    save_attacks(p, log);
-
     const int from = move.from, to = move.to;
     const SquareInfo mover = p.board[from];
     const Colour B = mover.colour, W = B ^ 1;
     const PieceType T = mover.type;
     const PieceId D = mover.id;
     const AttackSet mover_bit = piece_bit(B, D);
+    const PieceType promoted = promotion_piece(kind);
+    const PieceType new_type = promoted == Empty ? T : promoted;
+    const int captured_square = kind == EnPassant ? (B == White ? to + 16 : to - 16) : to;
+    const SquareInfo captured = is_capture_kind(kind) ? p.board[captured_square] : EmptySquare;
+
+    // The key after the move, worked out first: the caller probes the table
+    // with it right after the move, and the slot's load then overlaps the
+    // attack update.
+    const int new_castling = castling & castle_mask[from] & castle_mask[to];
+    int new_ep = 0;
+    if (kind == PawnDoublePush) {
+        // Only a square an enemy pawn could actually capture on counts.
+        const int left = to - 1, right = to + 1;
+        const SquareInfo* board = p.board;
+        if ((on_board(left) && board[left].type == Pawn && board[left].colour == W) ||
+            (on_board(right) && board[right].type == Pawn && board[right].colour == W))
+            new_ep = B == White ? to + 16 : to - 16;
+    }
+    HashKey new_key = hash_key ^ zobrist_piece[B][T][from] ^ zobrist_piece[B][new_type][to] ^
+                      zobrist_castle[castling & 15] ^ zobrist_castle[new_castling & 15] ^
+                      zobrist_ep[ep_square] ^ zobrist_ep[new_ep];
+    if (captured.type != Empty) new_key ^= zobrist_piece[W][captured.type][captured_square];
+    new_key = ~new_key;
+    __builtin_prefetch(&trans_table.entries[static_cast<uint32_t>(new_key) & trans_table.mask]);
+
+    AttackSet* const log = p.attack_log[p.undo_count];
+    save_attacks(p, log);
 
     // Affected set, kept in the record: the pieces whose rays end on a square
     // that changes occupancy, the mover, and the captured piece. Of these only
     // the mover, the captured piece and the sliders' rays through the changed
     // squares actually need re-laying.
     AttackSet affected = p.attacks[from] | mover_bit;
-    SquareInfo captured = EmptySquare;
     AttackSet captured_bit = 0;
-    int captured_square = to;
     move_rays::RayList rays;  // en passant: three changed squares, whole rays re-laid
     move_rays::RayEdits edits;
     switch (kind) {
@@ -99,13 +122,10 @@ int make_move(Position& p, const Move& move) {
         case CapturePromoteBishop:
         case CapturePromoteKnight:
             // The destination stays occupied: only the vacated square opens lines.
-            captured = p.board[to];
             captured_bit = piece_bit(W, captured.id);
             edits.vacate(p, p.attacks[from] & ~(mover_bit | captured_bit), from, OffBoard);
             break;
         case EnPassant:
-            captured_square = B == White ? to + 16 : to - 16;
-            captured = p.board[captured_square];
             captured_bit = piece_bit(W, captured.id);
             affected |= p.attacks[to] | p.attacks[captured_square];
             rays.add_attackers(p, p.attacks[from] & ~(mover_bit | captured_bit), from);
@@ -128,8 +148,6 @@ int make_move(Position& p, const Move& move) {
     rays.lift(p, W);
     edits.lift(p);
 
-    const PieceType promoted = promotion_piece(kind);
-    const PieceType new_type = promoted == Empty ? T : promoted;
     p.board[from] = EmptySquare;
     if (kind == EnPassant) p.board[captured_square] = EmptySquare;
     set_square(p.board[to], B, new_type, D);
@@ -156,11 +174,8 @@ int make_move(Position& p, const Move& move) {
     move_rays::walk_piece<true>(p, to, B, new_type, mover_bit);
 
     push_undo(p, move, affected, captured);
-    const int old_castling = castling, old_ep = ep_square;
 
-    hash_key ^= zobrist_piece[B][T][from] ^ zobrist_piece[B][new_type][to];
     if (captured_bit) {
-        hash_key ^= zobrist_piece[W][captured.type][captured_square];
         p.material[W] -= material_value[captured.type];
         phase[W] -= phase_value[captured.type];
     }
@@ -169,17 +184,12 @@ int make_move(Position& p, const Move& move) {
         phase[B] += phase_value[promoted];
     }
     // Pawn moves never touch a square of the mask, so one rule serves all kinds.
-    castling &= castle_mask[from] & castle_mask[to];
+    castling = new_castling;
     halfmove_clock = kind == Quiet ? halfmove_clock + 1 : 0;
-    ep_square = 0;
-    if (kind == PawnDoublePush) {
-        // Only a square an enemy pawn could actually capture on counts.
-        const int left = to - 1, right = to + 1;
-        const SquareInfo* board = p.board;
-        if ((on_board(left) && board[left].type == Pawn && board[left].colour == W) ||
-            (on_board(right) && board[right].type == Pawn && board[right].colour == W))
-            ep_square = B == White ? to + 16 : to - 16;
-    }
-    finish_turn(old_castling, old_ep);
+    ep_square = new_ep;
+    hash_key = new_key;
+    ++ply;
+    side_to_move ^= 1;
+    other_side ^= 1;
     return 1;
 }
