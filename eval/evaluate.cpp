@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "board/position.h"
 #include "board/tables.h"
@@ -114,13 +117,45 @@ int square_control(Colour s) {
     }
     const AttackSet counted = w.counted_set;
     const auto& bytes = control_tables.byte_masks;
+    const AttackSet* const attacks = position.attacks;
+    // A square only one side attacks goes to that side whatever the types;
+    // only the contested squares need the tables. The first pass sums the
+    // others and marks the contested ones, bit 8 * row + file.
     int sum = 0;
-    for (Square row = 0; row < 128; row += 16) {
-        for (Square sq = row; sq < row + 8; ++sq) {
-            const AttackSet a = position.attacks[sq] & counted;
-            sum += control_verdict[bytes[0][a & 255] | bytes[1][(a >> 8) & 255] |
-                                   bytes[2][(a >> 16) & 255] | bytes[3][a >> 24]];
-        }
+    uint64_t contested = 0;
+#ifdef __SSE2__
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(counted));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i white_half = _mm_set1_epi32(0xFFFF);
+    __m128i total = zero;
+    for (int quad = 0; quad < 16; ++quad) {
+        const Square first = 16 * (quad >> 1) + 4 * (quad & 1);
+        const __m128i a =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(attacks + first)), mask);
+        // All ones where a side has no attacker.
+        const __m128i no_white = _mm_cmpeq_epi32(_mm_and_si128(a, white_half), zero);
+        const __m128i no_black = _mm_cmpeq_epi32(_mm_srli_epi32(a, 16), zero);
+        // White present less black present, as (1 + no_white) - (1 + no_black).
+        total = _mm_add_epi32(total, _mm_sub_epi32(no_white, no_black));
+        const int open = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(no_white, no_black)));
+        contested |= static_cast<uint64_t>(~open & 15) << (4 * quad);
+    }
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0x4E));
+    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
+    sum = _mm_cvtsi128_si32(total);
+#else
+    for (int i = 0; i < 64; ++i) {
+        const AttackSet a = attacks[16 * (i >> 3) + (i & 7)] & counted;
+        const bool white = (a & 0xFFFF) != 0, black = (a >> 16) != 0;
+        sum += static_cast<int>(white) - static_cast<int>(black);
+        contested |= static_cast<uint64_t>(white && black) << i;
+    }
+#endif
+    for (; contested; contested &= contested - 1) {
+        const int i = __builtin_ctzll(contested);
+        const AttackSet a = attacks[16 * (i >> 3) + (i & 7)] & counted;
+        sum += control_verdict[bytes[0][a & 255] | bytes[1][(a >> 8) & 255] |
+                               bytes[2][(a >> 16) & 255] | bytes[3][a >> 24]];
     }
     return s == White ? sum : -sum;
 }
