@@ -21,7 +21,7 @@ __attribute__((weak)) bool engine_turn();
 namespace {
 
 constexpr size_t MaxLines = 64;
-constexpr int MaxPerftDepth = 3;
+constexpr int MaxPerftDepth = 2;  // a set-up position can hold hundreds of moves a ply
 constexpr long MaxTableKbytes = 1024;
 constexpr int64_t MaxBudget = 100000;  // clock units
 
@@ -30,8 +30,14 @@ const char* const suite =
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4 d4; id \"start\";\n"
     "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - bm Ra8; id \"mate\";\n";
 
+// The number the command will use: its own, or the one a previous command
+// left when it has none.
 long number_after(const std::vector<std::string>& words) {
-    return words.size() > 1 ? std::strtol(words[1].c_str(), nullptr, 10) : 0;
+    if (words.size() < 2) return numeric_argument;
+    const char* s = words[1].c_str();
+    char* end = nullptr;
+    const long v = std::strtol(s, &end, 10);
+    return end == s ? numeric_argument : v;
 }
 
 bool left_out(const char* line) {
@@ -39,7 +45,7 @@ bool left_out(const char* line) {
     if (words.empty()) return false;
     const std::string& w = words[0];
     if (w == "quit" || w == "exit" || w == "play") return true;
-    if (w == "perft") return words.size() < 2 || number_after(words) > MaxPerftDepth;
+    if (w == "perft") return number_after(words) > MaxPerftDepth;
     if (w == "hash" || w == "phash") return number_after(words) > MaxTableKbytes;
     return false;
 }
