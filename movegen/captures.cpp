@@ -1,6 +1,7 @@
 // Capture generation for the quiescence search: every capture, the queen
 // promotions and the castlings, scored like the full generator but without
 // the safe-square bonus, the pawn's rank bonus and the under-promotions.
+#include <array>
 #include <cstdio>
 
 #include "board/position.h"
@@ -19,88 +20,87 @@ inline bool is_victim(const SquareInfo& s, int side) {
     return s.type != Empty && s.colour != side && s.type != King;
 }
 
-template <int Side>
-inline void king_captures(ListWriter& w, Square sq) {
-    const SquareInfo* board = position.board;
-    for (int d = 0; d < 8; ++d) {
-        const int to = sq + directions[d];
-        if (!on_board(to) || attacked<Side>(to)) continue;
-        if (is_victim(board[to], Side))
-            w.add(sq, to, Capture, CaptureBonus + material_value[board[to].type], King);
-    }
-    // Castling exactly as the full generator has it.
-    constexpr Square home = Side == White ? 0x74 : 0x04;
-    constexpr int king_right = Side == White ? 1 : 4;
-    constexpr int queen_right = Side == White ? 2 : 8;
-    if (sq != home || (castling & (king_right | queen_right)) == 0 || attacked<Side>(sq)) return;
-    if ((castling & king_right) && board[sq + 1].type == Empty && board[sq + 2].type == Empty &&
-        board[sq + 3].type == Rook && board[sq + 3].colour == Side && !attacked<Side>(sq + 1) &&
-        !attacked<Side>(sq + 2))
-        w.add(sq, sq + 2, CastleKingSide, CastleBonus, King);
-    if ((castling & queen_right) && board[sq - 1].type == Empty && board[sq - 2].type == Empty &&
-        board[sq - 3].type == Empty && board[sq - 4].type == Rook && board[sq - 4].colour == Side &&
-        !attacked<Side>(sq - 1) && !attacked<Side>(sq - 2))
-        w.add(sq, sq - 2, CastleQueenSide, CastleBonus, King);
-}
-
-template <int Side, PieceType T>
-inline void piece_captures(ListWriter& w, Square sq) {
-    constexpr int first = T == Rook ? 4 : T == Knight ? 8 : 0;
-    constexpr int last = T == Bishop ? 4 : T == Knight ? 16 : 8;
-    constexpr bool slides = T != Knight;
-    const SquareInfo* board = position.board;
-    const int escape = CaptureBonus + (attacked<Side>(sq) ? EscapeBonus[T] : 0);
-    for (int d = first; d < last; ++d) {
+// The index in directions of the step from one square to another on a
+// common line (0..7) or a knight's jump away (8..15), by (to - from) + 119.
+constexpr std::array<int8_t, 240> make_direction_index() {
+    std::array<int8_t, 240> t{};
+    for (int d = 0; d < 16; ++d) {
         const int step = directions[d];
-        int to = sq + step;
-        if (slides)
-            while (on_board(to) && board[to].type == Empty) to += step;
-        if (!on_board(to) || !is_victim(board[to], Side)) continue;
-        const int penalty = attacked<Side>(to) ? AttackedTargetPenalty[T] : 0;
-        w.add(sq, to, Capture, escape + material_value[board[to].type] - penalty, T);
+        for (int k = 1; k <= (d < 8 ? 7 : 1); ++k) t[step * k + 119] = static_cast<int8_t>(d);
     }
+    return t;
 }
+constexpr std::array<int8_t, 240> direction_index = make_direction_index();
 
-template <int Side>
-inline void pawn_captures(ListWriter& w, Square sq) {
-    constexpr int forward = Side == White ? -16 : 16;
-    const SquareInfo* board = position.board;
-    const bool seventh = Side == White ? sq < 0x18 : sq > 0x5f;
-    if (seventh && on_board(sq + forward) && board[sq + forward].type == Empty)
-        w.add(sq, sq + forward, PromoteQueen, PromoteQueenBonus, Pawn);
-    // Towards the lower file first for white, the higher for black.
-    constexpr int first_step = Side == White ? -17 : 17;
-    constexpr int second_step = Side == White ? -15 : 15;
-    for (int step : {first_step, second_step}) {
-        const int to = sq + step;
-        if (!on_board(to) || !is_victim(board[to], Side)) continue;
-        const int v = material_value[board[to].type] - (attacked<Side>(to) ? DefendedVictimPenalty : 0);
-        if (seventh)
-            w.add(sq, to, CapturePromoteQueen, PromoteQueenBonus + v, Pawn);
-        else
-            w.add(sq, to, Capture, CaptureBonus + v, Pawn);
-    }
-    const int ep = ep_square;
-    if (ep && (ep == sq + forward - 1 || ep == sq + forward + 1) && en_passant_usable(Side, ep))
-        w.add(sq, ep, EnPassant, attacked<Side>(ep) ? EnPassantAttackedBonus : EnPassantBonus, Pawn);
-}
+// One capture found, with what the list writer needs and its place in the
+// generation order: piece id first, then (by sub-order) a pawn's promotion
+// step, the captures by direction, en passant, the castlings.
+struct Found {
+    int32_t order;
+    uint8_t from;
+    uint8_t to;
+    uint8_t kind;
+    uint8_t type;
+    int32_t bonus;
+};
+constexpr int PromoteStepOrder = 0;
+constexpr int CaptureOrder = 1;  // plus the direction index
+constexpr int EnPassantOrder = 20;
+constexpr int KingSideOrder = 24;
+constexpr int QueenSideOrder = 25;
 
+// Captures come from the attack sets: a piece captures exactly the enemy
+// pieces whose attack word holds its bit, the first piece on each of its
+// lines. The enemy pieces are visited, their attackers taken from the word,
+// and the finds put back into the order of the piece-by-piece scan.
 template <int Side>
 void generate_all_captures() {
     start_list();
     ListWriter w;
-    const int32_t* squares = position.square_of[Side];
+    constexpr int Other = Side ^ 1;
+    constexpr int forward = Side == White ? -16 : 16;
+    const Position& p = position;
+    const SquareInfo* board = p.board;
+    const int32_t* squares = p.square_of[Side];
+    Found found[MaxMovesPerPly];
+    int count = 0;
+    auto add = [&](int order, int from, int to, int kind, int bonus, PieceType t) {
+        found[count++] = {order, static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(kind),
+                          static_cast<uint8_t>(t), bonus};
+    };
+
+    // The moves that are no captures of a piece, and the corrupt slots.
     for (int id = 0; id < 16; ++id) {
         const Square sq = squares[id];
         if (sq & 0x88) continue;
-        const PieceType t = position.board[sq].type;
-        switch (t) {
-            case King: king_captures<Side>(w, sq); break;
-            case Queen: piece_captures<Side, Queen>(w, sq); break;
-            case Rook: piece_captures<Side, Rook>(w, sq); break;
-            case Bishop: piece_captures<Side, Bishop>(w, sq); break;
-            case Knight: piece_captures<Side, Knight>(w, sq); break;
-            case Pawn: pawn_captures<Side>(w, sq); break;
+        const int order = 32 * id;
+        switch (board[sq].type) {
+            case King: {
+                // Castling exactly as the full generator has it.
+                constexpr Square home = Side == White ? 0x74 : 0x04;
+                constexpr int king_right = Side == White ? 1 : 4;
+                constexpr int queen_right = Side == White ? 2 : 8;
+                if (sq != home || (castling & (king_right | queen_right)) == 0 || attacked<Side>(sq)) break;
+                if ((castling & king_right) && board[sq + 1].type == Empty && board[sq + 2].type == Empty &&
+                    board[sq + 3].type == Rook && board[sq + 3].colour == Side && !attacked<Side>(sq + 1) &&
+                    !attacked<Side>(sq + 2))
+                    add(order + KingSideOrder, sq, sq + 2, CastleKingSide, CastleBonus, King);
+                if ((castling & queen_right) && board[sq - 1].type == Empty && board[sq - 2].type == Empty &&
+                    board[sq - 3].type == Empty && board[sq - 4].type == Rook && board[sq - 4].colour == Side &&
+                    !attacked<Side>(sq - 1) && !attacked<Side>(sq - 2))
+                    add(order + QueenSideOrder, sq, sq - 2, CastleQueenSide, CastleBonus, King);
+                break;
+            }
+            case Pawn: {
+                const bool seventh = Side == White ? sq < 0x18 : sq > 0x5f;
+                if (seventh && on_board(sq + forward) && board[sq + forward].type == Empty)
+                    add(order + PromoteStepOrder, sq, sq + forward, PromoteQueen, PromoteQueenBonus, Pawn);
+                const int ep = ep_square;
+                if (ep && (ep == sq + forward - 1 || ep == sq + forward + 1) && en_passant_usable(Side, ep))
+                    add(order + EnPassantOrder, sq, ep, EnPassant,
+                        attacked<Side>(ep) ? EnPassantAttackedBonus : EnPassantBonus, Pawn);
+                break;
+            }
             case Empty:
                 // A slot pointing at an empty square: the position is corrupt.
                 // Report it and go on; no key is awaited.
@@ -112,6 +112,55 @@ void generate_all_captures() {
             default: break;
         }
     }
+
+    // Every enemy piece but the king, by the pieces that attack it.
+    const AttackSet own = enemy_bits[Other];
+    const int32_t* targets = p.square_of[Other];
+    for (int v = 0; v < 16; ++v) {
+        const Square to = targets[v];
+        if (to & 0x88) continue;
+        const SquareInfo& victim = board[to];
+        if (!is_victim(victim, Side)) continue;
+        const int value = material_value[victim.type];
+        const bool defended = attacked<Side>(to);
+        for (AttackSet set = p.attacks[to] & own; set; set &= set - 1) {
+            const int id = bit_index(set) - 16 * Side;
+            const Square from = squares[id];
+            const PieceType t = board[from].type;
+            const int order = 32 * id + CaptureOrder + direction_index[to - from + 119];
+            switch (t) {
+                case King:
+                    if (!defended) add(order, from, to, Capture, CaptureBonus + value, King);
+                    break;
+                case Pawn: {
+                    const int v_value = value - (defended ? DefendedVictimPenalty : 0);
+                    if (Side == White ? from < 0x18 : from > 0x5f)
+                        add(order, from, to, CapturePromoteQueen, PromoteQueenBonus + v_value, Pawn);
+                    else
+                        add(order, from, to, Capture, CaptureBonus + v_value, Pawn);
+                    break;
+                }
+                case Queen:
+                case Rook:
+                case Bishop:
+                case Knight: {
+                    const int escape = CaptureBonus + (attacked<Side>(from) ? EscapeBonus[t] : 0);
+                    add(order, from, to, Capture, escape + value - (defended ? AttackedTargetPenalty[t] : 0), t);
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+
+    // Back into generation order; the orders are distinct.
+    for (int i = 1; i < count; ++i) {
+        const Found f = found[i];
+        int j = i;
+        for (; j > 0 && found[j - 1].order > f.order; --j) found[j] = found[j - 1];
+        found[j] = f;
+    }
+    for (int i = 0; i < count; ++i) w.add(found[i].from, found[i].to, found[i].kind, found[i].bonus, found[i].type);
     w.finish();
 }
 
