@@ -39,11 +39,11 @@ int make_castle(Position& p, const Move& move) {
     const Colour B = king.colour;
     const AttackSet affected = p.attacks[from] | p.attacks[to] | p.attacks[rook_from] |
                                p.attacks[rook_to] | piece_bit(B, king.id) | piece_bit(B, rook.id);
-    save_attacks(p, p.attack_log[p.undo_count]);
+    // Every affected piece is lifted whole while the attack sets are logged.
+    save_attacks_lifting(p, p.attack_log[p.undo_count], affected);
     push_undo(p, move, affected, EmptySquare);
     const int old_castling = castling, old_ep = ep_square;
 
-    remove_attacks_of_set(p, affected);
     p.board[from] = EmptySquare;
     p.board[rook_from] = EmptySquare;
     p.board[to] = king;
@@ -104,9 +104,6 @@ int make_move(Position& p, const Move& move) {
     new_key = ~new_key;
     __builtin_prefetch(&trans_table.entries[static_cast<uint32_t>(new_key) & trans_table.mask]);
 
-    AttackSet* const log = p.attack_log[p.undo_count];
-    save_attacks(p, log);
-
     // Affected set, kept in the record: the pieces whose rays end on a square
     // that changes occupancy, the mover, and the captured piece. Of these only
     // the mover, the captured piece and the sliders' rays through the changed
@@ -141,9 +138,10 @@ int make_move(Position& p, const Move& move) {
     }
     affected |= captured_bit;
 
-    // Lift on the board as it still is.
-    move_rays::walk_piece<false>(p, from, B, T, mover_bit);
-    if (captured_bit) move_rays::walk_piece<false>(p, captured_square, W, captured.type, captured_bit);
+    // Lift on the board as it still is: the mover and the captured piece
+    // while the attack sets are logged, then the rays through the changed squares.
+    AttackSet* const log = p.attack_log[p.undo_count];
+    save_attacks_lifting(p, log, mover_bit | captured_bit);
     rays.lift(p, B);
     rays.lift(p, W);
     edits.lift(p);

@@ -53,8 +53,20 @@ struct Position {
 
 extern Position position;
 
-inline void save_attacks(const Position& p, AttackSet* log) {
-    for (int row = 0; row < 8; ++row) std::memcpy(log + 8 * row, p.attacks + 16 * row, 8 * sizeof(AttackSet));
+// Copies the 64 attack sets into the log, then takes the bits of the given
+// pieces out of every word: a piece's bit stands exactly on the squares it
+// attacks, so this lifts the piece whole without walking its lines.
+inline void save_attacks_lifting(Position& p, AttackSet* log, AttackSet bits) {
+    using Quad = AttackSet __attribute__((vector_size(16)));
+    const AttackSet keep = ~bits;
+    for (int quad = 0; quad < 16; ++quad) {
+        AttackSet* const word = p.attacks + 16 * (quad >> 1) + 4 * (quad & 1);
+        Quad q;
+        std::memcpy(&q, word, sizeof q);
+        std::memcpy(log + 4 * quad, &q, sizeof q);
+        q &= keep;
+        std::memcpy(word, &q, sizeof q);
+    }
 }
 inline void restore_attacks(Position& p, const AttackSet* log) {
     for (int row = 0; row < 8; ++row) std::memcpy(p.attacks + 16 * row, log + 8 * row, 8 * sizeof(AttackSet));
