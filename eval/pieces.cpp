@@ -154,7 +154,7 @@ struct SideView {
 };
 
 template <PieceType T>
-void score_piece(const SideView& v, Square sq, SideTally& tally) {
+[[gnu::always_inline]] inline void score_piece(const SideView& v, Square sq, SideTally& tally) {
     EvalWork& w = eval_work;
     const Position& p = position;
     const Personality& pers = personality;
