@@ -1,6 +1,7 @@
 #include "eval/pawns.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "board/position.h"
 #include "board/tables.h"
@@ -133,6 +134,9 @@ void score_black_pawn(Square sq, PawnSums& sums) {
 constexpr uint32_t PawnSlots = 0x1FE;
 inline uint32_t pawn_slots(Colour c) { return (eval_work.piece_set[c][Pawn] >> (16 * c)) & PawnSlots; }
 
+// The slot keeps 16 bits; sums of extreme weights saturate there instead of
+// wrapping round to the other sign.
+int16_t cached_sum(int sum) { return static_cast<int16_t>(std::clamp(sum, INT16_MIN, INT16_MAX)); }
 }  // namespace
 
 void evaluate_pawns() {
@@ -169,10 +173,10 @@ void evaluate_pawns() {
         for (uint32_t set = black_slots; set; set &= set - 1)
             score_black_pawn(position.square_of[Black][bit_index(set)], sums);
         entry.key = key;
-        entry.penalty_white = static_cast<int16_t>(sums.penalty[White]);
-        entry.penalty_black = static_cast<int16_t>(sums.penalty[Black]);
-        entry.passed_white = static_cast<int16_t>(sums.passed[White]);
-        entry.passed_black = static_cast<int16_t>(sums.passed[Black]);
+        entry.penalty_white = cached_sum(sums.penalty[White]);
+        entry.penalty_black = cached_sum(sums.penalty[Black]);
+        entry.passed_white = cached_sum(sums.passed[White]);
+        entry.passed_black = cached_sum(sums.passed[Black]);
         entry.files_white = sums.files[White];
         entry.files_black = sums.files[Black];
     }

@@ -63,6 +63,16 @@ TEST_P(PawnStructure, MirroredForBlack) {
 INSTANTIATE_TEST_SUITE_P(Cases, PawnStructure, ::testing::ValuesIn(pawn_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PawnTable, ExtremeWeightsSaturateTheCachedSums) {
+    // Eight isolated, doubled, unsupported pawns at the widest weights add
+    // up far beyond 16 bits: the sum stays at its limit, not wrapped negative.
+    set_up("4k3/8/8/8/P1P1P1P1/P1P1P1P1/8/4K3 w - -");
+    ZeroedWeights keep({});
+    personality.isolated_pawn = personality.doubled_pawn = personality.unsupported_pawn = 10000;
+    run_pawn_stage();
+    EXPECT_EQ(eval_work.penalty[White], 32767);
+}
+
 TEST(PawnTable, PerFileTables) {
     set_up("4k3/p7/1p6/8/8/1P6/1P3P2/4K3 w - -");
     run_pawn_stage();
