@@ -24,7 +24,7 @@ using e2e::EngineProcess;
 using e2e::Referee;
 using Millis = std::chrono::milliseconds;
 
-struct GameSpec {
+struct GameSetup {
     const char* name;
     const char* level;      // the time-control command both engines get
     int moves_per_control;  // 0: the whole game in one control
@@ -40,7 +40,7 @@ struct GameSpec {
 // early may not reach the one at move 40, so a control every four moves
 // makes sure), a clock of a few tenths of a second, and a whole game in one
 // control.
-const GameSpec game_specs[] = {
+const GameSetup game_specs[] = {
     {"forty moves in a minute, short of time, through the control", "level 40 1 0", 40, 60000, 3000, 82},
     {"four moves a second, a control every eight half-moves", "level 4 0:01 0", 4, 1000, 1000, 32},
     {"whole game in one minute, short of time", "level 0 1 0", 0, 60000, 4000, 40},
@@ -74,7 +74,7 @@ constexpr bool wall_time_checked = true;
 // leaves less would lose on time to the overhead between engine and clock.
 long reserve_ms(long clock_ms) { return std::max(clock_ms / 50, std::min(10L, clock_ms / 4)); }
 
-void handshake(Side& side, const GameSpec& spec) {
+void handshake(Side& side, const GameSetup& setup) {
     EngineProcess& e = *side.engine;
     e.send("xboard");
     e.send("protover 2");
@@ -84,8 +84,8 @@ void handshake(Side& side, const GameSpec& spec) {
     for (const char* feature : {"feature setboard=1", "feature colors=1", "feature time=1", "feature sigint=0"})
         EXPECT_NE(std::find(seen.begin(), seen.end(), feature), seen.end()) << side.name << " lacks " << feature;
     // What an interface sends at the start of every game.
-    for (const char* line : {"new", "random", spec.level, "post", "hard", "computer"}) e.send(line);
-    if (spec.no_book) e.send("nobook");
+    for (const char* line : {"new", "random", setup.level, "post", "hard", "computer"}) e.send(line);
+    if (setup.no_book) e.send("nobook");
 }
 
 // Checks a result line against the referee's position: the side that
@@ -122,18 +122,18 @@ void check_result(const std::string& line, const std::smatch& m, int sender, con
     }
 }
 
-void play_game(const GameSpec& spec, int game_number) {
-    SCOPED_TRACE(std::string("game ") + std::to_string(game_number) + ": " + spec.name);
+void play_game(const GameSetup& setup, int game_number) {
+    SCOPED_TRACE(std::string("game ") + std::to_string(game_number) + ": " + setup.name);
     Side sides[2];
     sides[0].name = "white";
     sides[1].name = "black";
     for (Side& s : sides) {
         s.dir = std::make_unique<e2e::TempDir>();
         s.engine = std::make_unique<EngineProcess>(ZAR_BINARY, s.dir->path(), std::vector<std::string>{"xboard"});
-        s.clock_ms = spec.start_ms;
+        s.clock_ms = setup.start_ms;
     }
     for (Side& s : sides) {
-        handshake(s, spec);
+        handshake(s, setup);
         if (testing::Test::HasFatalFailure()) return;
     }
 
@@ -150,7 +150,7 @@ void play_game(const GameSpec& spec, int game_number) {
     int last_mover = -1;
     while (result.empty()) {
         const int mover = referee.side_to_move();
-        if (referee.moves_played() >= spec.max_plies) {
+        if (referee.moves_played() >= setup.max_plies) {
             result = "adjudicated";
             break;
         }
@@ -192,8 +192,8 @@ void play_game(const GameSpec& spec, int game_number) {
         }
         s.clock_ms -= used;
         ++s.moves_made;
-        if (spec.moves_per_control != 0 && s.moves_made % spec.moves_per_control == 0) s.clock_ms += spec.control_ms;
-        if (spec.per_move) s.clock_ms = spec.start_ms;
+        if (setup.moves_per_control != 0 && s.moves_made % setup.moves_per_control == 0) s.clock_ms += setup.control_ms;
+        if (setup.per_move) s.clock_ms = setup.start_ms;
 
         ASSERT_TRUE(referee.play(text)) << s.name << " played an illegal move " << text << " in " << referee.fen();
         last_mover = mover;
@@ -243,8 +243,8 @@ void play_game(const GameSpec& spec, int game_number) {
 
 TEST(SelfDrivenGames, EngineAgainstItselfUnderTimeControls) {
     int game_number = 0;
-    for (const GameSpec& spec : game_specs) {
-        play_game(spec, ++game_number);
+    for (const GameSetup& setup : game_specs) {
+        play_game(setup, ++game_number);
         if (HasFatalFailure()) return;
     }
 }
