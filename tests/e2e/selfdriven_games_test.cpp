@@ -40,7 +40,7 @@ struct GameSetup {
 // early may not reach the one at move 40, so a control every four moves
 // makes sure), a clock of a few tenths of a second, and a whole game in one
 // control.
-const GameSetup game_specs[] = {
+const GameSetup game_setups[] = {
     {"forty moves in a minute, short of time, through the control", "level 40 1 0", 40, 60000, 3000, 82},
     {"four moves a second, a control every eight half-moves", "level 4 0:01 0", 4, 1000, 1000, 32},
     {"whole game in one minute, short of time", "level 0 1 0", 0, 60000, 4000, 40},
@@ -243,7 +243,7 @@ void play_game(const GameSetup& setup, int game_number) {
 
 TEST(SelfDrivenGames, EngineAgainstItselfUnderTimeControls) {
     int game_number = 0;
-    for (const GameSetup& setup : game_specs) {
+    for (const GameSetup& setup : game_setups) {
         play_game(setup, ++game_number);
         if (HasFatalFailure()) return;
     }
