@@ -6,6 +6,9 @@
 #include <type_traits>
 
 #include <sys/mman.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "board/position.h"
 
@@ -83,17 +86,31 @@ int mate_depth(int stored_score) {
 // the object under construction through `this`, not through its global name.
 // A cleared entry has every field zero but the empty move squares; its move
 // kind is left as it was.
-void clear_table(TransTable& table) {
-    for (uint64_t i = 0; i <= table.mask; ++i) {
-        TransEntry& e = table.entries[i];
-        e.key_low = 0;
-        e.key_high = 0;
-        e.score = 0;
-        e.depth = 0;
-        e.flags = 0;
-        e.move_from = OffBoard;
-        e.move_to = OffBoard;
+void clear_table(TransEntry* entries, uint64_t count) {
+    // One whole-entry copy per slot: the table is cleared before every game
+    // and benchmark position, and field-by-field stores cost several times more.
+    TransEntry blank{};
+    blank.move_from = OffBoard;
+    blank.move_to = OffBoard;
+#ifdef __SSE2__
+    __m128i word;
+    std::memcpy(&word, &blank, sizeof word);
+    __m128i* out = reinterpret_cast<__m128i*>(entries);
+    uint64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        _mm_storeu_si128(out + i, word);
+        _mm_storeu_si128(out + i + 1, word);
+        _mm_storeu_si128(out + i + 2, word);
+        _mm_storeu_si128(out + i + 3, word);
     }
+    for (; i < count; ++i) _mm_storeu_si128(out + i, word);
+#else
+    for (uint64_t i = 0; i < count; ++i) entries[i] = blank;
+#endif
+}
+
+void clear_table(TransTable& table) {
+    clear_table(table.entries, table.mask + 1);
     table.age = 4;
     table.usage = 0;
 }
