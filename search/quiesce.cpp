@@ -124,12 +124,18 @@ int quiesce(int alpha, int beta) {
     int legal = 0;
     const int margin = personality.quiesce_margin;
 
-    for (Move* next = list_begin(ply); next < list_end_of(ply); ++next) {
+    // The children build their lists above this one and leave its end alone.
+    Move* const end = list_end_of(ply);
+    for (Move* next = list_begin(ply); next < end; ++next) {
         // Selection: the first of the highest remaining scores goes to the front.
         Move* pick = next;
-        for (Move* m = next + 1; m < list_end_of(ply); ++m)
-            if (m->score > pick->score) pick = m;
-        std::swap(*next, *pick);
+        int top = next->score;
+        for (Move* m = next + 1; m < end; ++m)
+            if (m->score > top) {
+                pick = m;
+                top = m->score;
+            }
+        if (pick != next) std::swap(*next, *pick);
         const Move move = *next;
 
         if (checked && !may_resolve_check(move)) {
