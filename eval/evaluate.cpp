@@ -128,17 +128,22 @@ int square_control(Colour s) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i white_half = _mm_set1_epi32(0xFFFF);
     __m128i total = zero;
-    for (int quad = 0; quad < 16; ++quad) {
-        const Square first = 16 * (quad >> 1) + 4 * (quad & 1);
-        const __m128i a =
-            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(attacks + first)), mask);
+    // One rank a pass, its two halves side by side.
+    for (int row = 0; row < 8; ++row) {
+        const __m128i* const rank = reinterpret_cast<const __m128i*>(attacks + 16 * row);
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(rank), mask);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(rank + 1), mask);
         // All ones where a side has no attacker.
-        const __m128i no_white = _mm_cmpeq_epi32(_mm_and_si128(a, white_half), zero);
-        const __m128i no_black = _mm_cmpeq_epi32(_mm_srli_epi32(a, 16), zero);
+        const __m128i no_white_a = _mm_cmpeq_epi32(_mm_and_si128(a, white_half), zero);
+        const __m128i no_black_a = _mm_cmpeq_epi32(_mm_srli_epi32(a, 16), zero);
+        const __m128i no_white_b = _mm_cmpeq_epi32(_mm_and_si128(b, white_half), zero);
+        const __m128i no_black_b = _mm_cmpeq_epi32(_mm_srli_epi32(b, 16), zero);
         // White present less black present, as (1 + no_white) - (1 + no_black).
-        total = _mm_add_epi32(total, _mm_sub_epi32(no_white, no_black));
-        const int open = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(no_white, no_black)));
-        contested |= static_cast<uint64_t>(~open & 15) << (4 * quad);
+        total = _mm_add_epi32(total, _mm_sub_epi32(no_white_a, no_black_a));
+        total = _mm_add_epi32(total, _mm_sub_epi32(no_white_b, no_black_b));
+        const int open = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(no_white_a, no_black_a))) |
+                         _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(no_white_b, no_black_b))) << 4;
+        contested |= static_cast<uint64_t>(~open & 255) << (8 * row);
     }
     total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0x4E));
     total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
