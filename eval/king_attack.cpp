@@ -71,11 +71,31 @@ namespace {
 // each component of the unit direction rounded to the nearest integer, halves
 // away from zero; the rook along the longer component; the bishop along the
 // diagonal that the signs of the components pick.
+//
+// reach holds, by the same index, whether each piece's line comes into the
+// king's zone within seven steps at all (bit 0 queen, 1 rook, 2 bishop): a
+// line that never does scores 0 whatever stands on it, and needs no walk.
 struct LineSteps {
     std::array<int8_t, 240> queen{};
     std::array<int8_t, 240> rook{};
     std::array<int8_t, 240> bishop{};
+    std::array<uint8_t, 240> reach{};
 };
+
+constexpr int abs_of(int v) { return v < 0 ? -v : v; }
+
+// Whether the steps (sr, sf) from the piece come within zone_radius of a king
+// standing (dr, df) away, on one of the seven steps a walk can take.
+constexpr bool line_reaches_zone(int dr, int df, int sr, int sf) {
+    for (int k = 1; k <= 7; ++k) {
+        const int r = abs_of(k * sr - dr), f = abs_of(k * sf - df);
+        if ((r > f ? r : f) < zone_radius) return true;
+    }
+    return false;
+}
+
+constexpr int step_row(int step) { return (step + 8) >> 4; }
+constexpr int step_file(int step) { return step - 16 * step_row(step); }
 
 constexpr LineSteps make_line_steps() {
     LineSteps t;
@@ -95,6 +115,10 @@ constexpr LineSteps make_line_steps() {
                 t.bishop[i] = static_cast<int8_t>(df > 0 ? -15 : 15);
             else
                 t.bishop[i] = static_cast<int8_t>(df > 0 ? 17 : -17);
+            const int steps[3] = {t.queen[i], t.rook[i], t.bishop[i]};
+            for (int n = 0; n < 3; ++n)
+                if (line_reaches_zone(dr, df, step_row(steps[n]), step_file(steps[n])))
+                    t.reach[i] = static_cast<uint8_t>(t.reach[i] | 1 << n);
         }
     }
     return t;
@@ -104,14 +128,16 @@ constexpr LineSteps line_steps = make_line_steps();
 }  // namespace
 
 int queen_line(Colour x, Square sq) {
-    const int step = line_steps.queen[position.square_of[x ^ 1][0] - sq + 119];
-    if (step == 0) return 0;
+    const int i = position.square_of[x ^ 1][0] - sq + 119;
+    const int step = line_steps.queen[i];
+    if (step == 0 || !(line_steps.reach[i] & 1)) return 0;
     return walk_major_line<false>(x, sq, step);
 }
 
 int rook_line(Colour x, Square sq) {
-    const int step = line_steps.rook[position.square_of[x ^ 1][0] - sq + 119];
-    if (step == 0) return 0;
+    const int i = position.square_of[x ^ 1][0] - sq + 119;
+    const int step = line_steps.rook[i];
+    if (step == 0 || !(line_steps.reach[i] & 2)) return 0;
     return walk_major_line<true>(x, sq, step);
 }
 
@@ -119,7 +145,9 @@ int bishop_line(Colour x, Square sq) {
     const Position& p = position;
     const Colour y = x ^ 1;
     const Square enemy_king = p.square_of[y][0];
-    const int step = line_steps.bishop[enemy_king - sq + 119];
+    const int i = enemy_king - sq + 119;
+    if (!(line_steps.reach[i] & 4)) return 0;
+    const int step = line_steps.bishop[i];
     const AttackSet enemy_pawns = eval_work.piece_set[y][Pawn];
     int weight = bishop_line_weight;
     for (Square t = sq + step;; t += step) {
