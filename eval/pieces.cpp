@@ -128,7 +128,7 @@ bool queen_is_trapped(Colour x, Square sq) {
 
 // Outpost of a bishop or knight: no enemy pawn on an adjacent file stands in
 // front of the square, so none can ever drive the piece away.
-void score_outpost(Colour x, Square sq) {
+[[gnu::always_inline]] inline void score_outpost(Colour x, Square sq) {
     EvalWork& w = eval_work;
     const int value = outpost_value[x == White ? sq : sq ^ 0x70];
     if (value == 0) return;
