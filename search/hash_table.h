@@ -94,6 +94,11 @@ inline int entry_bound(const TransEntry& e) { return e.flags & BoundMask; }
 inline Move entry_move(const TransEntry& e) {
     return make_move_value(e.move_from, e.move_to, e.move_kind);
 }
+// Counts an entry of an earlier search as used by this one without
+// re-marking it (the quiescence and first-ply searches leave its age alone).
+inline void tt_count_usage(const TransEntry& e) {
+    if (entry_age(e) != trans_table.age) ++trans_table.usage;
+}
 
 void pawn_resize(uint32_t requested_mask);
 void pawn_clear();

@@ -13,6 +13,10 @@ extern int32_t history_shift[2];
 // An entry whose value read through the shift passes this raises the shift.
 constexpr uint32_t HistoryShiftThreshold = 128;
 
+// A cut-off move whose ordering score is below this (not the hash move, not
+// a killer) earns history credit in the node and quiescence searches.
+constexpr int HistoryCreditLimit = 128;
+
 // Zeroes every entry of both sides and both shifts.
 void history_clear();
 // Scales every entry down by its side's shift, then resets both shifts.

@@ -16,9 +16,6 @@
 #include "search/quiesce.h"
 
 namespace {
-// A cut-off move scored below this (not the hash move, not a killer) earns
-// history credit.
-constexpr int HistoryCreditLimit = 128;
 // Ordering score of the move the table proposes.
 constexpr int HashMoveScore = 1000000;
 // The null move is answered this many plies shallower than a real move.

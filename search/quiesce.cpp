@@ -17,15 +17,6 @@
 #include "shell/personality.h"
 
 namespace {
-// A cut-off move scored below this (not the hash move, not a killer) earns
-// history credit.
-constexpr int HistoryCreditLimit = 128;
-
-// An entry that ends a quiescence node counts as used by this search, but
-// unlike the node search the entry keeps its old age.
-inline void count_usage(const TransEntry& entry) {
-    if ((entry.flags & 0x3C) != trans_table.age) ++trans_table.usage;
-}
 
 // False only when the move certainly leaves the opponent's king unattacked:
 // the piece cannot reach that king from its new square, and its old square
@@ -82,18 +73,18 @@ int quiesce(int alpha, int beta) {
         switch (entry->flags & 3) {
             case UpperBound:
                 if (alpha >= s) {
-                    count_usage(*entry);
+                    tt_count_usage(*entry);
                     return s;
                 }
                 break;
             case LowerBound:
                 if (s >= beta) {
-                    count_usage(*entry);
+                    tt_count_usage(*entry);
                     return s;
                 }
                 break;
             case Exact:
-                count_usage(*entry);
+                tt_count_usage(*entry);
                 if (alpha < s && s < beta) pv_from_table(move_stack.hash_move[ply]);
                 return s;
             default: break;

@@ -26,10 +26,6 @@ constexpr int FirstPlyCreditLimit = 150;
 // Half-width of the window placed around a table score at the root.
 constexpr int RootWindow = 40;
 
-inline void count_usage(const TransEntry& entry) {
-    if ((entry.flags & 0x3C) != trans_table.age) ++trans_table.usage;
-}
-
 inline int64_t thousands_of_nodes() {
     return (search_stats.nodes + search_stats.qnodes) / 1000;
 }
@@ -187,11 +183,11 @@ int search_first_ply() {
         if (entry->depth != 0) {
             const int b = entry->flags & 3;
             if ((b == UpperBound && s <= -Infinity) || (b == LowerBound && s >= Infinity)) {
-                count_usage(*entry);
+                tt_count_usage(*entry);
                 return s;
             }
             if (b == Exact) {
-                count_usage(*entry);
+                tt_count_usage(*entry);
                 if (-Infinity < s && s < Infinity) pv_from_table(move_stack.hash_move[p]);
                 return s;
             }
