@@ -13,12 +13,6 @@ namespace {
 
 class NodeTest : public SearchTest {
 protected:
-    void SetUp() override {
-        SearchTest::SetUp();
-        reset_search_stats();
-        stop_search = 0;
-        time_limit = NoTimeLimit;
-    }
     static const TransEntry* root_entry() { return tt_probe(); }
 };
 

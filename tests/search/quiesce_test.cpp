@@ -13,12 +13,6 @@ namespace {
 
 class QuiesceTest : public SearchTest {
 protected:
-    void SetUp() override {
-        SearchTest::SetUp();
-        reset_search_stats();
-        stop_search = 0;
-        time_limit = NoTimeLimit;
-    }
     // Marks this ply's list so that a test can tell whether it was generated.
     static Move* mark_list() {
         Move* mark = move_stack.list_end[ply - 1] + 7;

@@ -15,9 +15,6 @@ class RootTest : public SearchTest {
 protected:
     void SetUp() override {
         SearchTest::SetUp();
-        reset_search_stats();
-        stop_search = 0;
-        time_limit = NoTimeLimit;
         search_start = read_clock();
         root_alpha = -10000;
         root_beta = 10000;

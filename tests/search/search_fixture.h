@@ -35,6 +35,10 @@ protected:
         clock_source = nullptr;
         say_mode = 0;
         root_alpha = root_beta = 0;  // no node of a direct search lies on this window
+        // A search routine called directly starts as think would start it.
+        reset_search_stats();
+        stop_search = 0;
+        time_limit = NoTimeLimit;
     }
     void TearDown() override {
         clock_source = nullptr;
