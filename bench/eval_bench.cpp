@@ -7,7 +7,7 @@
 #include "board/tables.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
-#include "interface/fen.h"
+#include "board/fen.h"
 #include "search/hash_table.h"
 
 namespace {

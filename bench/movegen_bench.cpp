@@ -6,7 +6,7 @@
 #include "bench/bench.h"
 #include "board/make_move.h"
 #include "board/position.h"
-#include "interface/fen.h"
+#include "board/fen.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/move.h"

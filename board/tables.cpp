@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "eval/eval_work.h"
-#include "search/history.h"
+#include "movegen/history.h"
 
 int32_t key_source_next = 0;
 HashKey zobrist_castle[16];

@@ -7,8 +7,8 @@
 
 #include "board/make_move.h"
 #include "board/tables.h"
-#include "interface/fen.h"
-#include "interface/notation.h"
+#include "board/fen.h"
+#include "movegen/notation.h"
 #include "movegen/generate.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 #include "eval/weight.h"
-#include "shell/personality.h"
+#include "core/personality.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "board/tables.h"
 #include "eval/eval_work.h"
 #include "eval/weight.h"
-#include "shell/personality.h"
+#include "core/personality.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "eval/eval_work.h"
 #include "eval/weight.h"
 #include "search/hash_table.h"
-#include "shell/personality.h"
+#include "core/personality.h"
 
 uint32_t pawn_key = 0;
 

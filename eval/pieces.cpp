@@ -8,7 +8,7 @@
 #include "eval/eval_work.h"
 #include "eval/king_attack.h"
 #include "eval/weight.h"
-#include "shell/personality.h"
+#include "core/personality.h"
 
 namespace {
 

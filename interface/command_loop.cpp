@@ -10,17 +10,17 @@
 #include <string>
 
 #include "board/position.h"
-#include "interface/display.h"
-#include "interface/fen.h"
-#include "interface/fen_check.h"
-#include "eval/eval_suite.h"
+#include "board/display.h"
+#include "board/fen.h"
+#include "board/fen_check.h"
+#include "interface/eval_suite.h"
 #include "interface/game_commands.h"
 #include "interface/protocol.h"
 #include "interface/time_control.h"
 #include "search/hash_table.h"
-#include "search/search_commands.h"
-#include "search/test_suite.h"
-#include "selfplay/self_play.h"
+#include "interface/search_commands.h"
+#include "interface/test_suite.h"
+#include "interface/self_play.h"
 
 int32_t engine_side = 2;
 int32_t book_enabled = 1;

@@ -6,7 +6,7 @@
 
 #include "board/make_move.h"
 #include "board/position.h"
-#include "interface/notation.h"
+#include "movegen/notation.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "search/control.h"

@@ -7,15 +7,15 @@
 #include "board/queries.h"
 #include "book/book.h"
 #include "interface/command_loop.h"
-#include "interface/fen.h"
+#include "board/fen.h"
 #include "interface/game_commands.h"
-#include "interface/notation.h"
+#include "movegen/notation.h"
 #include "interface/time_control.h"
 #include "movegen/generate.h"
 #include "search/control.h"
-#include "search/search_commands.h"
+#include "interface/search_commands.h"
 #include "search/think.h"
-#include "shell/log.h"
+#include "core/log.h"
 
 bool xboard_received = false;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/log.h"
+#include "core/log.h"
 
 int64_t time_budget = 60;
 int64_t opponent_time = 0;

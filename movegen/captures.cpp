@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "board/position.h"
-#include "interface/display.h"
+#include "board/display.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
 

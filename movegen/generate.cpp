@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "board/position.h"
-#include "interface/display.h"
+#include "board/display.h"
 #include "movegen/move.h"
 
 namespace {

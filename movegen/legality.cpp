@@ -5,7 +5,7 @@
 #include "board/make_move.h"
 #include "board/queries.h"
 #include "board/tables.h"
-#include "interface/notation.h"
+#include "movegen/notation.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
 #include "search/control.h"

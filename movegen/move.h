@@ -7,7 +7,7 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "board/types.h"
-#include "search/history.h"
+#include "movegen/history.h"
 
 // Plies run from 1 at the root; every per-ply table has this many entries and
 // the search keeps ply below it.

@@ -10,7 +10,7 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "board/queries.h"
-#include "interface/fen.h"
+#include "board/fen.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
 #include "search/hash_table.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "eval/pawn_entry.h"
+#include "eval/pawn_table.h"
 
 enum Bound : uint8_t { UpperBound = 0, LowerBound = 1, Exact = 2 };
 constexpr uint8_t BoundMask = 0x03;

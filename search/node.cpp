@@ -6,13 +6,13 @@
 #include "board/position.h"
 #include "board/queries.h"
 #include "board/tables.h"
-#include "interface/fen.h"
+#include "board/fen.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/move.h"
 #include "search/control.h"
 #include "search/hash_table.h"
-#include "search/history.h"
+#include "movegen/history.h"
 #include "search/quiesce.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include "board/queries.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
-#include "interface/fen.h"
+#include "board/fen.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/move.h"
 #include "search/control.h"
 #include "search/hash_table.h"
-#include "search/history.h"
-#include "shell/personality.h"
+#include "movegen/history.h"
+#include "core/personality.h"
 
 namespace {
 

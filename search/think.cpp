@@ -11,16 +11,16 @@
 #include "board/tables.h"
 #include "eval/evaluate.h"
 #include "interface/command_loop.h"
-#include "interface/fen.h"
-#include "interface/notation.h"
+#include "board/fen.h"
+#include "movegen/notation.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
 #include "search/control.h"
 #include "search/hash_table.h"
-#include "search/history.h"
+#include "movegen/history.h"
 #include "search/node.h"
 #include "search/root.h"
-#include "shell/log.h"
+#include "core/log.h"
 
 namespace {
 // Half-width of the aspiration window around the last score.

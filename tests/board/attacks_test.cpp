@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "interface/fen.h"
+#include "board/fen.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "board/make_move.h"
 #include "board/tables.h"
 #include "book/book_builder.h"
-#include "interface/fen.h"
-#include "interface/notation.h"
+#include "board/fen.h"
+#include "movegen/notation.h"
 #include "movegen/generate.h"
 #include "tests/test_support.h"
 

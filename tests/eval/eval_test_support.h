@@ -11,8 +11,8 @@
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
-#include "interface/fen.h"
-#include "shell/personality.h"
+#include "board/fen.h"
+#include "core/personality.h"
 #include "tests/test_support.h"
 
 inline void set_up(const char* fen) {

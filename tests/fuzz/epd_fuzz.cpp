@@ -4,8 +4,8 @@
 // stops each at its first input test.
 #include <string>
 
-#include "eval/eval_suite.h"
-#include "search/test_suite.h"
+#include "interface/eval_suite.h"
+#include "interface/test_suite.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "board/tables.h"
 #include "search/hash_table.h"
-#include "shell/personality.h"
+#include "core/personality.h"
 
 namespace fuzz {
 

@@ -6,8 +6,8 @@
 
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "interface/fen.h"
-#include "shell/personality.h"
+#include "board/fen.h"
+#include "core/personality.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "board/make_move.h"
 #include "interface/command_loop.h"
-#include "interface/fen.h"
-#include "interface/notation.h"
+#include "board/fen.h"
+#include "movegen/notation.h"
 #include "interface/time_control.h"
 #include "movegen/generate.h"
 #include "search/control.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/queries.h"
-#include "interface/notation.h"
+#include "movegen/notation.h"
 #include "search/control.h"
 #include "tests/movegen/move_test_support.h"
 

@@ -11,10 +11,10 @@
 
 #include "board/make_move.h"
 #include "board/position.h"
-#include "interface/fen.h"
+#include "board/fen.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
-#include "search/history.h"
+#include "movegen/history.h"
 #include "tests/test_support.h"
 
 namespace move_test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/position.h"
-#include "interface/fen.h"
+#include "board/fen.h"
 #include "movegen/legality.h"
 #include "tests/movegen/move_test_support.h"
 

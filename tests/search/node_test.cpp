@@ -5,7 +5,7 @@
 #include "board/position.h"
 #include "search/control.h"
 #include "search/hash_table.h"
-#include "search/history.h"
+#include "movegen/history.h"
 #include "tests/search/search_fixture.h"
 
 namespace search_test {

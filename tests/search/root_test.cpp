@@ -4,7 +4,7 @@
 
 #include "search/control.h"
 #include "search/hash_table.h"
-#include "search/history.h"
+#include "movegen/history.h"
 #include "search/node.h"
 #include "tests/search/search_fixture.h"
 

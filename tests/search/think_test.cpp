@@ -13,7 +13,7 @@
 #include "eval/evaluate.h"
 #include "search/control.h"
 #include "search/hash_table.h"
-#include "shell/log.h"
+#include "core/log.h"
 #include "tests/e2e/harness.h"
 #include "tests/search/mate_oracle.h"
 #include "tests/search/search_fixture.h"

@@ -1,4 +1,4 @@
-#include "eval/eval_suite.h"
+#include "interface/eval_suite.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,10 +6,10 @@
 
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "interface/display.h"
-#include "interface/fen.h"
-#include "search/history.h"
-#include "shell/log.h"
+#include "board/display.h"
+#include "board/fen.h"
+#include "movegen/history.h"
+#include "core/log.h"
 
 namespace {
 

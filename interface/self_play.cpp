@@ -1,4 +1,4 @@
-#include "selfplay/self_play.h"
+#include "interface/self_play.h"
 
 #include <unistd.h>
 
@@ -9,9 +9,9 @@
 #include "board/make_move.h"
 #include "board/queries.h"
 #include "book/book.h"
-#include "interface/display.h"
-#include "interface/fen.h"
-#include "interface/notation.h"
+#include "board/display.h"
+#include "board/fen.h"
+#include "movegen/notation.h"
 #include "movegen/generate.h"
 #include "search/think.h"
 

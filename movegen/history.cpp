@@ -1,4 +1,4 @@
-#include "search/history.h"
+#include "movegen/history.h"
 
 #include "board/position.h"
 #include "movegen/move.h"

@@ -1,4 +1,4 @@
-#include "shell/personality.h"
+#include "core/personality.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "interface/fen.h"
+#include "board/fen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "search/bench_signature.h"
+#include "interface/bench_signature.h"
 
 #include "board/position.h"
 #include "interface/command_loop.h"
-#include "interface/fen.h"
+#include "board/fen.h"
 #include "search/control.h"
 #include "search/hash_table.h"
 #include "search/think.h"

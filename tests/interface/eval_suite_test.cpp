@@ -1,4 +1,4 @@
-#include "eval/eval_suite.h"
+#include "interface/eval_suite.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

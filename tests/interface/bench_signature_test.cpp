@@ -1,10 +1,10 @@
-#include "search/bench_signature.h"
+#include "interface/bench_signature.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "interface/fen_check.h"
+#include "board/fen_check.h"
 #include "search/hash_table.h"
 #include "tests/search/search_fixture.h"
 

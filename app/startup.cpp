@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "shell/personality.h"
+#include "core/personality.h"
 
 namespace {
 

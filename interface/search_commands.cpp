@@ -1,9 +1,9 @@
-#include "search/search_commands.h"
+#include "interface/search_commands.h"
 
 #include <cstdio>
 
 #include "board/position.h"
-#include "interface/notation.h"
+#include "movegen/notation.h"
 #include "interface/time_control.h"
 #include "search/control.h"
 #include "search/node.h"

@@ -6,10 +6,10 @@
 #include "board/tables.h"
 #include "interface/command_loop.h"
 #include "search/hash_table.h"
-#include "search/test_suite.h"
-#include "shell/log.h"
-#include "shell/personality.h"
-#include "shell/startup.h"
+#include "interface/test_suite.h"
+#include "core/log.h"
+#include "core/personality.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) {
     read_personality("default.ini");

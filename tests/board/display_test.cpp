@@ -1,10 +1,10 @@
-#include "interface/display.h"
+#include "board/display.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "interface/fen.h"
+#include "board/fen.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "interface/fen.h"
+#include "board/fen.h"
 
 #include "board/attacks.h"
 #include "board/tables.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
 #include "search/hash_table.h"
-#include "search/history.h"
+#include "movegen/history.h"
 
 char text_buffer[256];
 int fifty_limit = 100;

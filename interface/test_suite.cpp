@@ -1,4 +1,4 @@
-#include "search/test_suite.h"
+#include "interface/test_suite.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,13 +7,13 @@
 #include <string>
 
 #include "board/position.h"
-#include "interface/fen.h"
-#include "interface/fen_check.h"
-#include "interface/notation.h"
+#include "board/fen.h"
+#include "board/fen_check.h"
+#include "movegen/notation.h"
 #include "interface/time_control.h"
 #include "search/control.h"
 #include "search/hash_table.h"
-#include "search/history.h"
+#include "movegen/history.h"
 #include "search/think.h"
 
 namespace {

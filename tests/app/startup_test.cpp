@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/personality.h"
+#include "core/personality.h"
 #include "tests/e2e/harness.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "interface/fen_check.h"
+#include "board/fen_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "selfplay/self_play.h"
+#include "interface/self_play.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "interface/notation.h"
+#include "movegen/notation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "interface/display.h"
+#include "board/display.h"
 
 #include <cstdio>
 #include <string>

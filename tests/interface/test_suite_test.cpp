@@ -1,4 +1,4 @@
-#include "search/test_suite.h"
+#include "interface/test_suite.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
