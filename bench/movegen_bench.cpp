@@ -54,8 +54,8 @@ void run_make_move_bench() {
     int64_t elapsed = 0;
     for (int i = 0; i < bench_position_count; ++i) {
         read_fen(position, bench_positions[i]);
-        const Move* const first = list_begin(ply);
-        const Move* const last = list_end_of(ply);
+        const Move* const first = list_begin(position.ply);
+        const Move* const last = list_end_of(position.ply);
         const int64_t start = read_clock();
         for (int r = 0; r < rounds; ++r) {
             for (const Move* m = first; m < last; ++m) {
@@ -81,14 +81,14 @@ void run_generate_bench() {
         int64_t start = read_clock();
         for (int r = 0; r < rounds; ++r) {
             generate_moves();
-            moves += static_cast<uint64_t>(list_size(ply));
+            moves += static_cast<uint64_t>(list_size(position.ply));
         }
         elapsed += read_clock() - start;
         calls += rounds;
         start = read_clock();
         for (int r = 0; r < rounds; ++r) {
             generate_captures();
-            captures += static_cast<uint64_t>(list_size(ply));
+            captures += static_cast<uint64_t>(list_size(position.ply));
         }
         capture_elapsed += read_clock() - start;
         capture_calls += rounds;

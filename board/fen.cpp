@@ -8,7 +8,7 @@
 #include "movegen/history.h"
 
 char text_buffer[256];
-int fifty_limit = 100;
+
 
 namespace {
 constexpr char piece_letters[] = "kqrbnpKQRBNP";
@@ -28,12 +28,12 @@ void read_fen(Position& p, const char* text) {
     for (auto& side : p.square_of)
         for (int32_t& sq : side) sq = OffBoard;
 
-    fifty_limit = 100;
-    castling = 0;
-    halfmove_clock = 0;
-    ep_square = 0;
+    p.fifty_limit = FiftyMoveLimit;
+    p.castling = 0;
+    p.halfmove_clock = 0;
+    p.ep_square = 0;
     p.material[0] = p.material[1] = 0;
-    phase[0] = phase[1] = 0;
+    p.phase[0] = p.phase[1] = 0;
 
     int field = 0;
     int f = 0;
@@ -69,7 +69,7 @@ void read_fen(Position& p, const char* text) {
                             p.square_of[colour][id] = f;
                             set_square(p.board[f], colour, type, id);
                             p.material[colour] += material_value[type];
-                            phase[colour] += phase_value[type];
+                            p.phase[colour] += phase_value[type];
                         }
                         ++f;
                         break;
@@ -78,22 +78,22 @@ void read_fen(Position& p, const char* text) {
                 break;
             case 1:
                 if (ch == 'w') {
-                    side_to_move = White;
-                    other_side = Black;
+                    p.side_to_move = White;
+                    p.other_side = Black;
                 } else if (ch == 'b') {
-                    side_to_move = Black;
-                    other_side = White;
+                    p.side_to_move = Black;
+                    p.other_side = White;
                 }
                 break;
             case 2:
-                if (ch == 'K') castling |= 1;
-                if (ch == 'Q') castling |= 2;
-                if (ch == 'k') castling |= 4;
-                if (ch == 'q') castling |= 8;
+                if (ch == 'K') p.castling |= 1;
+                if (ch == 'Q') p.castling |= 2;
+                if (ch == 'k') p.castling |= 4;
+                if (ch == 'q') p.castling |= 8;
                 break;
             case 3:
-                if (ch >= 'a' && ch <= 'h') ep_square = ch - 'a';
-                if (ch >= '1' && ch <= '8') ep_square += 16 * (8 - (ch - '0'));
+                if (ch >= 'a' && ch <= 'h') p.ep_square = ch - 'a';
+                if (ch >= '1' && ch <= '8') p.ep_square += 16 * (8 - (ch - '0'));
                 break;
             default:
                 break;
@@ -102,16 +102,16 @@ void read_fen(Position& p, const char* text) {
     }
     // Repeated digits can carry the square off the board; the key table has
     // only 128 entries, so such a square counts as none.
-    if (ep_square < 0 || ep_square > 0x77 || !on_board(ep_square)) ep_square = 0;
+    if (p.ep_square < 0 || p.ep_square > 0x77 || !on_board(p.ep_square)) p.ep_square = 0;
 
-    hash_key = compute_hash_key(p);
+    p.hash_key = compute_hash_key(p);
     rebuild_attacks(p);
     clear_history_for_setup();
     tt_clear();
     pawn_clear();
     move_stack.list_end[0] = move_stack.moves;
     p.undo_count = 1;
-    ply = 1;
+    p.ply = 1;
     generate_moves();
 }
 
@@ -133,19 +133,19 @@ void write_fen(const Position& p, char* buffer) {
         if (row < 7) *out++ = '/';
     }
     *out++ = ' ';
-    *out++ = side_to_move == White ? 'w' : 'b';
+    *out++ = p.side_to_move == White ? 'w' : 'b';
     *out++ = ' ';
-    if ((castling & 15) == 0) *out++ = '-';
-    if (castling & 1) *out++ = 'K';
-    if (castling & 2) *out++ = 'Q';
-    if (castling & 4) *out++ = 'k';
-    if (castling & 8) *out++ = 'q';
+    if ((p.castling & 15) == 0) *out++ = '-';
+    if (p.castling & 1) *out++ = 'K';
+    if (p.castling & 2) *out++ = 'Q';
+    if (p.castling & 4) *out++ = 'k';
+    if (p.castling & 8) *out++ = 'q';
     *out++ = ' ';
-    if (ep_square == 0) {
+    if (p.ep_square == 0) {
         *out++ = '-';
     } else {
-        *out++ = static_cast<char>('a' + (ep_square & 7));
-        *out++ = static_cast<char>('8' - (ep_square >> 4));
+        *out++ = static_cast<char>('a' + (p.ep_square & 7));
+        *out++ = static_cast<char>('8' - (p.ep_square >> 4));
     }
     *out = '\0';
 }
@@ -162,10 +162,10 @@ void flip_position(Position& p) {
     }
     for (int sq = 0; sq < 128; ++sq)
         if (on_board(sq) && p.board[sq].colour < 2) p.board[sq].colour ^= 1;
-    castling = ((castling & 3) << 2) | ((castling >> 2) & 3);
-    if (ep_square) ep_square = (7 - (ep_square >> 4)) * 16 + (ep_square & 7);
-    side_to_move ^= 1;
-    other_side ^= 1;
+    p.castling = ((p.castling & 3) << 2) | ((p.castling >> 2) & 3);
+    if (p.ep_square) p.ep_square = (7 - (p.ep_square >> 4)) * 16 + (p.ep_square & 7);
+    p.side_to_move ^= 1;
+    p.other_side ^= 1;
     write_fen(p, text_buffer);
     read_fen(p, text_buffer);
 }

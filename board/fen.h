@@ -5,8 +5,6 @@
 
 // Shared scratch text: FEN text, suite paths, personality labels, move text.
 extern char text_buffer[256];
-// Half-move count at which the game is drawn; the search raises it during a null move.
-extern int fifty_limit;
 
 // Sets up the position and all dependent state from FEN text; the one way a
 // game begins, so it also clears the history and both hash tables.

@@ -154,5 +154,5 @@ bool fen_is_in_model(const char* fen, std::string& cleaned, int side_to_move_now
 }
 
 bool fen_is_in_model(const char* fen, std::string& cleaned) {
-    return fen_is_in_model(fen, cleaned, side_to_move);
+    return fen_is_in_model(fen, cleaned, position.side_to_move);
 }

@@ -19,13 +19,13 @@ constexpr int castle_rook_to(int kind, int king_from) {
 
 // The side change every move ends with: ply, sides, the castling and
 // en-passant key terms and the side-to-move complement of the key.
-inline void finish_turn(int old_castling, int old_ep) {
-    ++ply;
-    side_to_move ^= 1;
-    other_side ^= 1;
-    hash_key ^= zobrist_castle[old_castling & 15] ^ zobrist_castle[castling & 15] ^
-                zobrist_ep[old_ep] ^ zobrist_ep[ep_square];
-    hash_key = ~hash_key;
+inline void finish_turn(Position& p, int old_castling, int old_ep) {
+    ++p.ply;
+    p.side_to_move ^= 1;
+    p.other_side ^= 1;
+    p.hash_key ^= zobrist_castle[old_castling & 15] ^ zobrist_castle[p.castling & 15] ^
+                zobrist_ep[old_ep] ^ zobrist_ep[p.ep_square];
+    p.hash_key = ~p.hash_key;
 }
 
 // Castling is never refused: the generator has checked every square the king
@@ -42,7 +42,7 @@ int make_castle(Position& p, const Move& move) {
     // Every affected piece is lifted whole while the attack sets are logged.
     save_attacks_lifting(p, p.attack_log[p.undo_count], affected);
     push_undo(p, move, affected, EmptySquare);
-    const int old_castling = castling, old_ep = ep_square;
+    const int old_castling = p.castling, old_ep = p.ep_square;
 
     p.board[from] = EmptySquare;
     p.board[rook_from] = EmptySquare;
@@ -50,15 +50,15 @@ int make_castle(Position& p, const Move& move) {
     p.board[rook_to] = rook;
     p.square_of[B][king.id] = to;
     p.square_of[B][rook.id] = rook_to;
-    hash_key ^= zobrist_piece[B][King][from] ^ zobrist_piece[B][King][to] ^
+    p.hash_key ^= zobrist_piece[B][King][from] ^ zobrist_piece[B][King][to] ^
                 zobrist_piece[B][Rook][rook_from] ^ zobrist_piece[B][Rook][rook_to];
     const int castled_bit = B == White ? (kind == CastleKingSide ? 0x10 : 0x20)
                                        : (kind == CastleKingSide ? 0x40 : 0x80);
-    castling = (castling & (B == White ? 0xFC : 0xF3)) | castled_bit;
-    halfmove_clock = 0;
-    ep_square = 0;
+    p.castling = (p.castling & (B == White ? 0xFC : 0xF3)) | castled_bit;
+    p.halfmove_clock = 0;
+    p.ep_square = 0;
     add_attacks_of_set(p, affected);
-    finish_turn(old_castling, old_ep);
+    finish_turn(p, old_castling, old_ep);
     return 1;
 }
 
@@ -68,7 +68,7 @@ int make_move(Position& p, const Move& move) {
     const int kind = move.kind;
     if (kind >= NoMove) {
         // The null move only passes the turn.
-        finish_turn(castling, ep_square);
+        finish_turn(p, p.castling, p.ep_square);
         return 1;
     }
     if (kind == CastleKingSide || kind == CastleQueenSide) return make_castle(p, move);
@@ -87,7 +87,7 @@ int make_move(Position& p, const Move& move) {
     // The key after the move, worked out first: the caller probes the table
     // with it right after the move, and the slot's load then overlaps the
     // attack update.
-    const int new_castling = castling & castle_mask[from] & castle_mask[to];
+    const int new_castling = p.castling & castle_mask[from] & castle_mask[to];
     int new_ep = 0;
     if (kind == PawnDoublePush) {
         // Only a square an enemy pawn could actually capture on counts.
@@ -97,9 +97,9 @@ int make_move(Position& p, const Move& move) {
             (on_board(right) && board[right].type == Pawn && board[right].colour == W))
             new_ep = B == White ? to + 16 : to - 16;
     }
-    HashKey new_key = hash_key ^ zobrist_piece[B][T][from] ^ zobrist_piece[B][new_type][to] ^
-                      zobrist_castle[castling & 15] ^ zobrist_castle[new_castling & 15] ^
-                      zobrist_ep[ep_square] ^ zobrist_ep[new_ep];
+    HashKey new_key = p.hash_key ^ zobrist_piece[B][T][from] ^ zobrist_piece[B][new_type][to] ^
+                      zobrist_castle[p.castling & 15] ^ zobrist_castle[new_castling & 15] ^
+                      zobrist_ep[p.ep_square] ^ zobrist_ep[new_ep];
     if (captured.type != Empty) new_key ^= zobrist_piece[W][captured.type][captured_square];
     new_key = ~new_key;
     __builtin_prefetch(&trans_table.entries[static_cast<uint32_t>(new_key) & trans_table.mask]);
@@ -175,19 +175,19 @@ int make_move(Position& p, const Move& move) {
 
     if (captured_bit) {
         p.material[W] -= material_value[captured.type];
-        phase[W] -= phase_value[captured.type];
+        p.phase[W] -= phase_value[captured.type];
     }
     if (promoted != Empty) {
         p.material[B] += material_value[promoted] - material_value[Pawn];
-        phase[B] += phase_value[promoted];
+        p.phase[B] += phase_value[promoted];
     }
     // Pawn moves never touch a square of the mask, so one rule serves all kinds.
-    castling = new_castling;
-    halfmove_clock = kind == Quiet ? halfmove_clock + 1 : 0;
-    ep_square = new_ep;
-    hash_key = new_key;
-    ++ply;
-    side_to_move ^= 1;
-    other_side ^= 1;
+    p.castling = new_castling;
+    p.halfmove_clock = kind == Quiet ? p.halfmove_clock + 1 : 0;
+    p.ep_square = new_ep;
+    p.hash_key = new_key;
+    ++p.ply;
+    p.side_to_move ^= 1;
+    p.other_side ^= 1;
     return 1;
 }

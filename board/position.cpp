@@ -5,14 +5,6 @@
 
 Position position;
 
-int32_t side_to_move = White;
-int32_t other_side = Black;
-int32_t ply = 1;
-HashKey hash_key = 0;
-int32_t halfmove_clock = 0;
-int32_t ep_square = 0;
-int32_t castling = 0;
-int32_t phase[2] = {0, 0};
 
 namespace {
 // Empties the global position while the program's objects are constructed.
@@ -40,9 +32,9 @@ HashKey compute_hash_key(const Position& p) {
         if (!on_board(sq) || p.board[sq].type == Empty) continue;
         key ^= zobrist_piece[p.board[sq].colour][p.board[sq].type][sq];
     }
-    key ^= zobrist_castle[castling & 15];
-    key ^= zobrist_ep[ep_square];
-    if (side_to_move == Black) key = ~key;
+    key ^= zobrist_castle[p.castling & 15];
+    key ^= zobrist_ep[p.ep_square];
+    if (p.side_to_move == Black) key = ~key;
     return key;
 }
 
@@ -62,15 +54,15 @@ bool position_is_consistent(const Position& p) {
         phases[s.colour] += phase_value[s.type];
     }
     for (int c = 0; c < 2; ++c) {
-        if (material[c] != p.material[c] || phases[c] != phase[c]) return false;
+        if (material[c] != p.material[c] || phases[c] != p.phase[c]) return false;
         for (int id = 0; id < 16; ++id) {
             int sq = p.square_of[c][id];
             if (sq == OffBoard) continue;
             if (!on_board(sq) || p.board[sq].colour != c || p.board[sq].id != id) return false;
         }
     }
-    if (other_side != (side_to_move ^ 1)) return false;
-    if (compute_hash_key(p) != hash_key) return false;
+    if (p.other_side != (p.side_to_move ^ 1)) return false;
+    if (compute_hash_key(p) != p.hash_key) return false;
     AttackSet fresh[128];
     compute_attacks(p, fresh);
     for (int sq = 0; sq < 128; ++sq)

@@ -34,6 +34,15 @@ constexpr int GameRecordLimit = 640;
 constexpr int MaxSearchPly = 64;
 constexpr int UndoCapacity = GameRecordLimit + MaxSearchPly;
 
+// Half-move count at which a game is drawn; the search raises the position's
+// limit while a null move stands on the board.
+constexpr int32_t FiftyMoveLimit = 100;
+
+// The live scalars sit beside the board they describe: make_move and
+// unmake_move keep them in step with it, and the undo records hold what
+// unmake_move restores. other_side is always side_to_move ^ 1; ply is 1 at
+// the root of a search (and for a game position) and counts the moves made
+// since.
 struct Position {
     UndoRecord undo[UndoCapacity];
     int32_t undo_count = 1;            // records in use including the sentinel
@@ -41,6 +50,15 @@ struct Position {
     AttackSet attacks[128] = {};
     int32_t square_of[2][16];          // 0x88 for a slot with no piece on the board
     int32_t material[2] = {0, 0};
+    int32_t phase[2] = {0, 0};         // phase_value summed over each side's pieces
+    int32_t side_to_move = White;
+    int32_t other_side = Black;
+    int32_t ply = 1;
+    HashKey hash_key = 0;
+    int32_t halfmove_clock = 0;
+    int32_t ep_square = 0;             // 0 when none (a8 is never one)
+    int32_t castling = 0;              // rights 1 K, 2 Q, 4 k, 8 q; has-castled bits 0x10..0x80
+    int32_t fifty_limit = FiftyMoveLimit;
     // The attack sets of the 64 squares (rank by rank) as they stood before
     // the move whose undo record has the same index; make_move writes it and
     // unmake_move copies it back. Off-board words are never set, so they
@@ -72,16 +90,6 @@ inline void restore_attacks(Position& p, const AttackSet* log) {
     for (int row = 0; row < 8; ++row) std::memcpy(p.attacks + 16 * row, log + 8 * row, 8 * sizeof(AttackSet));
 }
 
-// Position state held beside the Position.
-extern int32_t side_to_move;
-extern int32_t other_side;
-extern int32_t ply;
-extern HashKey hash_key;
-extern int32_t halfmove_clock;
-extern int32_t ep_square;
-extern int32_t castling;
-extern int32_t phase[2];
-
 // castling &= castle_mask[from] & castle_mask[to] ends the rights a move touches;
 // the has-castled bits 0x10..0x80 are never cleared by it.
 constexpr std::array<int32_t, 128> make_castle_mask() {
@@ -108,18 +116,18 @@ inline bool is_empty(const SquareInfo& s) { return s.type == Empty; }
 void clear_undo(Position& p);
 void reset_position(Position& p);
 
-// Writes the record at undo_count from the globals as they are now.
+// Writes the record at undo_count from the live scalars as they are now.
 inline void push_undo(Position& p, const Move& move, AttackSet affected,
                       const SquareInfo& captured) {
     UndoRecord& u = p.undo[p.undo_count++];
     u.move = move;
     u.captured = captured;
-    u.halfmove_clock = halfmove_clock;
-    u.castling = castling;
-    u.ep_square = ep_square;
-    u.key = hash_key;
+    u.halfmove_clock = p.halfmove_clock;
+    u.castling = p.castling;
+    u.ep_square = p.ep_square;
+    u.key = p.hash_key;
     u.affected = affected;
-    u.material_balance = p.material[side_to_move] - p.material[other_side];
+    u.material_balance = p.material[p.side_to_move] - p.material[p.other_side];
 }
 
 // The key of the current placement, rights, en-passant square and side,

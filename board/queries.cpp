@@ -5,18 +5,18 @@
 int in_check(const Position& p) {
     // A side without a king (set-up text outside the model) reads an
     // off-board word, which is always empty.
-    const Square king = p.square_of[side_to_move][0];
-    return (p.attacks[king & 0x7F] & enemy_bits[side_to_move]) != 0;
+    const Square king = p.square_of[p.side_to_move][0];
+    return (p.attacks[king & 0x7F] & enemy_bits[p.side_to_move]) != 0;
 }
 
 int is_repetition(const Position& p) {
     const int n = p.undo_count;
-    const int c = halfmove_clock;
+    const int c = p.halfmove_clock;
     if (c < 4) return 0;
     // Same side to move every second record; a position recurs four plies
     // later at the earliest; nothing before the last irreversible move counts.
     for (int i = n - 4; i >= n - c && i >= 1; i -= 2)
-        if (p.undo[i].key == hash_key) return 1;
+        if (p.undo[i].key == p.hash_key) return 1;
     return 0;
 }
 

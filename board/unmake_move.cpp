@@ -10,13 +10,13 @@ constexpr SquareInfo EmptySquare{};
 void unmake_move(Position& p) {
     const int index = --p.undo_count;
     const UndoRecord& r = p.undo[index];
-    --ply;
-    halfmove_clock = r.halfmove_clock;
-    castling = r.castling;
-    ep_square = r.ep_square;
-    hash_key = r.key;
-    side_to_move ^= 1;
-    other_side ^= 1;
+    --p.ply;
+    p.halfmove_clock = r.halfmove_clock;
+    p.castling = r.castling;
+    p.ep_square = r.ep_square;
+    p.hash_key = r.key;
+    p.side_to_move ^= 1;
+    p.other_side ^= 1;
 
     const int kind = r.move.kind;
     if (kind >= NoMove) return;  // nothing was lifted, nothing moved
@@ -49,14 +49,14 @@ void unmake_move(Position& p) {
     if (promoted != Empty) {
         board[from].type = Pawn;
         p.material[B] -= material_value[promoted] - material_value[Pawn];
-        phase[B] -= phase_value[promoted];
+        p.phase[B] -= phase_value[promoted];
     }
     if (kind == EnPassant) board[to] = EmptySquare;
     board[captured_square] = captured;
     if (captured.id < NoPiece) {
         p.square_of[W][captured.id] = captured_square;
         p.material[W] += material_value[captured.type];
-        phase[W] += phase_value[captured.type];
+        p.phase[W] += phase_value[captured.type];
     }
     restore_attacks(p, p.attack_log[index]);
 }

@@ -64,16 +64,16 @@ BookCodes book_codes(const Position& p) {
         if (s.type == Empty || s.colour > Black) continue;
         int8_t code = white_code[s.type];
         if (s.type == Rook && s.colour == White &&
-            ((i == 0 && (castling & 0x2)) || (i == 7 && (castling & 0x1))))
+            ((i == 0 && (position.castling & 0x2)) || (i == 7 && (position.castling & 0x1))))
             code = CastlingRookCode;
         if (s.type == Rook && s.colour == Black &&
-            ((i == 56 && (castling & 0x8)) || (i == 63 && (castling & 0x4))))
+            ((i == 56 && (position.castling & 0x8)) || (i == 63 && (position.castling & 0x4))))
             code = CastlingRookCode;
         if (s.colour == Black) code = static_cast<int8_t>(code + BlackOffset);
         codes.square[i] = code;
     }
-    codes.side = static_cast<int8_t>(side_to_move);
-    codes.ep = static_cast<int8_t>(ep_square == 0 ? 0 : square64_of(ep_square));
+    codes.side = static_cast<int8_t>(position.side_to_move);
+    codes.ep = static_cast<int8_t>(position.ep_square == 0 ? 0 : square64_of(position.ep_square));
     return codes;
 }
 

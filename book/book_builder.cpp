@@ -174,7 +174,7 @@ private:
 
             if (!make_move(position, move))
                 return fail(number, "'" + text + "' leaves the king in check");
-            ply = 1;
+            position.ply = 1;
             generate_moves();
         }
         return true;

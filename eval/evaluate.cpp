@@ -49,8 +49,8 @@ int adjusted_material(Colour x) {
     const int knights = w.piece_count[x][Knight];
     const int bishops = w.piece_count[x][Bishop];
     const int rooks = w.piece_count[x][Rook];
-    m -= knights * (full_phase - phase[x]);
-    if (phase[x] > 12) m += (phase[x] - 12) * (phase[x] - 12);
+    m -= knights * (full_phase - position.phase[x]);
+    if (position.phase[x] > 12) m += (position.phase[x] - 12) * (position.phase[x] - 12);
     if (bishops >= 2) m += weight(personality.bishop_pair);
     // More than eight pawns is outside the model; never read past the table.
     const int a = pawn_count_adjust[std::min(w.piece_count[x][Pawn], 8)];
@@ -233,8 +233,8 @@ namespace {
 
 int evaluate_position() {
     const Position& p = position;
-    const Colour s = side_to_move;
-    const Colour o = other_side;
+    const Colour s = position.side_to_move;
+    const Colour o = position.other_side;
     // A set-up text without both kings is outside the model; every king term
     // below would read past the tables, so such a position scores 0.
     if (p.square_of[White][0] == OffBoard || p.square_of[Black][0] == OffBoard) return 0;
@@ -253,8 +253,8 @@ int evaluate_position() {
     if (total == two_minors && (w.piece_count[White][Knight] || w.piece_count[Black][Knight]))
         return 0;
 
-    const int ps = phase[s];
-    const int po = phase[o];
+    const int ps = position.phase[s];
+    const int po = position.phase[o];
     const int king_activity = weight(personality.king_activity);
     if (w.piece_count[White][Pawn] || w.piece_count[Black][Pawn]) {
         evaluate_pawns();

@@ -132,7 +132,7 @@ int king_danger(Colour x) {
         }
     }
 
-    const int scale = king_safety_scale[std::min(phase[y], max_scaled_phase)];
+    const int scale = king_safety_scale[std::min(position.phase[y], max_scaled_phase)];
     danger = ((danger + storm) * scale) / full_scale;
 
     if (flight == 0)

@@ -27,9 +27,9 @@ int open_value(int t) { return passed_value[std::clamp(7 - t, 0, 7)] + open_endi
 }  // namespace
 
 int kpk_evaluate() {
-    const Square own = find_pawn(side_to_move);
+    const Square own = find_pawn(position.side_to_move);
     if (own != OffBoard) return kpk_value(own);
-    const Square theirs = find_pawn(other_side);
+    const Square theirs = find_pawn(position.other_side);
     if (theirs != OffBoard) return -kpk_value(theirs);
     return 0;
 }
@@ -40,7 +40,7 @@ int kpk_value(Square a) {
     const bool white = owner == White;
     const Square ko = p.square_of[owner][0];
     const Square ke = p.square_of[owner ^ 1][0];
-    const int own_to_move = owner == side_to_move ? 1 : 0;
+    const int own_to_move = owner == position.side_to_move ? 1 : 0;
     const int defender_to_move = 1 - own_to_move;
     const Square queening = make_square(white ? 0 : 7, file_of(a));
     const int forward = white ? -16 : 16;

@@ -162,7 +162,7 @@ void evaluate_pawns() {
         w.black_rear[i] = std::min(w.black_rear[i], r);
         w.black_front[i] = std::max(w.black_front[i], r);
     }
-    if (side_to_move == Black) key = ~key;
+    if (position.side_to_move == Black) key = ~key;
     pawn_key = key;
 
     PawnEntry& entry = pawn_slot(key);
@@ -192,7 +192,7 @@ void evaluate_pawns() {
 void evaluate_passers() {
     EvalWork& w = eval_work;
     const Position& p = position;
-    const int s = side_to_move;
+    const int s = position.side_to_move;
     const int rook_behind = weight(personality.rook_behind_passer);
     const Square white_king = p.square_of[White][0];
     const Square black_king = p.square_of[Black][0];
@@ -233,6 +233,6 @@ void evaluate_passers() {
         w.bonus[Black] += value;
     }
 
-    w.bonus[White] -= (phase[Black] * w.bonus[White]) / passer_scale;
-    w.bonus[Black] -= (phase[White] * w.bonus[Black]) / passer_scale;
+    w.bonus[White] -= (position.phase[Black] * w.bonus[White]) / passer_scale;
+    w.bonus[Black] -= (position.phase[White] * w.bonus[Black]) / passer_scale;
 }

@@ -316,7 +316,7 @@ void evaluate_side(Colour x, SideTally& tally) {
 void evaluate_pieces() {
     EvalWork& w = eval_work;
     const Personality& pers = personality;
-    const Colour s = side_to_move;
+    const Colour s = position.side_to_move;
     SideTally tally[2];
     w.king_attack[White] = w.king_attack[Black] = 0;
 

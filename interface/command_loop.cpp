@@ -130,7 +130,7 @@ void command_flip(const CommandLine&) { flip_position(position); }
 void command_display(const CommandLine&) { display_board(position); }
 
 void command_zobrist(const CommandLine&) {
-    std::printf("%llu\n", static_cast<unsigned long long>(hash_key));
+    std::printf("%llu\n", static_cast<unsigned long long>(position.hash_key));
 }
 
 void command_phist(const CommandLine&) { ::command_phist(); }
@@ -320,7 +320,7 @@ void command_loop() {
     for (;;) {
         std::fflush(stdout);
         if (say_mode != 0) display_board(position);
-        if (side_to_move == engine_side) {
+        if (position.side_to_move == engine_side) {
             if (!engine_turn()) return;
             continue;
         }

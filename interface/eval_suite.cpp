@@ -88,7 +88,7 @@ int run_eval_suite(const char* name) {
         std::memset(history, 0, sizeof history);
         std::printf("%s\n", line);
         int value = evaluate();
-        if (side_to_move == Black) value = -value;
+        if (position.side_to_move == Black) value = -value;
         std::fprintf(out, "%d\n", value);
     }
     std::fclose(in);

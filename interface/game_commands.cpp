@@ -23,7 +23,7 @@ bool try_user_move(const char* line) {
         // A move that leaves the own king attacked is as illegal as one
         // that names no move.
         if (make_move(position, move)) {
-            ply = 1;
+            position.ply = 1;
             generate_moves();
             return true;
         }
@@ -57,7 +57,7 @@ void command_phist() {
 void command_undo() {
     if (position.undo_count < 2) return;
     unmake_move(position);
-    ply = 1;
+    position.ply = 1;
     generate_moves();
 }
 
@@ -65,6 +65,6 @@ void command_remove() {
     if (position.undo_count < 3) return;
     unmake_move(position);
     unmake_move(position);
-    ply = 1;
+    position.ply = 1;
     generate_moves();
 }

@@ -31,7 +31,7 @@ constexpr int DrawOfferMaxSwing = 11;
 constexpr int MatesAtOnce = 9999;
 
 void to_ply_one() {
-    ply = 1;
+    position.ply = 1;
     search_stats.max_ply = 1;
     generate_moves();
 }
@@ -64,8 +64,8 @@ void announced_move_text(const Move& move, char* out) {
 bool third_repetition() {
     const int n = position.undo_count;
     int found = 0;
-    for (int i = n - 4; i >= n - halfmove_clock && i >= 1; i -= 2) {
-        if (position.undo[i].key == hash_key && ++found == 2) return true;
+    for (int i = n - 4; i >= n - position.halfmove_clock && i >= 1; i -= 2) {
+        if (position.undo[i].key == position.hash_key && ++found == 2) return true;
     }
     return false;
 }
@@ -94,34 +94,34 @@ void command_new() {
 void command_force() { engine_side = 2; }
 
 void command_white() {
-    if (side_to_move == Black) hash_key = ~hash_key;
-    side_to_move = White;
-    other_side = Black;
+    if (position.side_to_move == Black) position.hash_key = ~position.hash_key;
+    position.side_to_move = White;
+    position.other_side = Black;
     generate_moves();
     engine_side = 1;
 }
 
 void command_black() {
-    if (side_to_move == White) hash_key = ~hash_key;
-    side_to_move = Black;
-    other_side = White;
+    if (position.side_to_move == White) position.hash_key = ~position.hash_key;
+    position.side_to_move = Black;
+    position.other_side = White;
     generate_moves();
     engine_side = 0;
 }
 
-void command_go() { engine_side = side_to_move; }
+void command_go() { engine_side = position.side_to_move; }
 
 bool exit_ends_process() { return !xboard_received; }
 
 bool engine_turn() {
     if (play_book_move()) return true;
 
-    const TimeAllocation budget = allocate_time(side_to_move);
+    const TimeAllocation budget = allocate_time(position.side_to_move);
     chosen_move = think(budget.regular, budget.extra, depth_limit, nullptr);
 
     if (chosen_move.to == OffBoard) {
         if (in_check(position))
-            std::printf(side_to_move == White ? "0-1 {Black mates}" : "1-0 {White mates}");
+            std::printf(position.side_to_move == White ? "0-1 {Black mates}" : "1-0 {White mates}");
         else
             std::printf("1/2-1/2 {Stalemate}");
         std::printf("\n");
@@ -132,7 +132,7 @@ bool engine_turn() {
     const int v = chosen_move.score;
     const long long reserve = 10LL * moves_remaining;
     if (v < ResignScore && reserve < opponent_time) {
-        std::printf(side_to_move == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
+        std::printf(position.side_to_move == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
         engine_side = 6;
         return true;
     }
@@ -162,8 +162,8 @@ bool engine_turn() {
 
     bool game_over = true;
     if (v == MatesAtOnce)
-        std::printf(side_to_move == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
-    else if (halfmove_clock >= fifty_limit)
+        std::printf(position.side_to_move == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+    else if (position.halfmove_clock >= position.fifty_limit)
         std::printf("1/2-1/2 {Draw by 50 move rule}\n");
     else if (third_repetition())
         std::printf("1/2-1/2 {Draw by repetition}\n");

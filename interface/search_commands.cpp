@@ -15,7 +15,7 @@ constexpr int64_t SearchCommandLimit = 10000;
 }  // namespace
 
 void command_search(int depth) {
-    ply = 1;
+    position.ply = 1;
     stop_search = 0;
     search_stats.max_ply = 0;
     time_limit = read_clock() + SearchCommandLimit;

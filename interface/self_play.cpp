@@ -38,7 +38,7 @@ void write_tags(std::ostream& pgn) {
 
 const char* result_text(int v) {
     if (v == 0) return "=-=";
-    const bool white_wins = (v > 0) == (side_to_move == White);
+    const bool white_wins = (v > 0) == (position.side_to_move == White);
     return white_wins ? "1-0" : "0-1";
 }
 
@@ -109,7 +109,7 @@ void self_play(int games) {
             if (b % 8 == 2) pgn << '\n';
             if (!make_move(position, m)) break;
             // Every game position is a new root; ply must not climb with the game.
-            ply = 1;
+            position.ply = 1;
             generate_moves();
             ++b;
         }

@@ -80,12 +80,12 @@ void generate_all_captures() {
                 constexpr Square home = Side == White ? 0x74 : 0x04;
                 constexpr int king_right = Side == White ? 1 : 4;
                 constexpr int queen_right = Side == White ? 2 : 8;
-                if (sq != home || (castling & (king_right | queen_right)) == 0 || attacked<Side>(sq)) break;
-                if ((castling & king_right) && board[sq + 1].type == Empty && board[sq + 2].type == Empty &&
+                if (sq != home || (position.castling & (king_right | queen_right)) == 0 || attacked<Side>(sq)) break;
+                if ((position.castling & king_right) && board[sq + 1].type == Empty && board[sq + 2].type == Empty &&
                     board[sq + 3].type == Rook && board[sq + 3].colour == Side && !attacked<Side>(sq + 1) &&
                     !attacked<Side>(sq + 2))
                     add(order + KingSideOrder, sq, sq + 2, CastleKingSide, CastleBonus, King);
-                if ((castling & queen_right) && board[sq - 1].type == Empty && board[sq - 2].type == Empty &&
+                if ((position.castling & queen_right) && board[sq - 1].type == Empty && board[sq - 2].type == Empty &&
                     board[sq - 3].type == Empty && board[sq - 4].type == Rook && board[sq - 4].colour == Side &&
                     !attacked<Side>(sq - 1) && !attacked<Side>(sq - 2))
                     add(order + QueenSideOrder, sq, sq - 2, CastleQueenSide, CastleBonus, King);
@@ -95,7 +95,7 @@ void generate_all_captures() {
                 const bool seventh = Side == White ? sq < 0x18 : sq > 0x5f;
                 if (seventh && on_board(sq + forward) && board[sq + forward].type == Empty)
                     add(order + PromoteStepOrder, sq, sq + forward, PromoteQueen, PromoteQueenBonus, Pawn);
-                const int ep = ep_square;
+                const int ep = position.ep_square;
                 if (ep && (ep == sq + forward - 1 || ep == sq + forward + 1) && en_passant_usable(Side, ep))
                     add(order + EnPassantOrder, sq, ep, EnPassant,
                         attacked<Side>(ep) ? EnPassantAttackedBonus : EnPassantBonus, Pawn);
@@ -104,7 +104,7 @@ void generate_all_captures() {
             case Empty:
                 // A slot pointing at an empty square: the position is corrupt.
                 // Report it and go on; no key is awaited.
-                std::printf("ply:%d no %s piece to gencap moves for at %d ", ply,
+                std::printf("ply:%d no %s piece to gencap moves for at %d ", position.ply,
                             Side == White ? "white" : "black", sq);
                 display_board(position);
                 std::fflush(stdout);
@@ -167,7 +167,7 @@ void generate_all_captures() {
 }  // namespace
 
 void generate_captures() {
-    if (side_to_move == White)
+    if (position.side_to_move == White)
         generate_all_captures<White>();
     else
         generate_all_captures<Black>();

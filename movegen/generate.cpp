@@ -33,14 +33,14 @@ inline bool attacked(Square sq) {
 template <int Side>
 inline void castling_moves(ListWriter& w, Square sq) {
     using S = Sides<Side>;
-    if (sq != S::king_home || (castling & (S::king_side_right | S::queen_side_right)) == 0) return;
+    if (sq != S::king_home || (position.castling & (S::king_side_right | S::queen_side_right)) == 0) return;
     const SquareInfo* board = position.board;
     if (attacked<Side>(sq)) return;
-    if ((castling & S::king_side_right) && board[sq + 1].type == Empty &&
+    if ((position.castling & S::king_side_right) && board[sq + 1].type == Empty &&
         board[sq + 2].type == Empty && board[sq + 3].type == Rook && board[sq + 3].colour == Side &&
         !attacked<Side>(sq + 1) && !attacked<Side>(sq + 2))
         w.add(sq, sq + 2, CastleKingSide, CastleBonus, King);
-    if ((castling & S::queen_side_right) && board[sq - 1].type == Empty &&
+    if ((position.castling & S::queen_side_right) && board[sq - 1].type == Empty &&
         board[sq - 2].type == Empty && board[sq - 3].type == Empty &&
         board[sq - 4].type == Rook && board[sq - 4].colour == Side && !attacked<Side>(sq - 1) &&
         !attacked<Side>(sq - 2))
@@ -128,7 +128,7 @@ inline void pawn_moves(ListWriter& w, Square sq) {
     }
 
     // En passant.
-    const int ep = ep_square;
+    const int ep = position.ep_square;
     if (ep && (ep == sq + S::forward - 1 || ep == sq + S::forward + 1) && en_passant_usable(Side, ep))
         w.add(sq, ep, EnPassant, attacked<Side>(ep) ? EnPassantAttackedBonus : EnPassantBonus, Pawn);
 }
@@ -152,10 +152,10 @@ inline void moves_of(ListWriter& w, PieceType t, Square sq) {
 // session) must not find its position or its input changed under it.
 void report_missing_piece(int side, int id, Square sq) {
     if (side == White) {
-        std::printf("ply:%d no white piece[%d] to gen moves for at %d ", ply, id, sq);
+        std::printf("ply:%d no white piece[%d] to gen moves for at %d ", position.ply, id, sq);
         display_board(position);
     } else {
-        std::printf("ply:%d no black piece to gen moves for at %d ", ply, sq);
+        std::printf("ply:%d no black piece to gen moves for at %d ", position.ply, sq);
     }
     std::fflush(stdout);
 }
@@ -213,7 +213,7 @@ void generate_piece_moves(Colour c, PieceType t, Square sq) {
 }
 
 void generate_moves() {
-    if (side_to_move == White)
+    if (position.side_to_move == White)
         generate_all<White>();
     else
         generate_all<Black>();
@@ -223,10 +223,10 @@ bool is_pseudo_legal(const Move& move) {
     const int from = move.from;
     if (!on_board(from)) return false;
     const SquareInfo& s = position.board[from];
-    if (s.type == Empty || s.colour != side_to_move || s.type > Pawn) return false;
+    if (s.type == Empty || s.colour != position.side_to_move || s.type > Pawn) return false;
     start_list();
     generate_piece_moves(s.colour, s.type, from);
-    for (const Move* m = list_begin(ply); m < list_end_of(ply); ++m)
+    for (const Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m)
         if (m->to == move.to && m->kind == move.kind) return true;
     return false;
 }

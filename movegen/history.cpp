@@ -26,14 +26,14 @@ void history_age() {
 }
 
 void history_update(const Move& m, int d) {
-    const int side = side_to_move;
+    const int side = position.side_to_move;
     uint32_t& entry = history[side][m.from][m.to];
     entry += static_cast<uint32_t>(d) * static_cast<uint32_t>(d);
     if ((entry >> (static_cast<uint32_t>(history_shift[side]) % 32)) > HistoryShiftThreshold)
         ++history_shift[side];
-    Move& first = move_stack.killer1[ply];
+    Move& first = move_stack.killer1[position.ply];
     if (same_move(m, first)) return;
-    move_stack.killer2[ply] = first;
+    move_stack.killer2[position.ply] = first;
     first = m;
 }
 

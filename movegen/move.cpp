@@ -8,7 +8,7 @@ MoveStack::MoveStack() {
 }
 
 void add_move(int from, int to, int kind, int bonus) {
-    Move*& end = move_stack.list_end[ply];
+    Move*& end = move_stack.list_end[position.ply];
     end->from = static_cast<uint8_t>(from);
     end->to = static_cast<uint8_t>(to);
     end->kind = static_cast<uint8_t>(kind);
@@ -18,8 +18,8 @@ void add_move(int from, int to, int kind, int bonus) {
 }
 
 void sort_moves() {
-    Move* const first = list_begin(ply);
-    Move* const last = list_end_of(ply);
+    Move* const first = list_begin(position.ply);
+    Move* const last = list_end_of(position.ply);
     for (Move* i = first + 1; i < last; ++i) {
         const Move m = *i;
         Move* j = i;

@@ -52,10 +52,10 @@ constexpr uint32_t move_code(const Move& m) { return move_code(m.from, m.to, m.k
 // move; the pawn for promotions, the king for castling) by the side to move.
 inline int32_t ordering_score(int from, int to, int kind, int bonus, PieceType t) {
     const uint32_t code = move_code(from, to, kind);
-    if (code == move_code(move_stack.hash_move[ply])) return ScoreHashMove;
-    if (code == move_code(move_stack.killer1[ply])) return ScoreKiller1;
-    if (code == move_code(move_stack.killer2[ply])) return ScoreKiller2;
-    const int side = side_to_move;
+    if (code == move_code(move_stack.hash_move[position.ply])) return ScoreHashMove;
+    if (code == move_code(move_stack.killer1[position.ply])) return ScoreKiller1;
+    if (code == move_code(move_stack.killer2[position.ply])) return ScoreKiller2;
+    const int side = position.side_to_move;
     const uint32_t h = history[side][from][to] >> (static_cast<uint32_t>(history_shift[side]) % 32);
     const int gain = piece_square[t][side][to] - piece_square[t][side][from];
     return static_cast<int32_t>(h + static_cast<uint32_t>(bonus + gain));
@@ -74,13 +74,13 @@ struct ListWriter {
     int side;
 
     ListWriter()
-        : end(move_stack.list_end[ply]),
-          hash_code(move_code(move_stack.hash_move[ply])),
-          killer1_code(move_code(move_stack.killer1[ply])),
-          killer2_code(move_code(move_stack.killer2[ply])),
-          hist(history[side_to_move]),
-          shift(static_cast<uint32_t>(history_shift[side_to_move]) % 32),
-          side(side_to_move) {}
+        : end(move_stack.list_end[position.ply]),
+          hash_code(move_code(move_stack.hash_move[position.ply])),
+          killer1_code(move_code(move_stack.killer1[position.ply])),
+          killer2_code(move_code(move_stack.killer2[position.ply])),
+          hist(history[position.side_to_move]),
+          shift(static_cast<uint32_t>(history_shift[position.side_to_move]) % 32),
+          side(position.side_to_move) {}
 
     int32_t score(int from, int to, int kind, int bonus, PieceType t) const {
         const uint32_t code = move_code(from, to, kind);
@@ -99,7 +99,7 @@ struct ListWriter {
         m.score = score(from, to, kind, bonus, t);
         *end++ = m;
     }
-    void finish() const { move_stack.list_end[ply] = end; }
+    void finish() const { move_stack.list_end[position.ply] = end; }
 };
 
 // Appends a move to the current ply's list with its ordering score.
@@ -111,4 +111,4 @@ inline Move* list_begin(int p) { return move_stack.list_end[p - 1]; }
 inline Move* list_end_of(int p) { return move_stack.list_end[p]; }
 inline int list_size(int p) { return static_cast<int>(move_stack.list_end[p] - move_stack.list_end[p - 1]); }
 // Starts an empty list for the current ply.
-inline void start_list() { move_stack.list_end[ply] = move_stack.list_end[ply - 1]; }
+inline void start_list() { move_stack.list_end[position.ply] = move_stack.list_end[position.ply - 1]; }

@@ -51,7 +51,7 @@ bool parse_move(const char* text, Move& out) {
     out.from = square(text[0], text[1]);
     out.to = square(text[2], text[3]);
     out.score = 0;
-    for (const Move* m = list_begin(ply); m < list_end_of(ply); ++m) {
+    for (const Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m) {
         if (m->from != out.from || m->to != out.to) continue;
         if (promotion_piece(m->kind) == Empty || promotion_letter_matches(text[4], m->kind)) {
             out.kind = m->kind;
@@ -77,7 +77,7 @@ bool move_to_text(const Move& move, char* out) {
 
     bool found = false;
     int disambiguation = 0;
-    for (const Move* m = list_begin(ply); m < list_end_of(ply); ++m) {
+    for (const Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m) {
         if (same_move(*m, move)) {
             found = true;
             continue;

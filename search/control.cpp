@@ -76,11 +76,11 @@ void clear_pv() {
 }
 
 void pv_from_table(const Move& m) {
-    const int p = ply;
+    const int p = position.ply;
     pv_length[p] = p;
     if (p >= MaxPly || !on_board(m.from) || !on_board(m.to) || m.kind == NoMove) return;
     if (!is_pseudo_legal(m)) return;
-    if (halfmove_clock > 3 && (halfmove_clock >= fifty_limit || is_repetition(position))) return;
+    if (position.halfmove_clock > 3 && (position.halfmove_clock >= position.fifty_limit || is_repetition(position))) return;
     if (!make_move(position, m)) return;
     pv_length[p + 1] = p + 1;
     if (const TransEntry* entry = tt_probe(); entry && (entry->flags & 3) == Exact) {

@@ -79,7 +79,7 @@ void pv_from_table(const Move& m);
 // Starts loading the table slot of the current position, which the child
 // search probes a little later.
 inline void prefetch_entry() {
-    __builtin_prefetch(&trans_table.entries[static_cast<uint32_t>(hash_key) & trans_table.mask]);
+    __builtin_prefetch(&trans_table.entries[static_cast<uint32_t>(position.hash_key) & trans_table.mask]);
 }
 
 // Copies row ply + 1 behind move m into row ply.

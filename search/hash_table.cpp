@@ -161,9 +161,9 @@ void tt_resize(uint32_t requested_mask) {
 void tt_clear() { clear_table(trans_table); }
 
 TransEntry* tt_probe() {
-    TransEntry& e = trans_table.entries[static_cast<uint32_t>(hash_key) & trans_table.mask];
-    if (e.key_low == static_cast<uint32_t>(hash_key) &&
-        e.key_high == static_cast<uint32_t>(hash_key >> 32))
+    TransEntry& e = trans_table.entries[static_cast<uint32_t>(position.hash_key) & trans_table.mask];
+    if (e.key_low == static_cast<uint32_t>(position.hash_key) &&
+        e.key_high == static_cast<uint32_t>(position.hash_key >> 32))
         return &e;
     return nullptr;
 }
@@ -179,20 +179,20 @@ void tt_store(int depth, int score, int bound, const Move& move, int threat) {
     // Mate scores are kept as distances from this position, so the entry
     // holds for the same position reached at any ply.
     if (score > MateThreshold) {
-        score += ply;
+        score += position.ply;
         depth = mate_depth(score);
     } else if (score < -MateThreshold) {
-        score -= ply;
+        score -= position.ply;
         depth = mate_depth(score);
     }
 
-    TransEntry& e = trans_table.entries[static_cast<uint32_t>(hash_key) & trans_table.mask];
+    TransEntry& e = trans_table.entries[static_cast<uint32_t>(position.hash_key) & trans_table.mask];
     const bool current = entry_age(e) == trans_table.age;
     if (current && e.depth > depth) return;  // a deeper result of this search stays
 
     if (!current) ++trans_table.usage;
-    e.key_low = static_cast<uint32_t>(hash_key);
-    e.key_high = static_cast<uint32_t>(hash_key >> 32);
+    e.key_low = static_cast<uint32_t>(position.hash_key);
+    e.key_high = static_cast<uint32_t>(position.hash_key >> 32);
     e.score = static_cast<int16_t>(score);
     e.depth = static_cast<int8_t>(depth);
     e.flags = static_cast<uint8_t>((bound & BoundMask) | (threat & MateThreatFlag) | trans_table.age);

@@ -31,55 +31,55 @@ constexpr int NullFiftyRaise = 100;
 // the search or stand twice before it.
 bool is_draw() {
     const int n = position.undo_count;
-    int lowest = n - halfmove_clock;
+    int lowest = n - position.halfmove_clock;
     if (lowest < 1) lowest = 1;
-    const int root_record = n - ply + 1;
+    const int root_record = n - position.ply + 1;
     int before_root = 0;
     for (int i = n - 4; i >= lowest; i -= 2) {
-        if (position.undo[i].key != hash_key) continue;
-        if (ply > 4 || i >= root_record) return true;
+        if (position.undo[i].key != position.hash_key) continue;
+        if (position.ply > 4 || i >= root_record) return true;
         if (++before_root >= 2) return true;
     }
-    return halfmove_clock >= fifty_limit;
+    return position.halfmove_clock >= position.fifty_limit;
 }
 
 // Plays the null move inline: the record holds only what the undo needs.
 void make_null_move() {
-    move_stack.list_end[ply] = move_stack.list_end[ply - 1];
+    move_stack.list_end[position.ply] = move_stack.list_end[position.ply - 1];
     UndoRecord& u = position.undo[position.undo_count];
     u.move = empty_move;
     u.captured = SquareInfo{};
-    u.halfmove_clock = halfmove_clock;
-    u.key = hash_key;
+    u.halfmove_clock = position.halfmove_clock;
+    u.key = position.hash_key;
     u.affected = 0;
-    u.castling = castling;
-    u.ep_square = ep_square;
-    u.material_balance = position.material[side_to_move] - position.material[other_side];
+    u.castling = position.castling;
+    u.ep_square = position.ep_square;
+    u.material_balance = position.material[position.side_to_move] - position.material[position.other_side];
     ++position.undo_count;
-    ++ply;
-    ++halfmove_clock;
-    hash_key ^= zobrist_ep[ep_square] ^ zobrist_ep[0];
-    hash_key = ~hash_key;
-    ep_square = 0;
-    std::swap(side_to_move, other_side);
-    fifty_limit += NullFiftyRaise;
+    ++position.ply;
+    ++position.halfmove_clock;
+    position.hash_key ^= zobrist_ep[position.ep_square] ^ zobrist_ep[0];
+    position.hash_key = ~position.hash_key;
+    position.ep_square = 0;
+    std::swap(position.side_to_move, position.other_side);
+    position.fifty_limit += NullFiftyRaise;
 }
 
 void unmake_null_move() {
-    fifty_limit -= NullFiftyRaise;
+    position.fifty_limit -= NullFiftyRaise;
     --position.undo_count;
     const UndoRecord& u = position.undo[position.undo_count];
-    hash_key = u.key;
-    halfmove_clock = u.halfmove_clock;
-    castling = u.castling;
-    ep_square = u.ep_square;
-    std::swap(side_to_move, other_side);
-    --ply;
+    position.hash_key = u.key;
+    position.halfmove_clock = u.halfmove_clock;
+    position.castling = u.castling;
+    position.ep_square = u.ep_square;
+    std::swap(position.side_to_move, position.other_side);
+    --position.ply;
 }
 
 // True when the node lies on the principal variation of the root window.
 bool on_root_window(int alpha, int beta) {
-    if (ply & 1) return alpha == root_alpha && beta == root_beta;
+    if (position.ply & 1) return alpha == root_alpha && beta == root_beta;
     return -beta == root_alpha && -alpha == root_beta;
 }
 }  // namespace
@@ -93,11 +93,11 @@ int search_child(int a, int b, int depth, uint8_t child_flags) {
 int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
     SearchStats& st = search_stats;
     ++st.nodes;
-    if (ply >= MaxPly) return beta;
-    pv_length[ply] = ply;
+    if (position.ply >= MaxPly) return beta;
+    pv_length[position.ply] = position.ply;
 
     // Mate-distance pruning: nothing here can be worse than being mated now.
-    const int floor = ply - MateScore;
+    const int floor = position.ply - MateScore;
     if (floor > alpha) {
         if (floor >= beta) return floor;
         alpha = floor;
@@ -109,18 +109,18 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
     Move best_move = empty_move;
     int threat = 0;
     uint8_t flags = node_flags;
-    Move& hash_move = move_stack.hash_move[ply];
+    Move& hash_move = move_stack.hash_move[position.ply];
 
     if (!(flags & IID_REENTRY)) {
-        if (halfmove_clock > 3 && is_draw()) return 0;
+        if (position.halfmove_clock > 3 && is_draw()) return 0;
 
-        move_stack.killer1[ply + 1].to = OffBoard;
-        move_stack.killer2[ply + 1].to = OffBoard;
+        move_stack.killer1[position.ply + 1].to = OffBoard;
+        move_stack.killer2[position.ply + 1].to = OffBoard;
 
         if (TransEntry* entry = tt_probe()) {
             hash_move = make_move_value(entry->move_from, entry->move_to, entry->move_kind);
             threat = entry->flags & MateThreatFlag;
-            const int s = tt_score(*entry, ply);
+            const int s = tt_score(*entry, position.ply);
             const int d = entry->depth;
             const int b = entry->flags & 3;
             if (d < depth) {
@@ -140,7 +140,7 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
                 }
             } else if (b == Exact) {
                 tt_touch(*entry);
-                if (alpha < s && s < beta) pv_from_table(move_stack.hash_move[ply]);
+                if (alpha < s && s < beta) pv_from_table(move_stack.hash_move[position.ply]);
                 return s;
             }
         } else {
@@ -149,7 +149,7 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
     }
 
     // Null move, with the mate-threat detector.
-    if ((flags & 3) == NULL_OK && phase[side_to_move] >= NullMinPhase && !checked && threat == 0) {
+    if ((flags & 3) == NULL_OK && position.phase[position.side_to_move] >= NullMinPhase && !checked && threat == 0) {
         make_null_move();
         const int value = search_child(beta - 1, beta, depth - NullReduction, flags & 0xFC);
         unmake_null_move();
@@ -159,7 +159,7 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
             return value;
         }
         // Passing would let the opponent mate at once.
-        if (value == ply - (MateScore - 2)) threat = MateThreatFlag;
+        if (value == position.ply - (MateScore - 2)) threat = MateThreatFlag;
     }
 
     if (depth > 2 && hash_move.to == OffBoard && on_root_window(alpha, beta)) {
@@ -173,10 +173,10 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
         else if (v >= beta)
             search_node(beta - 1, Infinity, depth - 2, f);
         if (stop_search) return 0;
-        hash_move = pv[ply][ply];
+        hash_move = pv[position.ply][position.ply];
         // The list was scored before that move was known: put it first.
-        if (pv_length[ply] > ply) {
-            for (Move* m = list_begin(ply); m < list_end_of(ply); ++m)
+        if (pv_length[position.ply] > position.ply) {
+            for (Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m)
                 if (same_move(*m, hash_move)) m->score = HashMoveScore;
         }
     } else {
@@ -187,8 +187,8 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
     if (checked) {
         // Keep only the legal replies, so that the one-reply extension and
         // the mate test are exact.
-        Move* end = list_end_of(ply);
-        for (Move* m = list_begin(ply); m < end;) {
+        Move* end = list_end_of(position.ply);
+        for (Move* m = list_begin(position.ply); m < end;) {
             if (!may_resolve_check(*m) || !make_move(position, *m)) {
                 *m = *(end - 1);
                 --end;
@@ -197,10 +197,10 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
             unmake_move(position);
             ++m;
         }
-        move_stack.list_end[ply] = end;
-        const auto replies = end - list_begin(ply);
+        move_stack.list_end[position.ply] = end;
+        const auto replies = end - list_begin(position.ply);
         if (replies == 0) {
-            const int mated = ply - MateScore;
+            const int mated = position.ply - MateScore;
             tt_store(depth, mated, Exact, empty_move, 0);
             return mated;
         }
@@ -217,14 +217,14 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
     }
 
     const uint8_t child_flags = (flags & 0xFD) | NULL_OK;
-    int best = ply - MateScore;
+    int best = position.ply - MateScore;
     int bound = UpperBound;
     bool pv_found = false;
     int legal = 0;
 
-    for (Move* next = list_begin(ply); next < list_end_of(ply); ++next) {
+    for (Move* next = list_begin(position.ply); next < list_end_of(position.ply); ++next) {
         Move* pick = next;
-        for (Move* m = next + 1; m < list_end_of(ply); ++m)
+        for (Move* m = next + 1; m < list_end_of(position.ply); ++m)
             if (m->score > pick->score) pick = m;
         std::swap(*next, *pick);
         const Move move = *next;
@@ -237,7 +237,7 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
         if (node_ext == 0) {
             const UndoRecord& before = position.undo[position.undo_count - 2];
             if (move.to == before.move.to &&
-                position.material[side_to_move] - position.material[other_side] ==
+                position.material[position.side_to_move] - position.material[position.other_side] ==
                     before.material_balance) {
                 ++st.ext_recapture;
                 e = 1;
@@ -271,7 +271,7 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
                 return value;
             }
             if (value > alpha) {
-                pv_update(ply, move);
+                pv_update(position.ply, move);
                 alpha = value;
                 bound = Exact;
                 pv_found = true;

@@ -22,7 +22,7 @@ namespace {
 // the piece cannot reach that king from its new square, and its old square
 // lies on no line through the king, so moving it uncovers nothing.
 bool may_give_check(const Move& m) {
-    const Square king = position.square_of[other_side][0];
+    const Square king = position.square_of[position.other_side][0];
     if (m.kind == EnPassant || m.kind == CastleKingSide || m.kind == CastleQueenSide) return true;
     if (relation_of(m.from, king) == 1) return true;
     PieceType t = promotion_piece(m.kind);
@@ -30,7 +30,7 @@ bool may_give_check(const Move& m) {
     switch (t) {
         case Knight: return relation_of(m.to, king) == 2;
         case Pawn: {
-            const int ahead = side_to_move == White ? -16 : 16;
+            const int ahead = position.side_to_move == White ? -16 : 16;
             return king == m.to + ahead - 1 || king == m.to + ahead + 1;
         }
         case King: return false;
@@ -43,33 +43,33 @@ bool may_give_check(const Move& m) {
 // piece that stands on no line through its own king and so cannot be pinned.
 bool certainly_legal(const Move& m) {
     if (position.board[m.from].type == King)
-        return (position.attacks[m.to] & enemy_bits[side_to_move]) == 0;
-    return relation_of(m.from, position.square_of[side_to_move][0]) != 1;
+        return (position.attacks[m.to] & enemy_bits[position.side_to_move]) == 0;
+    return relation_of(m.from, position.square_of[position.side_to_move][0]) != 1;
 }
 }  // namespace
 
 int quiesce(int alpha, int beta) {
     SearchStats& st = search_stats;
-    if (ply > st.max_ply) st.max_ply = ply;
-    if (ply >= MaxPly) return beta;
-    pv_length[ply] = ply;
+    if (position.ply > st.max_ply) st.max_ply = position.ply;
+    if (position.ply >= MaxPly) return beta;
+    pv_length[position.ply] = position.ply;
 
     // Draws: one earlier occurrence is enough here.
-    if (halfmove_clock > 3) {
+    if (position.halfmove_clock > 3) {
         if (is_repetition(position)) return 0;
-        if (halfmove_clock >= fifty_limit) return 0;
+        if (position.halfmove_clock >= position.fifty_limit) return 0;
     }
 
     if ((st.qnodes & 0x1FFF) == 0x1FFF && time_is_up(false)) return 0;
 
-    move_stack.killer1[ply + 1].to = OffBoard;
-    move_stack.killer2[ply + 1].to = OffBoard;
+    move_stack.killer1[position.ply + 1].to = OffBoard;
+    move_stack.killer2[position.ply + 1].to = OffBoard;
 
     // Table: the entry's depth does not matter, any bound can end the node.
-    Move& hash_move = move_stack.hash_move[ply];
+    Move& hash_move = move_stack.hash_move[position.ply];
     if (const TransEntry* entry = tt_probe()) {
         hash_move = make_move_value(entry->move_from, entry->move_to, entry->move_kind);
-        const int s = tt_score(*entry, ply);
+        const int s = tt_score(*entry, position.ply);
         switch (entry->flags & 3) {
             case UpperBound:
                 if (alpha >= s) {
@@ -85,17 +85,17 @@ int quiesce(int alpha, int beta) {
                 break;
             case Exact:
                 tt_count_usage(*entry);
-                if (alpha < s && s < beta) pv_from_table(move_stack.hash_move[ply]);
+                if (alpha < s && s < beta) pv_from_table(move_stack.hash_move[position.ply]);
                 return s;
             default: break;
         }
     } else {
         hash_move.to = OffBoard;
     }
-    Move best_move = move_stack.hash_move[ply];
+    Move best_move = move_stack.hash_move[position.ply];
 
     const bool checked = in_check(position) != 0;
-    const int stand_pat = checked ? ply - MateScore : evaluate();
+    const int stand_pat = checked ? position.ply - MateScore : evaluate();
     if (stand_pat > alpha) {
         if (stand_pat >= beta) {
             tt_store(0, stand_pat, LowerBound, best_move, 0);
@@ -116,8 +116,8 @@ int quiesce(int alpha, int beta) {
     const int margin = personality.quiesce_margin;
 
     // The children build their lists above this one and leave its end alone.
-    Move* const end = list_end_of(ply);
-    for (Move* next = list_begin(ply); next < end; ++next) {
+    Move* const end = list_end_of(position.ply);
+    for (Move* next = list_begin(position.ply); next < end; ++next) {
         // Selection: the first of the highest remaining scores goes to the front.
         Move* pick = next;
         int top = next->score;
@@ -173,7 +173,7 @@ int quiesce(int alpha, int beta) {
                     tt_store(0, value, LowerBound, move, 0);
                     return value;
                 }
-                pv_update(ply, move);
+                pv_update(position.ply, move);
                 alpha = value;
                 bound = Exact;
             }
@@ -184,7 +184,7 @@ int quiesce(int alpha, int beta) {
     }
 
     if (legal == 0 && checked) {
-        result = ply - MateScore;
+        result = position.ply - MateScore;
         bound = Exact;
     }
     tt_store(0, result, bound, best_move, 0);

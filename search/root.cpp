@@ -160,15 +160,15 @@ RootPass search_root() {
 
 int search_first_ply() {
     SearchStats& st = search_stats;
-    const int p = ply;
+    const int p = position.ply;
     ++st.qnodes;
     pv_length[p] = p;
     if (p >= MaxPly) return Infinity;
     if (p > st.max_ply) st.max_ply = p;
 
-    if (halfmove_clock > 3) {
+    if (position.halfmove_clock > 3) {
         if (is_repetition(position)) return 0;
-        if (halfmove_clock >= fifty_limit) return 0;
+        if (position.halfmove_clock >= position.fifty_limit) return 0;
     }
     if ((st.qnodes & 0x1FFF) == 0x1FFF && time_is_up(false)) return 0;
 

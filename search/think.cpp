@@ -103,9 +103,9 @@ void write_log_summary(const Move& answer, int64_t elapsed, int last_done) {
 // True when the side to move, now in check, has no reply: a reply must land
 // on a square in line with or a knight's step from its king.
 bool is_mated_here() {
-    const Square king = position.square_of[side_to_move][0];
+    const Square king = position.square_of[position.side_to_move][0];
     generate_moves();
-    for (const Move* m = list_begin(ply); m < list_end_of(ply); ++m) {
+    for (const Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m) {
         if (relation_of(king, m->to) == 0) continue;
         if (make_move(position, *m)) {
             unmake_move(position);
@@ -117,7 +117,7 @@ bool is_mated_here() {
 }  // namespace
 
 void print_pv(int depth, int score) {
-    const int p = ply;
+    const int p = position.ply;
     const Move m = pv[1][p];
     bool listed = false;
     for (const Move* x = list_begin(p); x < list_end_of(p); ++x)
@@ -132,7 +132,7 @@ void print_pv(int depth, int score) {
     tt_store(depth, score, Exact, m, 0);
     if (!make_move(position, m)) return;
     if (in_check(position) && !quiet_search) {
-        const bool mate = ply < MaxPly && is_mated_here();
+        const bool mate = position.ply < MaxPly && is_mated_here();
         std::printf(mate ? "#" : "+");
     }
     // Row 1 ends before column pv_length[1]: follow only the moves it holds.
@@ -152,7 +152,7 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
     const int64_t start = read_clock();
     search_start = start;
     last_elapsed = 0;
-    ply = 1;
+    position.ply = 1;
     time_limit = start + budget;
     stop_search = 0;
     iteration = 0;

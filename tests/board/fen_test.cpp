@@ -42,28 +42,28 @@ TEST_F(FenTest, RoundTrips) {
         read_fen(position, c.input);
         EXPECT_EQ(fen_of_position(), c.written) << c.input;
         EXPECT_TRUE(position_is_consistent(position)) << c.input;
-        EXPECT_EQ(halfmove_clock, 0);
+        EXPECT_EQ(position.halfmove_clock, 0);
         EXPECT_EQ(position.undo_count, 1);
-        EXPECT_EQ(ply, 1);
+        EXPECT_EQ(position.ply, 1);
     }
 }
 
 TEST_F(FenTest, EnPassantSquareAndCastlingBits) {
     read_fen(position, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
-    EXPECT_EQ(ep_square, 0x54);
-    EXPECT_EQ(castling, 15);
+    EXPECT_EQ(position.ep_square, 0x54);
+    EXPECT_EQ(position.castling, 15);
     read_fen(position, "r3k2r/8/8/8/8/8/8/R3K2R w kq -");
-    EXPECT_EQ(castling, 12);
+    EXPECT_EQ(position.castling, 12);
 }
 
 TEST_F(FenTest, MissingSideFieldKeepsTheSide) {
     read_fen(position, "4k3/8/8/8/8/8/8/4K3 b - -");
     read_fen(position, "4k3/8/8/8/8/8/8/4K3");
-    EXPECT_EQ(side_to_move, Black);
-    EXPECT_EQ(other_side, White);
+    EXPECT_EQ(position.side_to_move, Black);
+    EXPECT_EQ(position.other_side, White);
     read_fen(position, "4k3/8/8/8/8/8/8/4K3 w");
     read_fen(position, "4k3/8/8/8/8/8/8/4K3");
-    EXPECT_EQ(side_to_move, White);
+    EXPECT_EQ(position.side_to_move, White);
 }
 
 TEST_F(FenTest, PieceIdsMaterialAndPhase) {
@@ -77,17 +77,17 @@ TEST_F(FenTest, PieceIdsMaterialAndPhase) {
     EXPECT_EQ(position.board[0x70].id, 15);  // a1 rook
     EXPECT_EQ(position.square_of[White][0], 0x74);
     EXPECT_EQ(position.material[White], 8 * 100 + 975 + 2 * 500 + 4 * 325);
-    EXPECT_EQ(phase[White], 34);
-    EXPECT_EQ(phase[Black], 34);
+    EXPECT_EQ(position.phase[White], 34);
+    EXPECT_EQ(position.phase[Black], 34);
     read_fen(position, "4k3/8/8/8/8/8/8/4K3 w - -");
     EXPECT_EQ(position.square_of[White][1], OffBoard);
 }
 
 TEST_F(FenTest, KeyOfBlackToMoveIsTheComplement) {
     read_fen(position, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
-    const HashKey white_key = hash_key;
+    const HashKey white_key = position.hash_key;
     read_fen(position, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq -");
-    EXPECT_EQ(hash_key, ~white_key);
+    EXPECT_EQ(position.hash_key, ~white_key);
 }
 
 TEST_F(FenTest, GarbageStaysOnTheBoard) {
@@ -100,8 +100,8 @@ TEST_F(FenTest, GarbageStaysOnTheBoard) {
     };
     for (const char* c : cases) {
         read_fen(position, c);
-        EXPECT_GE(ep_square, 0);
-        EXPECT_LT(ep_square, 128);
+        EXPECT_GE(position.ep_square, 0);
+        EXPECT_LT(position.ep_square, 128);
         char buffer[128];
         write_fen(position, buffer);
         EXPECT_LE(std::strlen(buffer), 81u);

@@ -71,15 +71,15 @@ TEST(MakeMove, RandomWalkKeepsEverythingConsistent) {
                 legal.push_back(m);
                 ASSERT_TRUE(position_is_consistent(position)) << move_test::text_of(m);
                 ASSERT_EQ(position.undo_count, before.pos->undo_count + 1);
-                const Square mover_king = position.square_of[other_side][0];
-                ASSERT_EQ(position.attacks[mover_king] & enemy_bits[other_side], 0u);
+                const Square mover_king = position.square_of[position.other_side][0];
+                ASSERT_EQ(position.attacks[mover_king] & enemy_bits[position.other_side], 0u);
                 unmake_move(position);
                 ASSERT_EQ(differences(before, position.undo_count), "") << move_test::text_of(m);
             }
-            ply = 1;
+            position.ply = 1;
             if (legal.empty() || position.undo_count >= 200) break;
             ASSERT_EQ(make_move(position, legal[random() % legal.size()]), 1);
-            ply = 1;
+            position.ply = 1;
             generate_moves();
         }
     }
@@ -129,8 +129,8 @@ TEST(MakeMove, EnPassantSquareOnlyWhenAPawnCanTake) {
         const Move m = find_move(position.board[sq("e2")].type == Pawn ? "e2e4" : "a2a4");
         ASSERT_EQ(m.kind, PawnDoublePush) << c.fen;
         ASSERT_EQ(make_move(position, m), 1);
-        EXPECT_EQ(ep_square, c.ep) << c.fen;
-        EXPECT_EQ(hash_key, compute_hash_key(position)) << c.fen;
+        EXPECT_EQ(position.ep_square, c.ep) << c.fen;
+        EXPECT_EQ(position.hash_key, compute_hash_key(position)) << c.fen;
     }
 }
 
@@ -138,30 +138,30 @@ TEST(MakeMove, CastlingWordAndClock) {
     // Capturing the h8 rook ends black's king-side right.
     setup("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
     play("h1h8");
-    EXPECT_EQ(castling, 0x2 | 0x8);  // white's h1 right left with the rook
+    EXPECT_EQ(position.castling, 0x2 | 0x8);  // white's h1 right left with the rook
     // Castling king-side: rights gone, has-castled bit set, rook on f1 with its id.
     setup("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
     const PieceId rook_id = position.board[sq("h1")].id;
-    halfmove_clock = 7;
+    position.halfmove_clock = 7;
     play("e1g1");
-    EXPECT_EQ(castling, 0x4 | 0x8 | 0x10);
+    EXPECT_EQ(position.castling, 0x4 | 0x8 | 0x10);
     EXPECT_EQ(position.board[sq("f1")].type, Rook);
     EXPECT_EQ(position.board[sq("f1")].id, rook_id);
     EXPECT_EQ(position.square_of[White][rook_id], sq("f1"));
-    EXPECT_EQ(halfmove_clock, 0);
+    EXPECT_EQ(position.halfmove_clock, 0);
     // A king move ends both rights but keeps a has-castled bit.
     setup("4k3/8/8/8/8/8/8/R3K2R w KQ -");
-    castling |= 0x20;
-    hash_key = compute_hash_key(position);
+    position.castling |= 0x20;
+    position.hash_key = compute_hash_key(position);
     play("e1e2");
-    EXPECT_EQ(castling, 0x20);
+    EXPECT_EQ(position.castling, 0x20);
     // Black queen-side castling.
     setup("r3k3/8/8/8/8/8/8/4K3 b q -");
     play("e8c8");
-    EXPECT_EQ(castling, 0x80);
+    EXPECT_EQ(position.castling, 0x80);
     EXPECT_EQ(position.board[sq("d8")].type, Rook);
     unmake_move(position);
-    EXPECT_EQ(castling, 0x8);
+    EXPECT_EQ(position.castling, 0x8);
     EXPECT_EQ(position.board[sq("a8")].type, Rook);
     EXPECT_EQ(position.board[sq("e8")].type, King);
 }
@@ -169,14 +169,14 @@ TEST(MakeMove, CastlingWordAndClock) {
 TEST(MakeMove, CapturePromotionCountsMaterialAndPhase) {
     setup("r3k3/1P6/8/8/8/8/8/4K3 w q -");
     const int white = position.material[White], black = position.material[Black];
-    const int white_phase = phase[White], black_phase = phase[Black];
+    const int white_phase = position.phase[White], black_phase = position.phase[Black];
     const PieceId pawn_id = position.board[sq("b7")].id;
     play("b7a8q");
     EXPECT_EQ(position.material[White], white + 875);
     EXPECT_EQ(position.material[Black], black - 500);
-    EXPECT_EQ(phase[White], white_phase + 12);
-    EXPECT_EQ(phase[Black], black_phase - 5);
-    EXPECT_EQ(castling & 0x8, 0);
+    EXPECT_EQ(position.phase[White], white_phase + 12);
+    EXPECT_EQ(position.phase[Black], black_phase - 5);
+    EXPECT_EQ(position.castling & 0x8, 0);
     EXPECT_EQ(position.board[sq("a8")].id, pawn_id);
     EXPECT_EQ(position.square_of[Black][position.undo[1].captured.id], OffBoard);
     unmake_move(position);
@@ -201,15 +201,15 @@ TEST(MakeMove, NullMoveOnlyPassesTheTurn) {
     setup("r3k2r/8/8/8/4Pp2/8/8/R3K2R b KQkq e3");
     const Snapshot before;
     ASSERT_EQ(make_move(position, Move{}), 1);
-    EXPECT_EQ(side_to_move, White);
-    EXPECT_EQ(other_side, Black);
-    EXPECT_EQ(ply, before.ply_value + 1);
-    EXPECT_EQ(hash_key, ~before.key);
-    EXPECT_EQ(ep_square, before.ep);
-    EXPECT_EQ(castling, before.castle);
+    EXPECT_EQ(position.side_to_move, White);
+    EXPECT_EQ(position.other_side, Black);
+    EXPECT_EQ(position.ply, before.ply_value + 1);
+    EXPECT_EQ(position.hash_key, ~before.key);
+    EXPECT_EQ(position.ep_square, before.ep);
+    EXPECT_EQ(position.castling, before.castle);
     ASSERT_EQ(make_move(position, Move{}), 1);
-    EXPECT_EQ(hash_key, before.key);
-    ply = before.ply_value;
+    EXPECT_EQ(position.hash_key, before.key);
+    position.ply = before.ply_value;
     EXPECT_EQ(differences(before), "");
 }
 

@@ -42,8 +42,8 @@ TEST(Queries, Repetition) {
 TEST(Queries, RepetitionReadsNoRecordBeforeFourPlies) {
     setup(start_fen);
     play("g1f3 g8f6 f3g1");
-    ASSERT_EQ(halfmove_clock, 3);
-    for (int i = 0; i < position.undo_count; ++i) position.undo[i].key = hash_key;
+    ASSERT_EQ(position.halfmove_clock, 3);
+    for (int i = 0; i < position.undo_count; ++i) position.undo[i].key = position.hash_key;
     EXPECT_EQ(is_repetition(position), 0);
 }
 

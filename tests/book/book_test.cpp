@@ -38,7 +38,7 @@ protected:
         for (const std::string& text : moves) {
             Move m;
             if (!parse_move(text.c_str(), m) || !make_move(position, m)) return false;
-            ply = 1;
+            position.ply = 1;
             generate_moves();
         }
         return true;
@@ -128,7 +128,7 @@ TEST_F(Book, EveryRecordIsReachedFoundAndHoldsLegalMoves) {
                     ASSERT_TRUE(parse_move(text, m)) << "line " << line_number << ": " << text;
                     ASSERT_EQ(make_move(position, m), 1) << "line " << line_number << ": " << text;
                     unmake_move(position);
-                    ply = 1;
+                    position.ply = 1;
                     generate_moves();
                 }
             }

@@ -40,7 +40,7 @@ std::string current_fen() {
 
 // The legal moves of the global position, each with its text.
 std::vector<std::pair<std::string, Move>> legal_pairs() {
-    ply = 1;
+    position.ply = 1;
     generate_moves();
     std::vector<Move> candidates(list_begin(1), list_end_of(1));
     std::vector<std::pair<std::string, Move>> legal;
@@ -50,7 +50,7 @@ std::vector<std::pair<std::string, Move>> legal_pairs() {
             legal.emplace_back(coordinate_text(m), m);
         }
     }
-    ply = 1;
+    position.ply = 1;
     std::sort(legal.begin(), legal.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     return legal;
@@ -71,7 +71,7 @@ Referee::~Referee() {
 
 void Referee::restore() const {
     if (owner == this && position.undo_count == moves_played() + 1 && current_fen() == fens_.back()) {
-        ply = 1;
+        position.ply = 1;
         return;
     }
     read_fen(position, start_fen_.c_str());
@@ -83,7 +83,7 @@ void Referee::restore() const {
             }
         }
     }
-    ply = 1;
+    position.ply = 1;
     owner = this;
 }
 
@@ -103,7 +103,7 @@ std::vector<Referee::MoveInfo> Referee::legal_details() const {
         details.push_back({t, piece, m.kind, current_fen(), ::in_check(position) != 0});
         unmake_move(position);
     }
-    ply = 1;
+    position.ply = 1;
     return details;
 }
 
@@ -116,7 +116,7 @@ bool Referee::play(const std::string& text) {
     for (const auto& [t, m] : legal_pairs()) {
         if (t != text) continue;
         if (!make_move(position, m)) return false;
-        ply = 1;
+        position.ply = 1;
         moves_.push_back(text);
         fens_.push_back(current_fen());
         return true;
@@ -130,12 +130,12 @@ int Referee::occurrences() const {
 
 int Referee::side_to_move() const {
     restore();
-    return ::side_to_move;
+    return position.side_to_move;
 }
 
 int Referee::halfmove_clock() const {
     restore();
-    return ::halfmove_clock;
+    return position.halfmove_clock;
 }
 
 bool Referee::in_check() const {

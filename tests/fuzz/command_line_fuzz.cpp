@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (left_out(input_line)) continue;
         dispatch_line(input_line);
         if (time_budget > MaxBudget) time_budget = MaxBudget;
-        if (engine_turn != nullptr && side_to_move == engine_side && !engine_turn()) break;
+        if (engine_turn != nullptr && position.side_to_move == engine_side && !engine_turn()) break;
     }
     return 0;
 }

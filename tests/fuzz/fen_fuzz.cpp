@@ -36,7 +36,7 @@ std::string fen_now() {
 // recomputes everything and would dominate the run).
 void walk(int depth, bool check) {
     generate_moves();
-    const std::vector<Move> moves(list_begin(ply), list_end_of(ply));
+    const std::vector<Move> moves(list_begin(position.ply), list_end_of(position.ply));
     const std::string before = check ? fen_now() : std::string();
     for (const Move& m : moves) {
         if (!make_move(position, m)) {
@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     flip_position(position);
     require(fen_now() == written);
 
-    ply = 1;
+    position.ply = 1;
     evaluate();
     walk(2, true);
-    ply = 1;
+    position.ply = 1;
     return 0;
 }

@@ -25,8 +25,8 @@ TEST(GameCommands, TypedMoves) {
     bool played = false;
     EXPECT_EQ(user_move("e2e4\n", played), "");
     EXPECT_TRUE(played);
-    EXPECT_EQ(side_to_move, Black);
-    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(position.side_to_move, Black);
+    EXPECT_EQ(position.ply, 1);
     EXPECT_EQ(position.undo_count, 2);
     EXPECT_EQ(list_size(1), 20);  // black's moves are ready
 
@@ -58,7 +58,7 @@ TEST(GameCommands, TypedMoves) {
 
 TEST(GameCommands, UndoAndRemove) {
     setup(start_fen);
-    const HashKey start_key = hash_key;
+    const HashKey start_key = position.hash_key;
     command_undo();  // nothing to take back
     command_remove();
     EXPECT_EQ(position.undo_count, 1);
@@ -68,15 +68,15 @@ TEST(GameCommands, UndoAndRemove) {
     EXPECT_EQ(position.undo_count, 2);
     command_undo();
     EXPECT_EQ(position.undo_count, 1);
-    EXPECT_EQ(hash_key, start_key);
-    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(position.hash_key, start_key);
+    EXPECT_EQ(position.ply, 1);
     EXPECT_EQ(list_size(1), 20);
     user_move("e2e4\n", played);
     user_move("e7e5\n", played);
     command_remove();
     EXPECT_EQ(position.undo_count, 1);
-    EXPECT_EQ(side_to_move, White);
-    EXPECT_EQ(hash_key, start_key);
+    EXPECT_EQ(position.side_to_move, White);
+    EXPECT_EQ(position.hash_key, start_key);
     EXPECT_TRUE(position_is_consistent(position));
 }
 
@@ -104,7 +104,7 @@ TEST(GameCommands, History) {
     testing::internal::CaptureStdout();
     command_phist();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    const HashKey start_key = hash_key;
+    const HashKey start_key = position.hash_key;
     bool played;
     user_move("e2e4\n", played);
     user_move("e7e5\n", played);

@@ -197,7 +197,7 @@ protected:
         reset_time_control();
     }
     static std::string turn() {
-        engine_side = side_to_move;
+        engine_side = position.side_to_move;
         testing::internal::CaptureStdout();
         EXPECT_TRUE(engine_turn());
         return testing::internal::GetCapturedStdout();
@@ -206,14 +206,14 @@ protected:
         Move m;
         ASSERT_TRUE(parse_move(text, m)) << text;
         ASSERT_TRUE(make_move(position, m));
-        ply = 1;
+        position.ply = 1;
         generate_moves();
     }
 };
 
 TEST_F(EngineTurnTest, FiftyMoveRuleAfterTheEnginesMove) {
     read_fen(position, "8/8/8/4k3/8/8/8/R3K3 w - -");
-    halfmove_clock = 99;
+    position.halfmove_clock = 99;
     const std::string out = turn();
     EXPECT_TRUE(has_line(out, "1/2-1/2 {Draw by 50 move rule}")) << out;
     EXPECT_EQ(engine_side, 6);

@@ -169,8 +169,8 @@ TEST(Generate, PieceGeneratorsMatchTheFullList) {
     setup("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
     std::vector<Move> pieces;
     for (int side = 0; side < 2; ++side) {
-        side_to_move = side;
-        other_side = side ^ 1;
+        position.side_to_move = side;
+        position.other_side = side ^ 1;
         generate_moves();
         const std::vector<Move> full = move_test::current_list();
         pieces.clear();
@@ -196,7 +196,7 @@ TEST(Generate, CorruptPieceTableIsReportedAndSkipped) {
     generate_moves();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind("ply:1 no white piece[15] to gen moves for at 68 ", 0), 0u) << out;
-    EXPECT_EQ(list_size(ply), 20);
+    EXPECT_EQ(list_size(position.ply), 20);
     EXPECT_EQ(position.undo_count, 1);  // nothing taken back
     position.square_of[White][15] = sq("a1");
 }

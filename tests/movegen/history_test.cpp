@@ -13,11 +13,11 @@ class History : public ::testing::Test {
 protected:
     void SetUp() override {
         move_test::setup(start_fen);
-        ply = 3;
+        position.ply = 3;
     }
     void TearDown() override {
         move_test::clear_ordering_tables();
-        ply = 1;
+        position.ply = 1;
     }
     const Move a = make_move_value(sq("g1"), sq("f3"), Quiet, 11);
     const Move b = make_move_value(sq("b1"), sq("c3"), Quiet, 22);
@@ -56,7 +56,7 @@ TEST_F(History, Killers) {
     EXPECT_EQ(move_stack.killer1[3].to, OffBoard);
     EXPECT_EQ(move_stack.killer2[3].to, OffBoard);
     // An emptied slot matches no generated move.
-    ply = 1;
+    position.ply = 1;
     generate_moves();
     for (const Move* m = list_begin(1); m < list_end_of(1); ++m) EXPECT_LT(m->score, 100);
 }

@@ -33,7 +33,7 @@ TEST(Legality, NoLegalMove) {
     EXPECT_EQ(perft(1), 0u);
     setup("7k/6Q1/6K1/8/8/8/8/8 b - -");  // mate
     EXPECT_EQ(filter_legal(), 0);
-    EXPECT_EQ(list_size(ply), 0);
+    EXPECT_EQ(list_size(position.ply), 0);
     EXPECT_EQ(perft(1), 0u);
 }
 
@@ -84,7 +84,7 @@ TEST(Legality, ListInCheckPrintsLegalMovesBestFirst) {
         previous = score;
         ++entries;
     }
-    EXPECT_EQ(entries, list_size(ply));
+    EXPECT_EQ(entries, list_size(position.ply));
     EXPECT_EQ(out.substr(0, 9), " gxf8=Q 1");
     EXPECT_EQ(std::count(out.begin(), out.end(), '\t'), entries);
 }

@@ -40,7 +40,7 @@ inline void setup(const char* fen) {
 }
 
 inline std::vector<Move> current_list() {
-    return std::vector<Move>(list_begin(ply), list_end_of(ply));
+    return std::vector<Move>(list_begin(position.ply), list_end_of(position.ply));
 }
 
 // "e2e4" style text of from and to, with a suffix letter for promotions.
@@ -68,7 +68,7 @@ inline std::vector<std::string> texts(const std::vector<Move>& moves) {
 
 // The move of the current list with this text; the empty move when none.
 inline Move find_move(const std::string& text) {
-    for (const Move* m = list_begin(ply); m < list_end_of(ply); ++m)
+    for (const Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m)
         if (text_of(*m) == text) return *m;
     return Move{};
 }
@@ -86,7 +86,7 @@ inline void play(const std::string& moves) {
         const Move m = find_move(text);
         ASSERT_NE(m.kind, NoMove) << text;
         ASSERT_EQ(make_move(position, m), 1) << text;
-        ply = 1;
+        position.ply = 1;
         generate_moves();
     }
 }
@@ -100,15 +100,15 @@ struct Snapshot {
 
     Snapshot() {
         *pos = position;
-        side = side_to_move;
-        other = other_side;
-        ply_value = ply;
-        clock = halfmove_clock;
-        ep = ep_square;
-        castle = castling;
-        phases[0] = phase[0];
-        phases[1] = phase[1];
-        key = hash_key;
+        side = position.side_to_move;
+        other = position.other_side;
+        ply_value = position.ply;
+        clock = position.halfmove_clock;
+        ep = position.ep_square;
+        castle = position.castling;
+        phases[0] = position.phase[0];
+        phases[1] = position.phase[1];
+        key = position.hash_key;
     }
 };
 
@@ -143,14 +143,14 @@ inline std::string differences(const Snapshot& s, int records_from = UndoCapacit
         for (int id = 0; id < 16; ++id)
             if (p.square_of[c][id] != s.pos->square_of[c][id]) d += "square_of ";
         if (p.material[c] != s.pos->material[c]) d += "material ";
-        if (phase[c] != s.phases[c]) d += "phase ";
+        if (position.phase[c] != s.phases[c]) d += "phase ";
     }
-    if (side_to_move != s.side || other_side != s.other) d += "sides ";
-    if (ply != s.ply_value) d += "ply ";
-    if (halfmove_clock != s.clock) d += "halfmove_clock ";
-    if (ep_square != s.ep) d += "ep_square ";
-    if (castling != s.castle) d += "castling ";
-    if (hash_key != s.key) d += "hash_key ";
+    if (position.side_to_move != s.side || position.other_side != s.other) d += "sides ";
+    if (position.ply != s.ply_value) d += "ply ";
+    if (position.halfmove_clock != s.clock) d += "halfmove_clock ";
+    if (position.ep_square != s.ep) d += "ep_square ";
+    if (position.castling != s.castle) d += "castling ";
+    if (position.hash_key != s.key) d += "hash_key ";
     return d;
 }
 

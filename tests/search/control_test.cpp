@@ -33,14 +33,14 @@ TEST_F(ControlTest, PvFromTableFollowsExactEntriesAndStopsAtTheFirstOtherBound) 
     store_after({"e2e4"}, Exact, "e7e5");
     store_after({"e2e4", "e7e5"}, Exact, "g1f3");
     store_after({"e2e4", "e7e5", "g1f3"}, UpperBound, "b8c6");
-    const HashKey key = hash_key;
+    const HashKey key = position.hash_key;
     pv_from_table(find_move("e2e4"));
     ASSERT_EQ(pv_length[1], 4);
     EXPECT_TRUE(same_move(pv[1][1], make_move_value(0x64, 0x44, PawnDoublePush)));
     EXPECT_TRUE(same_move(pv[1][2], make_move_value(0x14, 0x34, PawnDoublePush)));
     EXPECT_TRUE(same_move(pv[1][3], make_move_value(0x76, 0x55, Quiet)));
-    EXPECT_EQ(hash_key, key);
-    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(position.hash_key, key);
+    EXPECT_EQ(position.ply, 1);
 }
 
 TEST_F(ControlTest, PvFromTableLeavesTheRowEmptyForMovesItCannotPlay) {

@@ -21,19 +21,19 @@ constexpr const char* SizeError =
 class HashTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_key_ = hash_key;
-        saved_ply_ = ply;
+        saved_key_ = position.hash_key;
+        saved_ply_ = position.ply;
         tt_resize(1023);
-        hash_key = 0x123456789ABCDEF0ull;
-        ply = 1;
+        position.hash_key = 0x123456789ABCDEF0ull;
+        position.ply = 1;
     }
     void TearDown() override {
         tt_resize(DefaultMainMask);
         pawn_resize(DefaultPawnMask);
-        hash_key = saved_key_;
-        ply = saved_ply_;
+        position.hash_key = saved_key_;
+        position.ply = saved_ply_;
     }
-    TransEntry& slot() { return trans_table.entries[static_cast<uint32_t>(hash_key) & trans_table.mask]; }
+    TransEntry& slot() { return trans_table.entries[static_cast<uint32_t>(position.hash_key) & trans_table.mask]; }
 
     HashKey saved_key_ = 0;
     int saved_ply_ = 1;
@@ -104,7 +104,7 @@ TEST_F(HashTableTest, ProbeNeedsBothKeyWords) {
     EXPECT_EQ(entry_age(*e), trans_table.age);
     EXPECT_TRUE(same_move(entry_move(*e), move_));
 
-    hash_key ^= 1ull << 40;  // same slot, other high word
+    position.hash_key ^= 1ull << 40;  // same slot, other high word
     EXPECT_EQ(tt_probe(), nullptr);
 }
 
@@ -145,7 +145,7 @@ TEST_F(HashTableTest, MateScoresAreStoredRelativeToThePosition) {
     };
     for (const auto& c : cases) {
         tt_resize(1023);
-        ply = c.store_ply;
+        position.ply = c.store_ply;
         tt_store(6, c.score, Exact, move_, 0);
         EXPECT_EQ(slot().score, c.stored) << c.score;
         EXPECT_EQ(slot().depth, c.depth) << c.score;
@@ -176,14 +176,14 @@ TEST_F(HashTableTest, AgeWrapsAfterFifteenSearches) {
 
 TEST_F(HashTableTest, UsagePercent) {
     for (int i = 0; i < 512; ++i) {
-        hash_key = static_cast<HashKey>(i);
+        position.hash_key = static_cast<HashKey>(i);
         tt_store(1, 0, Exact, move_, 0);
     }
     EXPECT_EQ(trans_table.usage, 512);
     EXPECT_EQ(tt_usage_percent(), 512u * 100 / 1023);
 
     tt_resize(0);  // one entry: the figure would divide by zero
-    hash_key = 5;
+    position.hash_key = 5;
     tt_store(1, 0, Exact, move_, 0);
     EXPECT_EQ(trans_table.usage, 1);
     EXPECT_EQ(tt_usage_percent(), 0u);
@@ -212,7 +212,7 @@ TEST_F(HashTableTest, UsagePercent) {
     setrlimit(RLIMIT_AS, &lim);
     dup2(STDERR_FILENO, STDOUT_FILENO);
     tt_resize(0x3FFFFFF);
-    hash_key = 0xABCDEF;
+    position.hash_key = 0xABCDEF;
     tt_store(2, 5, Exact, Move{}, 0);
     const bool works = tt_probe() != nullptr && is_table_mask(trans_table.mask);
     std::fflush(stdout);

@@ -14,7 +14,7 @@ namespace search_test {
 
 inline std::vector<Move> pseudo_legal_moves() {
     generate_moves();
-    return std::vector<Move>(list_begin(ply), list_end_of(ply));
+    return std::vector<Move>(list_begin(position.ply), list_end_of(position.ply));
 }
 
 bool side_to_move_is_mated_within(int moves);

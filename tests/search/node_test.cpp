@@ -78,27 +78,27 @@ TEST_F(NodeTest, RepetitionNearTheRootNeedsTwoEarlierOccurrences) {
             EXPECT_EQ(value, 0);
         else
             EXPECT_GT(value, 200);
-        ply = 1;
+        position.ply = 1;
     }
 }
 
 TEST_F(NodeTest, FiftyMoveLimitDrawsAndIsRaisedDuringANullMove) {
     set_up(rook_up);
-    halfmove_clock = 100;
+    position.halfmove_clock = 100;
     EXPECT_EQ(search_node(-10000, 10000, 1, 0), 0);
-    fifty_limit = 200;  // as while a null move stands on the board
+    position.fifty_limit = 200;  // as while a null move stands on the board
     EXPECT_GT(search_node(-10000, 10000, 1, 0), 200);
-    fifty_limit = 100;
+    position.fifty_limit = 100;
 
     // One half-move short of the limit: every real move reaches it, so only
     // the null move (answered under the raised limit) can fail high.
     set_up("7k/8/8/8/8/8/8/R2K4 w - -");
-    halfmove_clock = 99;
+    position.halfmove_clock = 99;
     reset_search_stats();
     EXPECT_GE(search_node(49, 50, 4, NULL_OK), 50);
     EXPECT_EQ(search_stats.red_null, 1);
-    EXPECT_EQ(fifty_limit, 100);
-    EXPECT_EQ(halfmove_clock, 99);
+    EXPECT_EQ(position.fifty_limit, 100);
+    EXPECT_EQ(position.halfmove_clock, 99);
 }
 
 TEST_F(NodeTest, NullMoveNeedsMoreThanALoneMinorPiece) {
@@ -203,7 +203,7 @@ TEST_F(NodeTest, StopFlagEndsTheSearchWithoutAStore) {
     EXPECT_EQ(search_node(-10000, 10000, 6, 0), 0);
     EXPECT_EQ(stop_search, 1);
     EXPECT_EQ(root_entry(), nullptr);
-    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(position.ply, 1);
     EXPECT_TRUE(position_is_consistent(position));
 }
 

@@ -15,11 +15,11 @@ class QuiesceTest : public SearchTest {
 protected:
     // Marks this ply's list so that a test can tell whether it was generated.
     static Move* mark_list() {
-        Move* mark = move_stack.list_end[ply - 1] + 7;
-        move_stack.list_end[ply] = mark;
+        Move* mark = move_stack.list_end[position.ply - 1] + 7;
+        move_stack.list_end[position.ply] = mark;
         return mark;
     }
-    static bool list_untouched(Move* mark) { return move_stack.list_end[ply] == mark; }
+    static bool list_untouched(Move* mark) { return move_stack.list_end[position.ply] == mark; }
 };
 
 constexpr const char* quiet_fen = "4k3/pp6/8/8/8/8/PP6/4K3 w - -";

@@ -44,7 +44,7 @@ protected:
         clock_source = nullptr;
         poll_input = true;
         say_mode = 0;
-        ply = 1;
+        position.ply = 1;
     }
 
     static void set_up(const char* fen) { read_fen(position, fen); }
@@ -62,7 +62,7 @@ protected:
         for (const char* text : moves) {
             const Move m = find_move(text);
             ASSERT_TRUE(make_move(position, m)) << text;
-            ply = 1;
+            position.ply = 1;
             generate_moves();
         }
     }
@@ -70,8 +70,8 @@ protected:
     // Puts the search at ply p without moves in between (lists of the plies
     // below it empty), for tests of what a node does at a given ply.
     static void set_ply(int p) {
-        for (int i = ply; i < p; ++i) move_stack.list_end[i] = move_stack.list_end[ply];
-        ply = p;
+        for (int i = position.ply; i < p; ++i) move_stack.list_end[i] = move_stack.list_end[position.ply];
+        position.ply = p;
     }
 
     // A search whose standard output is captured into out.

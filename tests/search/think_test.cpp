@@ -311,13 +311,13 @@ TEST_F(ThinkTest, LogSummaryNamesThePositionTheAnswerAndTheFigures) {
 
 TEST_F(ThinkTest, SearchLeavesThePositionAsItFoundIt) {
     set_up("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
-    const HashKey key = hash_key;
+    const HashKey key = position.hash_key;
     const int records = position.undo_count;
     std::string out;
     think_captured(out, NoTimeLimit, 0, 3);
-    EXPECT_EQ(hash_key, key);
+    EXPECT_EQ(position.hash_key, key);
     EXPECT_EQ(position.undo_count, records);
-    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(position.ply, 1);
     EXPECT_TRUE(position_is_consistent(position));
 }
 
