@@ -3,13 +3,14 @@
 // tables and sizes the hash tables, then runs a test suite or the command loop.
 #include <cstdio>
 
+#include "app/startup.h"
 #include "board/tables.h"
-#include "interface/command_loop.h"
-#include "search/hash_table.h"
-#include "interface/test_suite.h"
 #include "core/log.h"
 #include "core/personality.h"
-#include "app/startup.h"
+#include "eval/pawn_table.h"
+#include "interface/command_loop.h"
+#include "interface/test_suite.h"
+#include "search/hash_table.h"
 
 int main(int argc, char** argv) {
     read_personality("default.ini");

@@ -7,8 +7,8 @@
 #include "board/tables.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
-#include "board/fen.h"
-#include "search/hash_table.h"
+#include "eval/pawn_table.h"
+#include "interface/game.h"
 
 namespace {
 
@@ -38,12 +38,13 @@ Figures measure(bool cold) {
     int64_t checksum = 0;
     double seconds = 0;
     for (const char* fen : middlegames) {
-        read_fen(position, fen);
-        checksum += evaluate();  // fills the pawn slot for the warm run
+        Position& position = game.worker.position;
+        start_position(position, game.worker, fen);
+        checksum += evaluate(position);  // fills the pawn slot for the warm run
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < calls_per_position; ++i) {
             if (cold) pawn_slot(pawn_key).key = ~pawn_key;
-            checksum += evaluate();
+            checksum += evaluate(position);
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }

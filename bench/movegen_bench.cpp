@@ -10,9 +10,16 @@
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/move.h"
+#include "interface/game.h"
 #include "search/control.h"
+#include "search/perft.h"
 
 namespace {
+
+// The benchmarks run on the game's worker, each position set up as a new game.
+Worker& worker = game.worker;
+Position& position = worker.position;
+MoveStack& move_stack = worker.move_stack;
 
 // The published perft table positions.
 constexpr const char* bench_positions[] = {
@@ -31,9 +38,9 @@ double per_second(uint64_t count, int64_t units) {
 }
 
 void perft_line(const char* name, const char* fen, int depth, uint64_t expected) {
-    read_fen(position, fen);
+    start_position(position, worker, fen);
     const int64_t start = read_clock();
-    const uint64_t leaves = perft(depth);
+    const uint64_t leaves = perft(worker, depth);
     const int64_t elapsed = read_clock() - start;
     std::printf("perft %-10s depth %d: %" PRIu64 " leaves %s, %.2f s, %.2f M leaves/s\n", name, depth,
                 leaves, leaves == expected ? "(ok)" : "(WRONG COUNT)", seconds(elapsed),
@@ -53,9 +60,9 @@ void run_make_move_bench() {
     uint64_t pairs = 0;
     int64_t elapsed = 0;
     for (int i = 0; i < bench_position_count; ++i) {
-        read_fen(position, bench_positions[i]);
-        const Move* const first = list_begin(position.ply);
-        const Move* const last = list_end_of(position.ply);
+        start_position(position, worker, bench_positions[i]);
+        const Move* const first = move_stack.list_begin(position.ply);
+        const Move* const last = move_stack.list_end_of(position.ply);
         const int64_t start = read_clock();
         for (int r = 0; r < rounds; ++r) {
             for (const Move* m = first; m < last; ++m) {
@@ -77,18 +84,18 @@ void run_generate_bench() {
     uint64_t calls = 0, moves = 0, capture_calls = 0, captures = 0;
     int64_t elapsed = 0, capture_elapsed = 0;
     for (int i = 0; i < bench_position_count; ++i) {
-        read_fen(position, bench_positions[i]);
+        start_position(position, worker, bench_positions[i]);
         int64_t start = read_clock();
         for (int r = 0; r < rounds; ++r) {
-            generate_moves();
-            moves += static_cast<uint64_t>(list_size(position.ply));
+            generate_moves(position, move_stack, worker.history);
+            moves += static_cast<uint64_t>(move_stack.list_size(position.ply));
         }
         elapsed += read_clock() - start;
         calls += rounds;
         start = read_clock();
         for (int r = 0; r < rounds; ++r) {
-            generate_captures();
-            captures += static_cast<uint64_t>(list_size(position.ply));
+            generate_captures(position, move_stack, worker.history);
+            captures += static_cast<uint64_t>(move_stack.list_size(position.ply));
         }
         capture_elapsed += read_clock() - start;
         capture_calls += rounds;

@@ -2,25 +2,9 @@
 
 #include "board/attacks.h"
 #include "board/tables.h"
-#include "movegen/generate.h"
-#include "movegen/move.h"
-#include "search/hash_table.h"
-#include "movegen/history.h"
-
-char text_buffer[256];
-
 
 namespace {
 constexpr char piece_letters[] = "kqrbnpKQRBNP";
-
-// Clears the history of every on-board from-square.
-void clear_history_for_setup() {
-    for (int side = 0; side < 2; ++side)
-        for (int from = 0; from < 128; ++from)
-            if (on_board(from))
-                for (int to = 0; to < 128; ++to) history[side][from][to] = 0;
-    history_shift[0] = history_shift[1] = 0;
-}
 }  // namespace
 
 void read_fen(Position& p, const char* text) {
@@ -106,13 +90,8 @@ void read_fen(Position& p, const char* text) {
 
     p.hash_key = compute_hash_key(p);
     rebuild_attacks(p);
-    clear_history_for_setup();
-    tt_clear();
-    pawn_clear();
-    move_stack.list_end[0] = move_stack.moves;
     p.undo_count = 1;
     p.ply = 1;
-    generate_moves();
 }
 
 void write_fen(const Position& p, char* buffer) {
@@ -166,6 +145,7 @@ void flip_position(Position& p) {
     if (p.ep_square) p.ep_square = (7 - (p.ep_square >> 4)) * 16 + (p.ep_square & 7);
     p.side_to_move ^= 1;
     p.other_side ^= 1;
-    write_fen(p, text_buffer);
-    read_fen(p, text_buffer);
+    char text[FenTextSize];
+    write_fen(p, text);
+    read_fen(p, text);
 }

@@ -3,13 +3,16 @@
 
 #include "board/position.h"
 
-// Shared scratch text: FEN text, suite paths, personality labels, move text.
-extern char text_buffer[256];
+// The start position of every game.
+constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+// Room for the text write_fen writes, the zero byte included.
+constexpr int FenTextSize = 82;
 
-// Sets up the position and all dependent state from FEN text; the one way a
-// game begins, so it also clears the history and both hash tables.
+// Sets up the position and its live scalars from FEN text, with an empty
+// record at ply 1. The tables that hold results for positions are the
+// command layer's to clear.
 void read_fen(Position& p, const char* text);
-// Writes the four-field FEN of the position (at most 81 characters + zero).
+// Writes the four-field FEN of the position (at most FenTextSize bytes).
 void write_fen(const Position& p, char* buffer);
 // Replaces the position by its colour-mirrored twin.
 void flip_position(Position& p);

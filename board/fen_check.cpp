@@ -153,6 +153,3 @@ bool fen_is_in_model(const char* fen, std::string& cleaned, int side_to_move_now
     return true;
 }
 
-bool fen_is_in_model(const char* fen, std::string& cleaned) {
-    return fen_is_in_model(fen, cleaned, position.side_to_move);
-}

@@ -6,9 +6,8 @@
 #include <string>
 
 // True when the text describes a position inside the model, reading it the
-// way read_fen does (side_to_move_now stands for a missing side field). Then
+// way read_fen does (side_to_move_now, the side to move of the position the
+// text would replace, stands for a missing side field). Then
 // cleaned holds the text with impossible castling rights and an impossible
 // en-passant square dropped, ready for read_fen.
 bool fen_is_in_model(const char* fen, std::string& cleaned, int side_to_move_now);
-// The same with the current side_to_move.
-bool fen_is_in_model(const char* fen, std::string& cleaned);

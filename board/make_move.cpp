@@ -3,7 +3,8 @@
 #include "board/attacks.h"
 #include "board/move_rays.h"
 #include "board/tables.h"
-#include "search/hash_table.h"
+
+SlotPrefetch slot_prefetch;
 
 namespace {
 
@@ -102,7 +103,7 @@ int make_move(Position& p, const Move& move) {
                       zobrist_ep[p.ep_square] ^ zobrist_ep[new_ep];
     if (captured.type != Empty) new_key ^= zobrist_piece[W][captured.type][captured_square];
     new_key = ~new_key;
-    __builtin_prefetch(&trans_table.entries[static_cast<uint32_t>(new_key) & trans_table.mask]);
+    __builtin_prefetch(slot_prefetch.base + (static_cast<uint32_t>(new_key) & slot_prefetch.mask) * PrefetchSlotBytes);
 
     // Affected set, kept in the record: the pieces whose rays end on a square
     // that changes occupancy, the mover, and the captured piece. Of these only

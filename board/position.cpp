@@ -3,15 +3,6 @@
 #include "board/attacks.h"
 #include "board/tables.h"
 
-Position position;
-
-
-namespace {
-// Empties the global position while the program's objects are constructed.
-struct PositionReset {
-    PositionReset() { reset_position(position); }
-} position_reset;
-}  // namespace
 
 
 void clear_undo(Position& p) {

@@ -69,8 +69,6 @@ struct Position {
     int32_t square_of_bit(int bit) const { return square_of[bit >> 4][bit & 15]; }
 };
 
-extern Position position;
-
 // Copies the 64 attack sets into the log, then takes the bits of the given
 // pieces out of every word: a piece's bit stands exactly on the squares it
 // attacks, so this lifts the piece whole without walking its lines.

@@ -9,15 +9,17 @@ int in_check(const Position& p) {
     return (p.attacks[king & 0x7F] & enemy_bits[p.side_to_move]) != 0;
 }
 
-int is_repetition(const Position& p) {
+int repetitions(const Position& p, int first, int enough) {
     const int n = p.undo_count;
-    const int c = p.halfmove_clock;
-    if (c < 4) return 0;
+    int lowest = n - p.halfmove_clock;
+    if (lowest < first) lowest = first;
+    if (lowest < 1) lowest = 1;
+    int found = 0;
     // Same side to move every second record; a position recurs four plies
     // later at the earliest; nothing before the last irreversible move counts.
-    for (int i = n - 4; i >= n - c && i >= 1; i -= 2)
-        if (p.undo[i].key == p.hash_key) return 1;
-    return 0;
+    for (int i = n - 4; i >= lowest; i -= 2)
+        if (p.undo[i].key == p.hash_key && ++found == enough) break;
+    return found;
 }
 
 int32_t score_swing(const Position& p, int32_t score) {

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "eval/eval_work.h"
-#include "movegen/history.h"
 
 int32_t key_source_next = 0;
 HashKey zobrist_castle[16];
@@ -118,7 +116,6 @@ void init_tables() {
         quadratic_scale[i] = (100 * i + i * i + 50) / 100;
     }
     init_square_relation();
-    init_eval_constants();
 
     for (HashKey& k : zobrist_castle) k = draw_key();
     for (HashKey& k : zobrist_ep) k = draw_key();
@@ -136,7 +133,6 @@ void init_tables() {
                 zobrist_piece[Black][5 - k / 2][mirror] = key;
         }
     }
-    history_clear();
     init_distance();
     init_piece_square();
     check_piece_square();

@@ -25,5 +25,5 @@ constexpr int relation_index(Square from, Square to) { return to - from + 119; }
 inline int relation_of(Square from, Square to) { return square_relation[to - from + 119]; }
 inline int distance_between(Square from, Square to) { return distance[to - from + 119]; }
 
-// Fills every computed table and clears the history; runs once at start-up.
+// Fills every computed table; runs once at start-up.
 void init_tables();

@@ -107,7 +107,7 @@ constexpr bool same_move(const Move& a, const Move& b) {
     return a.from == b.from && a.to == b.to && a.kind == b.kind;
 }
 constexpr bool is_empty_move(const Move& m) { return m.kind == NoMove; }
-constexpr Move make_move_value(int from, int to, int kind, int score = 0) {
+constexpr Move build_move(int from, int to, int kind, int score = 0) {
     Move m;
     m.from = static_cast<uint8_t>(from);
     m.to = static_cast<uint8_t>(to);

@@ -64,16 +64,16 @@ BookCodes book_codes(const Position& p) {
         if (s.type == Empty || s.colour > Black) continue;
         int8_t code = white_code[s.type];
         if (s.type == Rook && s.colour == White &&
-            ((i == 0 && (position.castling & 0x2)) || (i == 7 && (position.castling & 0x1))))
+            ((i == 0 && (p.castling & 0x2)) || (i == 7 && (p.castling & 0x1))))
             code = CastlingRookCode;
         if (s.type == Rook && s.colour == Black &&
-            ((i == 56 && (position.castling & 0x8)) || (i == 63 && (position.castling & 0x4))))
+            ((i == 56 && (p.castling & 0x8)) || (i == 63 && (p.castling & 0x4))))
             code = CastlingRookCode;
         if (s.colour == Black) code = static_cast<int8_t>(code + BlackOffset);
         codes.square[i] = code;
     }
-    codes.side = static_cast<int8_t>(position.side_to_move);
-    codes.ep = static_cast<int8_t>(position.ep_square == 0 ? 0 : square64_of(position.ep_square));
+    codes.side = static_cast<int8_t>(p.side_to_move);
+    codes.ep = static_cast<int8_t>(p.ep_square == 0 ? 0 : square64_of(p.ep_square));
     return codes;
 }
 
@@ -219,8 +219,8 @@ void book_move_text(BookMove move, char* text) {
     text[n] = '\0';
 }
 
-void book_move(char* text) {
-    const BookMove move = book_choose(opening_book, book_codes(position));
+void book_move(const Position& p, char* text) {
+    const BookMove move = book_choose(opening_book, book_codes(p));
     if (move == 0)
         text[0] = '\0';
     else

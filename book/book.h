@@ -79,7 +79,7 @@ inline int mirror_square64(int index) { return (index & 7) + 56 - 8 * (index >> 
 inline int square64_of(Square sq) { return 8 * (7 - row_of(sq)) + file_of(sq); }
 inline Square square0x88_of(int index) { return 0x70 - 16 * (index >> 3) + (index & 7); }
 
-// Encodes the current position (board, castling, side to move, en passant).
+// Encodes the position (board, castling, side to move, en passant).
 BookCodes book_codes(const Position& p);
 uint64_t book_key(const OpeningBook& book, const BookCodes& codes);
 BookCodes mirror_codes(const BookCodes& codes);
@@ -93,5 +93,5 @@ int book_probe(OpeningBook& book, const BookCodes& codes);
 BookMove book_choose(OpeningBook& book, const BookCodes& codes);
 // Coordinate text of a book move (e2e4, e7e8Q) into text (at least 6 bytes).
 void book_move_text(BookMove move, char* text);
-// The book's move for the current position as coordinate text; empty when none.
-void book_move(char* text);
+// The book's move for the position as coordinate text; empty when none.
+void book_move(const Position& p, char* text);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "board/make_move.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr char InitialFen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 constexpr int UnknownWeight = -1;
 
 struct Slot {
@@ -83,9 +83,18 @@ public:
     }
 
 private:
+    // The board every line is played on, with the lists the move parser reads.
+    struct Board {
+        Position position;
+        MoveStack move_stack;
+        History history;
+    };
+
     BookBuild build_;
     std::map<uint64_t, Entry> entries_;
     OpeningBook keyer_;
+    std::unique_ptr<Board> board_ = std::make_unique<Board>();
+    Position& position = board_->position;
 
     bool fail(int line, const std::string& what) {
         build_.error = line > 0 ? "line " + std::to_string(line) + ": " + what : what;
@@ -128,7 +137,9 @@ private:
     }
 
     bool play_line(const std::vector<std::string>& tokens, int number) {
-        read_fen(position, InitialFen);
+        read_fen(position, StartFen);
+        board_->move_stack.reset_base();
+        generate_moves(position, board_->move_stack, board_->history);
         for (size_t i = 0; i < tokens.size(); ++i) {
             const std::string& token = tokens[i];
             bool ok = true;
@@ -149,7 +160,7 @@ private:
             if (!is_coordinate_text(text)) return fail(number, "not a move: '" + token + "'");
 
             Move move;
-            if (!parse_move(text.c_str(), move))
+            if (!parse_move(position, board_->move_stack, text.c_str(), move))
                 return fail(number, "'" + text + "' is not a move in this position (ply " +
                                         std::to_string(i + 1) + ")");
             const BookMove bm = make_book_move(square64_of(move.from), square64_of(move.to),
@@ -175,7 +186,7 @@ private:
             if (!make_move(position, move))
                 return fail(number, "'" + text + "' leaves the king in check");
             position.ply = 1;
-            generate_moves();
+            generate_moves(position, board_->move_stack, board_->history);
         }
         return true;
     }

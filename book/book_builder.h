@@ -27,7 +27,6 @@ struct BookBuild {
 //   nothing          played; its weight is given on another line
 // The word "stop" may end a line: the position reached is stored with no move.
 // A position's moves keep the order of their first appearance.
-// Uses the global position and move stack.
 BookBuild build_book(const std::string& source);
 
 // The C++ text of the data file for the records of a successful build.

@@ -1,10 +1,10 @@
 #include "eval/eval_work.h"
 
-EvalWork eval_work{};
-
-void init_eval_constants() {
-    eval_work.piece_count[White][King] = 1;
-    eval_work.piece_count[Black][King] = 1;
-    eval_work.piece_set[White][King] = piece_bit(White, 0);
-    eval_work.piece_set[Black][King] = piece_bit(Black, 0);
-}
+EvalWork eval_work = [] {
+    EvalWork w{};
+    w.piece_count[White][King] = 1;
+    w.piece_count[Black][King] = 1;
+    w.piece_set[White][King] = piece_bit(White, 0);
+    w.piece_set[Black][King] = piece_bit(Black, 0);
+    return w;
+}();

@@ -3,16 +3,17 @@
 
 #include <cstdint>
 
-#include "board/types.h"
+#include "board/position.h"
 
 // Every field is rewritten by each evaluate() call except the king entries of
-// piece_count and piece_set, which init_eval_constants sets once: the kings are
-// never counted, so those entries must hold from start-up on.
+// piece_count and piece_set, which are set once where the record is defined:
+// the kings are never counted, so those entries must hold from start-up on.
 //
 // The per-file pawn tables are indexed by file + 1; entries 0 and 9 keep the
 // no-pawn values and stand for the missing files beyond a and h. Rows count
 // from 0 on the eighth rank, so "rear" and "front" are by each side's direction.
 struct EvalWork {
+    const Position* position;  // the position being evaluated
     int32_t bonus[2];    // credits by colour
     int32_t penalty[2];  // debits by colour; a credit may be paid as the other side's debit
     int32_t piece_count[2][6];
@@ -40,5 +41,3 @@ struct EvalWork {
 
 extern EvalWork eval_work;
 
-// Sets the constant king entries of the evaluation work area; runs once at start-up.
-void init_eval_constants();

@@ -39,18 +39,18 @@ constexpr int single_minor = 325;
 constexpr int single_pawn = 100;
 constexpr int two_minors = 650;
 
-int king_square_value(Colour c) { return piece_square[King][c][position.square_of[c][0]]; }
+int king_square_value(Colour c) { return piece_square[King][c][eval_work.position->square_of[c][0]]; }
 
 int adjusted_material(Colour x) {
     const EvalWork& w = eval_work;
-    int m = position.material[x];
+    int m = eval_work.position->material[x];
     const int pieces = w.minor_count[x] + w.major_count[x];
     if (pieces >= 1 && pieces <= 2) m += 36 * pieces - 108;
     const int knights = w.piece_count[x][Knight];
     const int bishops = w.piece_count[x][Bishop];
     const int rooks = w.piece_count[x][Rook];
-    m -= knights * (full_phase - position.phase[x]);
-    if (position.phase[x] > 12) m += (position.phase[x] - 12) * (position.phase[x] - 12);
+    m -= knights * (full_phase - eval_work.position->phase[x]);
+    if (eval_work.position->phase[x] > 12) m += (eval_work.position->phase[x] - 12) * (eval_work.position->phase[x] - 12);
     if (bishops >= 2) m += weight(personality.bishop_pair);
     // More than eight pawns is outside the model; never read past the table.
     const int a = pawn_count_adjust[std::min(w.piece_count[x][Pawn], 8)];
@@ -117,7 +117,7 @@ int square_control(Colour s) {
     }
     const AttackSet counted = w.counted_set;
     const auto& bytes = control_tables.byte_masks;
-    const AttackSet* const attacks = position.attacks;
+    const AttackSet* const attacks = eval_work.position->attacks;
     // A square only one side attacks goes to that side whatever the types;
     // only the contested squares need the tables. The first pass sums the
     // others and marks the contested ones, bit 8 * row + file.
@@ -186,9 +186,9 @@ constexpr uint64_t type_code[7] = {0, control_order_bit(Queen) + 1, control_orde
 
 }  // namespace
 
-void prepare_eval_work() {
+void prepare_eval_work(const Position& p) {
     EvalWork& w = eval_work;
-    const Position& p = position;
+    w.position = &p;
     w.counted_set = 0;
     for (int c = 0; c < 2; ++c) {
         // Slots by the type on their square; a slot with no piece reads an
@@ -231,10 +231,9 @@ void prepare_eval_work() {
 
 namespace {
 
-int evaluate_position() {
-    const Position& p = position;
-    const Colour s = position.side_to_move;
-    const Colour o = position.other_side;
+int evaluate_position(const Position& p) {
+    const Colour s = p.side_to_move;
+    const Colour o = p.other_side;
     // A set-up text without both kings is outside the model; every king term
     // below would read past the tables, so such a position scores 0.
     if (p.square_of[White][0] == OffBoard || p.square_of[Black][0] == OffBoard) return 0;
@@ -247,14 +246,14 @@ int evaluate_position() {
     if (total == single_pawn) return kpk_evaluate();
     if (total == two_minors && ms == mo) return 0;
 
-    prepare_eval_work();
+    prepare_eval_work(p);
     const EvalWork& w = eval_work;
     // Two minors against a bare king cannot force mate unless they are bishops.
     if (total == two_minors && (w.piece_count[White][Knight] || w.piece_count[Black][Knight]))
         return 0;
 
-    const int ps = position.phase[s];
-    const int po = position.phase[o];
+    const int ps = eval_work.position->phase[s];
+    const int po = eval_work.position->phase[o];
     const int king_activity = weight(personality.king_activity);
     if (w.piece_count[White][Pawn] || w.piece_count[Black][Pawn]) {
         evaluate_pawns();
@@ -300,4 +299,8 @@ int evaluate_position() {
 
 }  // namespace
 
-int evaluate() { return std::clamp(evaluate_position(), -max_evaluation, max_evaluation); }
+int evaluate(const Position& p) {
+    // The trivial endings read the position before the work area is prepared.
+    eval_work.position = &p;
+    return std::clamp(evaluate_position(p), -max_evaluation, max_evaluation);
+}

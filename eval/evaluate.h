@@ -1,8 +1,11 @@
 // Static evaluation, positive when the side to move stands better.
 #pragma once
 
-int evaluate();
+#include "board/position.h"
 
-// The counting and reset stages of evaluate(): counts the pieces into the work
-// area and resets every per-call field. Lets a single evaluator be run alone.
-void prepare_eval_work();
+int evaluate(const Position& p);
+
+// The counting and reset stages of evaluate(): makes p the position of the
+// work area, counts its pieces and resets every per-call field. Lets a single
+// evaluator be run alone.
+void prepare_eval_work(const Position& p);

@@ -23,14 +23,14 @@ inline int forward_step(Colour x) { return x == White ? -16 : 16; }
 // the pawn cannot move out of the line.
 inline bool pawn_blocked(Colour x, Square t) {
     const Square front = t + forward_step(x);
-    return on_board(front) && position.board[front].colour == (x ^ 1);
+    return on_board(front) && eval_work.position->board[front].colour == (x ^ 1);
 }
 
 // The queen's and rook's walk; they differ only in how defended enemy pieces
 // on the way count.
 template <bool rook>
 int walk_major_line(Colour x, Square sq, int step) {
-    const Position& p = position;
+    const Position& p = *eval_work.position;
     const Colour y = x ^ 1;
     const Square enemy_king = p.square_of[y][0];
     // y's own pieces other than its king, as attackers of a square.
@@ -128,21 +128,21 @@ constexpr LineSteps line_steps = make_line_steps();
 }  // namespace
 
 int queen_line(Colour x, Square sq) {
-    const int i = position.square_of[x ^ 1][0] - sq + 119;
+    const int i = eval_work.position->square_of[x ^ 1][0] - sq + 119;
     const int step = line_steps.queen[i];
     if (step == 0 || !(line_steps.reach[i] & 1)) return 0;
     return walk_major_line<false>(x, sq, step);
 }
 
 int rook_line(Colour x, Square sq) {
-    const int i = position.square_of[x ^ 1][0] - sq + 119;
+    const int i = eval_work.position->square_of[x ^ 1][0] - sq + 119;
     const int step = line_steps.rook[i];
     if (step == 0 || !(line_steps.reach[i] & 2)) return 0;
     return walk_major_line<true>(x, sq, step);
 }
 
 int bishop_line(Colour x, Square sq) {
-    const Position& p = position;
+    const Position& p = *eval_work.position;
     const Colour y = x ^ 1;
     const Square enemy_king = p.square_of[y][0];
     const int i = enemy_king - sq + 119;

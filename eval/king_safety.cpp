@@ -59,7 +59,7 @@ constexpr int max_danger = 255;
 }  // namespace
 
 int king_danger(Colour x) {
-    const Position& p = position;
+    const Position& p = *eval_work.position;
     const EvalWork& w = eval_work;
     const Personality& pers = personality;
     const int open = weight(pers.shelter_open);
@@ -132,7 +132,7 @@ int king_danger(Colour x) {
         }
     }
 
-    const int scale = king_safety_scale[std::min(position.phase[y], max_scaled_phase)];
+    const int scale = king_safety_scale[std::min(eval_work.position->phase[y], max_scaled_phase)];
     danger = ((danger + storm) * scale) / full_scale;
 
     if (flight == 0)

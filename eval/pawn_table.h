@@ -1,10 +1,12 @@
-// One slot of the pawn hash table: the cached pawn-structure result of one
-// pawn placement and side to move. The sums are kept in 16 bits (every
-// realistic value fits) so that an entry is 16 bytes.
+// The pawn hash table: one entry per slot, indexed by the pawn key masked to a
+// power-of-two size, no buckets.
 #pragma once
 
 #include <cstdint>
 
+// One slot: the cached pawn-structure result of one pawn placement and side
+// to move. The sums are kept in 16 bits (every realistic value fits) so that
+// an entry is 16 bytes.
 struct PawnEntry {
     uint32_t key = 0;           // pawn_key of the structure stored here
     int16_t penalty_white = 0;  // White's pawn weaknesses plus Black's pawn square values
@@ -16,3 +18,26 @@ struct PawnEntry {
     uint8_t spare[2] = {0, 0};  // pads the entry to 16 bytes
 };
 static_assert(sizeof(PawnEntry) == 16);
+
+constexpr uint32_t DefaultPawnMask = 0xFFFF;
+
+// The pawn table owns its array of mask + 1 entries (never null).
+struct PawnTable {
+    PawnEntry* entries = nullptr;
+    uint32_t mask = 0;
+
+    PawnTable();
+    ~PawnTable();
+    PawnTable(const PawnTable&) = delete;
+    PawnTable& operator=(const PawnTable&) = delete;
+};
+
+extern PawnTable pawn_table;
+
+// Replaces the table by one of requested_mask + 1 entries, cleared. A mask
+// that is not 2^k - 1 is reported and the default size used instead; when
+// memory runs short a smaller table is taken and that is reported.
+void pawn_resize(uint32_t requested_mask);
+void pawn_clear();
+// The slot a pawn key maps to.
+inline PawnEntry& pawn_slot(uint32_t pawn_key) { return pawn_table.entries[pawn_key & pawn_table.mask]; }

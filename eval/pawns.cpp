@@ -6,8 +6,8 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "eval/eval_work.h"
+#include "eval/pawn_table.h"
 #include "eval/weight.h"
-#include "search/hash_table.h"
 #include "core/personality.h"
 
 uint32_t pawn_key = 0;
@@ -26,13 +26,13 @@ constexpr int unstoppable_passer = 30;
 constexpr int passer_scale = 136;
 
 inline bool holds(Square sq, Colour c, PieceType t) {
-    const SquareInfo& s = position.board[sq];
+    const SquareInfo& s = eval_work.position->board[sq];
     return s.colour == c && s.type == t;
 }
 
 // Attack set of a square, empty off the board (a pawn set up on its first or
 // last rank would otherwise send the look-ups past the arrays).
-inline AttackSet attacks_at(Square sq) { return on_board(sq) ? position.attacks[sq] : 0; }
+inline AttackSet attacks_at(Square sq) { return on_board(sq) ? eval_work.position->attacks[sq] : 0; }
 
 struct PawnSums {
     int penalty[2] = {0, 0};
@@ -57,12 +57,12 @@ void score_white_pawn(Square sq, PawnSums& sums) {
         weakness = weight(pers.isolated_pawn);
     } else {
         weakness = missing * weight(pers.half_isolated_pawn);
-        if ((position.attacks[sq] & own) == 0) weakness += weight(pers.unsupported_pawn);
+        if ((eval_work.position->attacks[sq] & own) == 0) weakness += weight(pers.unsupported_pawn);
         if (w.white_front[i] < r) weakness += weight(pers.doubled_pawn);
         const Square ahead = sq - 16;
         if (on_board(ahead) &&
             (holds(ahead, Black, Pawn) ||
-             ((position.attacks[ahead] & own) == 0 && (position.attacks[ahead] & enemy) != 0)))
+             ((eval_work.position->attacks[ahead] & own) == 0 && (eval_work.position->attacks[ahead] & enemy) != 0)))
             weakness += weight(pers.backward_pawn);
     }
     sums.penalty[White] += weakness;
@@ -75,8 +75,8 @@ void score_white_pawn(Square sq, PawnSums& sums) {
         if (free == 2) {
             value = passed_value[k];
             sums.files[White] |= static_cast<uint8_t>(0x80 >> f);
-            if ((position.attacks[sq] & own) || (attacks_at(sq - 16) & own) ||
-                (r > 1 && (position.attacks[sq - 32] & own)))
+            if ((eval_work.position->attacks[sq] & own) || (attacks_at(sq - 16) & own) ||
+                (r > 1 && (eval_work.position->attacks[sq - 32] & own)))
                 value += passed_support[k];
         } else {
             value = candidate_value[k] * free;
@@ -102,12 +102,12 @@ void score_black_pawn(Square sq, PawnSums& sums) {
         weakness = weight(pers.isolated_pawn);
     } else {
         weakness = missing * weight(pers.half_isolated_pawn);
-        if ((position.attacks[sq] & own) == 0) weakness += weight(pers.unsupported_pawn);
+        if ((eval_work.position->attacks[sq] & own) == 0) weakness += weight(pers.unsupported_pawn);
         if (r < w.black_front[i]) weakness += weight(pers.doubled_pawn);
         const Square ahead = sq + 16;
         if (on_board(ahead) &&
             (holds(ahead, White, Pawn) ||
-             ((position.attacks[ahead] & own) == 0 && (position.attacks[ahead] & enemy) != 0)))
+             ((eval_work.position->attacks[ahead] & own) == 0 && (eval_work.position->attacks[ahead] & enemy) != 0)))
             weakness += weight(pers.backward_pawn);
     }
     sums.penalty[Black] += weakness;
@@ -119,8 +119,8 @@ void score_black_pawn(Square sq, PawnSums& sums) {
         if (free == 2) {
             value = passed_value[k];
             sums.files[Black] |= static_cast<uint8_t>(0x80 >> f);
-            if ((position.attacks[sq] & own) || (attacks_at(sq + 16) & own) ||
-                (r < 6 && (position.attacks[sq + 32] & own)))
+            if ((eval_work.position->attacks[sq] & own) || (attacks_at(sq + 16) & own) ||
+                (r < 6 && (eval_work.position->attacks[sq + 32] & own)))
                 value += passed_support[k];
         } else {
             value = candidate_value[k] * free;
@@ -147,7 +147,7 @@ void evaluate_pawns() {
     // Per-file tables and key, on every call: the other evaluators read the tables.
     uint32_t key = 0;
     for (uint32_t set = white_slots; set; set &= set - 1) {
-        const Square sq = position.square_of[White][bit_index(set)];
+        const Square sq = eval_work.position->square_of[White][bit_index(set)];
         key ^= static_cast<uint32_t>(zobrist_piece[White][Pawn][sq]);
         const int i = file_of(sq) + 1;
         const int r = row_of(sq);
@@ -155,23 +155,23 @@ void evaluate_pawns() {
         w.white_front[i] = std::min(w.white_front[i], r);
     }
     for (uint32_t set = black_slots; set; set &= set - 1) {
-        const Square sq = position.square_of[Black][bit_index(set)];
+        const Square sq = eval_work.position->square_of[Black][bit_index(set)];
         key ^= static_cast<uint32_t>(zobrist_piece[Black][Pawn][sq]);
         const int i = file_of(sq) + 1;
         const int r = row_of(sq);
         w.black_rear[i] = std::min(w.black_rear[i], r);
         w.black_front[i] = std::max(w.black_front[i], r);
     }
-    if (position.side_to_move == Black) key = ~key;
+    if (eval_work.position->side_to_move == Black) key = ~key;
     pawn_key = key;
 
     PawnEntry& entry = pawn_slot(key);
     if (entry.key != key) {
         PawnSums sums;
         for (uint32_t set = white_slots; set; set &= set - 1)
-            score_white_pawn(position.square_of[White][bit_index(set)], sums);
+            score_white_pawn(eval_work.position->square_of[White][bit_index(set)], sums);
         for (uint32_t set = black_slots; set; set &= set - 1)
-            score_black_pawn(position.square_of[Black][bit_index(set)], sums);
+            score_black_pawn(eval_work.position->square_of[Black][bit_index(set)], sums);
         entry.key = key;
         entry.penalty_white = cached_sum(sums.penalty[White]);
         entry.penalty_black = cached_sum(sums.penalty[Black]);
@@ -191,8 +191,8 @@ void evaluate_pawns() {
 
 void evaluate_passers() {
     EvalWork& w = eval_work;
-    const Position& p = position;
-    const int s = position.side_to_move;
+    const Position& p = *eval_work.position;
+    const int s = eval_work.position->side_to_move;
     const int rook_behind = weight(personality.rook_behind_passer);
     const Square white_king = p.square_of[White][0];
     const Square black_king = p.square_of[Black][0];
@@ -233,6 +233,6 @@ void evaluate_passers() {
         w.bonus[Black] += value;
     }
 
-    w.bonus[White] -= (position.phase[Black] * w.bonus[White]) / passer_scale;
-    w.bonus[Black] -= (position.phase[White] * w.bonus[Black]) / passer_scale;
+    w.bonus[White] -= (eval_work.position->phase[Black] * w.bonus[White]) / passer_scale;
+    w.bonus[Black] -= (eval_work.position->phase[White] * w.bonus[Black]) / passer_scale;
 }

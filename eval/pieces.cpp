@@ -112,7 +112,7 @@ void record_threat(Colour x, int value, SideTally& tally) {
 
 // True when no ray from the queen reaches a square the opponent does not attack.
 bool queen_is_trapped(Colour x, Square sq) {
-    const Position& p = position;
+    const Position& p = *eval_work.position;
     for (int n = 0; n < 8; ++n) {
         for (Square t = sq + directions[n]; on_board(t); t += directions[n]) {
             if (p.board[t].colour == x) break;
@@ -138,7 +138,7 @@ bool queen_is_trapped(Colour x, Square sq) {
                                  : r >= w.white_rear[i - 1] && r >= w.white_rear[i + 1];
     if (!safe) return;
     int credit = value;
-    if (position.attacks[sq] & w.piece_set[x][Pawn]) credit += value / 2;
+    if (eval_work.position->attacks[sq] & w.piece_set[x][Pawn]) credit += value / 2;
     w.penalty[x ^ 1] += credit;
 }
 
@@ -156,7 +156,7 @@ struct SideView {
 template <PieceType T>
 [[gnu::always_inline]] inline void score_piece(const SideView& v, Square sq, SideTally& tally) {
     EvalWork& w = eval_work;
-    const Position& p = position;
+    const Position& p = *eval_work.position;
     const Personality& pers = personality;
     const Colour x = v.x, y = v.y;
     const AttackSet a = p.attacks[sq];
@@ -264,7 +264,7 @@ template <PieceType T>
 // Every piece of one type: the slots the work area counted for it.
 template <PieceType T>
 void score_pieces(const SideView& v, SideTally& tally) {
-    const int32_t* squares = position.square_of[v.x];
+    const int32_t* squares = eval_work.position->square_of[v.x];
     const int shift = 16 * v.x;
     for (AttackSet set = eval_work.piece_set[v.x][T] >> shift; set; set &= set - 1)
         score_piece<T>(v, squares[bit_index(set)], tally);
@@ -276,7 +276,7 @@ void score_pieces(const SideView& v, SideTally& tally) {
 // exactly the slots 1..15 with a queen, rook, bishop, knight or pawn).
 void evaluate_side(Colour x, SideTally& tally) {
     EvalWork& w = eval_work;
-    const Position& p = position;
+    const Position& p = *eval_work.position;
     const Personality& pers = personality;
     const Colour y = x ^ 1;
     const SideView v{x,
@@ -316,7 +316,7 @@ void evaluate_side(Colour x, SideTally& tally) {
 void evaluate_pieces() {
     EvalWork& w = eval_work;
     const Personality& pers = personality;
-    const Colour s = position.side_to_move;
+    const Colour s = eval_work.position->side_to_move;
     SideTally tally[2];
     w.king_attack[White] = w.king_attack[Black] = 0;
 

@@ -1,8 +1,8 @@
 #include "interface/bench_signature.h"
 
 #include "board/position.h"
-#include "interface/command_loop.h"
 #include "board/fen.h"
+#include "interface/game.h"
 #include "search/control.h"
 #include "search/hash_table.h"
 #include "search/think.h"
@@ -10,7 +10,7 @@
 namespace {
 // Openings, middlegames and endings of every kind, both sides to move.
 constexpr const char* positions_table[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+    StartFen,
     "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq -",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
     "rnbqkb1r/1p2pppp/p2p1n2/8/3NP3/2N5/PPP2PPP/R1BQKB1R w KQkq -",
@@ -50,18 +50,18 @@ BenchFigures bench_signature(int depth, int positions) {
     const uint32_t saved_mask = trans_table.mask;
     const bool saved_quiet = quiet_search;
     const bool saved_poll = poll_input;
-    const int32_t saved_say = say_mode;
+    const SayMode saved_say = say_mode;
     quiet_search = true;
     poll_input = false;
-    say_mode = 0;
+    say_mode = SayQuiet;
     tt_resize(BenchTableMask);
 
     BenchFigures figures;
     const int64_t start = read_clock();
     for (int i = 0; i < positions; ++i) {
-        read_fen(position, positions_table[i]);
-        think(Unlimited, 0, depth - 1, nullptr);
-        figures.nodes += static_cast<uint64_t>(search_stats.nodes + search_stats.qnodes);
+        start_position(game.position, game.worker, positions_table[i]);
+        think(game.worker, game.position, Unlimited, 0, depth - 1, nullptr);
+        figures.nodes += static_cast<uint64_t>(game.worker.search_stats.nodes + game.worker.search_stats.qnodes);
     }
     figures.elapsed = read_clock() - start;
 

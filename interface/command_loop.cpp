@@ -9,25 +9,26 @@
 #include <cstring>
 #include <string>
 
-#include "board/position.h"
 #include "board/display.h"
 #include "board/fen.h"
 #include "board/fen_check.h"
+#include "eval/pawn_table.h"
 #include "interface/eval_suite.h"
+#include "interface/game.h"
 #include "interface/game_commands.h"
 #include "interface/protocol.h"
-#include "interface/time_control.h"
-#include "search/hash_table.h"
 #include "interface/search_commands.h"
-#include "interface/test_suite.h"
 #include "interface/self_play.h"
+#include "interface/test_suite.h"
+#include "interface/time_control.h"
+#include "search/control.h"
+#include "search/hash_table.h"
 
-int32_t engine_side = 2;
+int32_t engine_side = EngineNeither;
 int32_t book_enabled = 1;
 int32_t post_mode = 1;
 Move chosen_move;
 int32_t numeric_argument = 0;
-int32_t say_mode = 0;
 
 char input_line[InputLineSize];
 char argument_text[ArgumentTextSize];
@@ -37,7 +38,6 @@ char setboard_ep[SetboardFieldSize];
 
 namespace {
 
-constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 constexpr int MinHashKbytes = 16;
 constexpr int MaxHashKbytes = 262144;
 constexpr int BytesPerEntry = 16;
@@ -86,26 +86,26 @@ constexpr const char* help_lines[] = {
     "",
 };
 
-void command_help(const CommandLine&) {
+void handle_help(const CommandLine&) {
     for (const char* line : help_lines) {
         if (*line == '\0') break;
         std::printf("%s\n", line);
     }
 }
 
-void command_quit(const CommandLine&) { end_process(); }
-void command_bye(const CommandLine&) { loop_running = false; }
-void command_post(const CommandLine&) { post_mode = 1; }
-void command_nopost(const CommandLine&) { post_mode = 0; }
-void command_say(const CommandLine&) { say_mode = 2; }
-void command_nosay(const CommandLine&) { say_mode = 0; }
-void command_book(const CommandLine&) { book_enabled = 1; }
-void command_nobook(const CommandLine&) { book_enabled = 0; }
-void command_accepted(const CommandLine&) {}  // computer, hard, easy, random
+void handle_quit(const CommandLine&) { end_process(); }
+void handle_bye(const CommandLine&) { loop_running = false; }
+void handle_post(const CommandLine&) { post_mode = 1; }
+void handle_nopost(const CommandLine&) { post_mode = 0; }
+void handle_say(const CommandLine&) { say_mode = SayBoardAndReport; }
+void handle_nosay(const CommandLine&) { say_mode = SayQuiet; }
+void handle_book(const CommandLine&) { book_enabled = 1; }
+void handle_nobook(const CommandLine&) { book_enabled = 0; }
+void handle_accepted(const CommandLine&) {}  // computer, hard, easy, random
 
 // Fields the line leaves out keep the previous setboard's values; a position
 // the engine cannot hold is refused and nothing changes.
-void command_setboard(const CommandLine& cmd) {
+void handle_setboard(const CommandLine& cmd) {
     const size_t n = cmd.words.size();
     if (n > 1) copy_bounded(argument_text, ArgumentTextSize, cmd.words[1]);
     if (n > 2) copy_bounded(setboard_side, SetboardFieldSize, cmd.words[2]);
@@ -114,26 +114,30 @@ void command_setboard(const CommandLine& cmd) {
     const std::string fen = std::string(argument_text) + " " + setboard_side + " " +
                             setboard_castling + " " + setboard_ep;
     std::string cleaned;
-    if (!fen_is_in_model(fen.c_str(), cleaned)) {
+    if (!fen_is_in_model(fen.c_str(), cleaned, game.position.side_to_move)) {
         std::printf("tellusererror Illegal position\n");
         return;
     }
-    read_fen(position, cleaned.c_str());
+    start_position(game.position, game.worker, cleaned.c_str());
 }
 
-void command_fen(const CommandLine&) {
-    write_fen(position, argument_text);
+void handle_fen(const CommandLine&) {
+    static_assert(ArgumentTextSize >= FenTextSize);
+    write_fen(game.position, argument_text);
     std::printf("%s\n", argument_text);
 }
 
-void command_flip(const CommandLine&) { flip_position(position); }
-void command_display(const CommandLine&) { display_board(position); }
+void handle_flip(const CommandLine&) {
+    flip_position(game.position);
+    restart_tables(game.position, game.worker);
+}
+void handle_display(const CommandLine&) { display_board(game.position); }
 
-void command_zobrist(const CommandLine&) {
-    std::printf("%llu\n", static_cast<unsigned long long>(position.hash_key));
+void handle_zobrist(const CommandLine&) {
+    std::printf("%llu\n", static_cast<unsigned long long>(game.position.hash_key));
 }
 
-void command_phist(const CommandLine&) { ::command_phist(); }
+void handle_phist(const CommandLine&) { command_phist(); }
 
 // Kilobytes to an entry mask: the largest power of two of 16-byte entries
 // that fits, less one. 0 when the size is out of range (after the message).
@@ -150,14 +154,14 @@ bool hash_mask_from_kbytes(const CommandLine& cmd, uint32_t& mask) {
     return true;
 }
 
-void command_hash(const CommandLine& cmd) {
+void handle_hash(const CommandLine& cmd) {
     uint32_t mask = 0;
     if (!hash_mask_from_kbytes(cmd, mask)) return;
     std::printf("main hash set to %d entries\n", static_cast<int>(mask));
     tt_resize(mask);
 }
 
-void command_phash(const CommandLine& cmd) {
+void handle_phash(const CommandLine& cmd) {
     uint32_t mask = 0;
     if (!hash_mask_from_kbytes(cmd, mask)) return;
     std::printf("pawn hash set to %d entries\n", static_cast<int>(mask));
@@ -165,56 +169,58 @@ void command_phash(const CommandLine& cmd) {
 }
 
 // ---- Commands served by other modules --------------------------------------
+// Each handler hands the line, or the part of it the module reads, to the
+// command of that name in its module.
 
-void command_analyze(const CommandLine&) { chosen_move = ::command_analyze(); }
-void command_xboard(const CommandLine&) { ::command_xboard(); }
-void command_protover(const CommandLine& cmd) { ::command_protover(cmd.text); }
-void command_new(const CommandLine&) { ::command_new(); }
-void command_exit(const CommandLine&) {
+void handle_analyze(const CommandLine&) { chosen_move = command_analyze(); }
+void handle_xboard(const CommandLine&) { command_xboard(); }
+void handle_protover(const CommandLine& cmd) { command_protover(cmd.text); }
+void handle_new(const CommandLine&) { command_new(); }
+void handle_exit(const CommandLine&) {
     if (exit_ends_process()) end_process();
 }
-void command_force(const CommandLine&) { ::command_force(); }
-void command_white(const CommandLine&) { ::command_white(); }
-void command_black(const CommandLine&) { ::command_black(); }
-void command_st(const CommandLine& cmd) { ::command_st(cmd.text); }
-void command_level(const CommandLine& cmd) { ::command_level(cmd.text); }
-void command_sd(const CommandLine& cmd) { ::command_sd(cmd.text); }
-void command_time(const CommandLine& cmd) { ::command_time(cmd.text); }
-void command_otim(const CommandLine& cmd) { ::command_otim(cmd.text); }
-void command_go(const CommandLine&) { ::command_go(); }
-void command_hint(const CommandLine&) { chosen_move = ::command_hint(); }
-void command_undo(const CommandLine&) { ::command_undo(); }
-void command_remove(const CommandLine&) { ::command_remove(); }
-void command_eval(const CommandLine&) { ::command_eval(); }
-void command_list(const CommandLine&) { ::command_list(); }
-void command_perft(const CommandLine& cmd) {
+void handle_force(const CommandLine&) { command_force(); }
+void handle_white(const CommandLine&) { command_white(); }
+void handle_black(const CommandLine&) { command_black(); }
+void handle_st(const CommandLine& cmd) { command_st(cmd.text); }
+void handle_level(const CommandLine& cmd) { command_level(cmd.text); }
+void handle_sd(const CommandLine& cmd) { command_sd(cmd.text); }
+void handle_time(const CommandLine& cmd) { command_time(cmd.text); }
+void handle_otim(const CommandLine& cmd) { command_otim(cmd.text); }
+void handle_go(const CommandLine&) { command_go(); }
+void handle_hint(const CommandLine&) { chosen_move = command_hint(); }
+void handle_undo(const CommandLine&) { command_undo(); }
+void handle_remove(const CommandLine&) { command_remove(); }
+void handle_eval(const CommandLine&) { command_eval(); }
+void handle_list(const CommandLine&) { command_list(); }
+void handle_perft(const CommandLine& cmd) {
     read_numeric_argument(cmd);
-    ::command_perft(numeric_argument);
+    command_perft(numeric_argument);
 }
-void command_search(const CommandLine& cmd) {
+void handle_search(const CommandLine& cmd) {
     read_numeric_argument(cmd);
-    ::command_search(numeric_argument);
+    command_search(numeric_argument);
 }
-void command_runsuite(const CommandLine& cmd) { ::command_runsuite(cmd.text); }
-void command_evalsuite(const CommandLine& cmd) {
+void handle_runsuite(const CommandLine& cmd) { command_runsuite(cmd.text); }
+void handle_evalsuite(const CommandLine& cmd) {
     // The text after the command word.
     const char* p = cmd.text;
     while (*p == ' ' || *p == '\t') ++p;
     while (*p != '\0' && !is_blank(*p)) ++p;
-    ::command_evalsuite(p);
+    command_evalsuite(p);
 }
-void command_play(const CommandLine& cmd) {
+void handle_play(const CommandLine& cmd) {
     read_numeric_argument(cmd);
     if (numeric_argument >= 1 && numeric_argument <= 255) self_play(numeric_argument);
 }
 
 // A line in coordinate notation: match it against the generated moves and
 // play it, or report it as illegal and stop the engine.
-void command_typed_move(const CommandLine& cmd) {
+void handle_typed_move(const CommandLine& cmd) {
     if (try_user_move(cmd.text))
         count_move();
     else
-        engine_side = 2;
+        engine_side = EngineNeither;
 }
 
 // ---- Dispatch ---------------------------------------------------------------
@@ -226,26 +232,26 @@ struct Command {
 
 // Compared in this order; the first equal word wins.
 constexpr Command commands[] = {
-    {"analyze", command_analyze},   {"xboard", command_xboard},   {"protover", command_protover},
-    {"new", command_new},           {"quit", command_quit},       {"exit", command_exit},
-    {"force", command_force},       {"white", command_white},     {"black", command_black},
-    {"st", command_st},             {"level", command_level},     {"sd", command_sd},
-    {"help", command_help},         {"time", command_time},       {"otim", command_otim},
-    {"go", command_go},             {"hint", command_hint},       {"undo", command_undo},
-    {"remove", command_remove},     {"post", command_post},       {"nopost", command_nopost},
-    {"say", command_say},           {"nosay", command_nosay},     {"book", command_book},
-    {"nobook", command_nobook},     {"setboard", command_setboard}, {"fen", command_fen},
-    {"flip", command_flip},         {"eval", command_eval},       {"list", command_list},
-    {"perft", command_perft},       {"search", command_search},   {"runsuite", command_runsuite},
-    {"evalsuite", command_evalsuite}, {"display", command_display}, {"zobrist", command_zobrist},
-    {"bye", command_bye},           {"hash", command_hash},       {"phash", command_phash},
-    {"computer", command_accepted}, {"hard", command_accepted},   {"easy", command_accepted},
-    {"random", command_accepted},   {"play", command_play},       {"phist", command_phist},
+    {"analyze", handle_analyze},   {"xboard", handle_xboard},   {"protover", handle_protover},
+    {"new", handle_new},           {"quit", handle_quit},       {"exit", handle_exit},
+    {"force", handle_force},       {"white", handle_white},     {"black", handle_black},
+    {"st", handle_st},             {"level", handle_level},     {"sd", handle_sd},
+    {"help", handle_help},         {"time", handle_time},       {"otim", handle_otim},
+    {"go", handle_go},             {"hint", handle_hint},       {"undo", handle_undo},
+    {"remove", handle_remove},     {"post", handle_post},       {"nopost", handle_nopost},
+    {"say", handle_say},           {"nosay", handle_nosay},     {"book", handle_book},
+    {"nobook", handle_nobook},     {"setboard", handle_setboard}, {"fen", handle_fen},
+    {"flip", handle_flip},         {"eval", handle_eval},       {"list", handle_list},
+    {"perft", handle_perft},       {"search", handle_search},   {"runsuite", handle_runsuite},
+    {"evalsuite", handle_evalsuite}, {"display", handle_display}, {"zobrist", handle_zobrist},
+    {"bye", handle_bye},           {"hash", handle_hash},       {"phash", handle_phash},
+    {"computer", handle_accepted}, {"hard", handle_accepted},   {"easy", handle_accepted},
+    {"random", handle_accepted},   {"play", handle_play},       {"phist", handle_phist},
 };
 
 void reset_loop_state() {
     reset_time_control();
-    engine_side = 2;
+    engine_side = EngineNeither;
     book_enabled = 1;
     chosen_move = Move{};
     numeric_argument = 0;
@@ -308,7 +314,7 @@ bool dispatch_line(const char* line) {
             return loop_running;
         }
     }
-    if (looks_like_move(line)) command_typed_move(cmd);
+    if (looks_like_move(line)) handle_typed_move(cmd);
     else unknown_command();
     return true;
 }
@@ -316,11 +322,11 @@ bool dispatch_line(const char* line) {
 void command_loop() {
     reset_loop_state();
     std::signal(SIGINT, SIG_IGN);  // an interface's interrupt must not stop the engine
-    read_fen(position, StartFen);
+    start_position(game.position, game.worker, StartFen);
     for (;;) {
         std::fflush(stdout);
-        if (say_mode != 0) display_board(position);
-        if (position.side_to_move == engine_side) {
+        if (say_mode != SayQuiet) display_board(game.position);
+        if (game.position.side_to_move == engine_side) {
             if (!engine_turn()) return;
             continue;
         }

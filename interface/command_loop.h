@@ -12,12 +12,15 @@
 // Loop state, set to its starting values when command_loop begins. The time
 // state (time_budget, opponent_time, depth_limit, level values,
 // moves_remaining) belongs to the time-control module.
-extern int32_t engine_side;        // 0 white, 1 black, 2 neither (force), 6 game over
+// Whom the engine plays: one side, neither (force mode), or nobody because
+// the game is over; a side's value is its colour, so the loop compares it
+// with the side to move.
+enum EngineSide : int32_t { EngineWhite = 0, EngineBlack = 1, EngineNeither = 2, GameOver = 6 };
+extern int32_t engine_side;        // an EngineSide
 extern int32_t book_enabled;       // 1: the opening book is consulted
 extern int32_t post_mode;          // 1 after "post", 0 after "nopost"; the search output is always printed
 extern Move chosen_move;           // last move written by the search or the move parser
 extern int32_t numeric_argument;   // shared by protover, hash, phash, play, search and perft
-extern int32_t say_mode;           // 0 quiet, 2 board drawn every turn plus extra search report
 
 constexpr int InputLineSize = 256;     // 255 characters and the terminating zero
 constexpr int ArgumentTextSize = 261;  // 260 characters and the terminating zero

@@ -8,7 +8,7 @@
 #include "eval/evaluate.h"
 #include "board/display.h"
 #include "board/fen.h"
-#include "movegen/history.h"
+#include "interface/game.h"
 #include "core/log.h"
 
 namespace {
@@ -82,13 +82,11 @@ int run_eval_suite(const char* name) {
             continue;
         }
         if (line[0] == '#') continue;
-        read_fen(position, line);
-        display_board(position);
-        // The history shifts stay as they are.
-        std::memset(history, 0, sizeof history);
+        start_position(game.position, game.worker, line);
+        display_board(game.position);
         std::printf("%s\n", line);
-        int value = evaluate();
-        if (position.side_to_move == Black) value = -value;
+        int value = evaluate(game.position);
+        if (game.position.side_to_move == Black) value = -value;
         std::fprintf(out, "%d\n", value);
     }
     std::fclose(in);
@@ -96,7 +94,7 @@ int run_eval_suite(const char* name) {
     return 1;
 }
 
-void command_eval() { std::printf("%d\n", evaluate()); }
+void command_eval() { std::printf("%d\n", evaluate(game.position)); }
 
 void command_evalsuite(const char* args) {
     char name[261] = "";

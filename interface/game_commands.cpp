@@ -6,25 +6,27 @@
 
 #include "board/make_move.h"
 #include "board/position.h"
-#include "movegen/notation.h"
+#include "board/queries.h"
+#include "interface/game.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
+#include "movegen/notation.h"
 #include "search/control.h"
+#include "search/perft.h"
 
-bool game_record_full() { return position.undo_count >= GameRecordLimit; }
+bool game_record_full() { return game.position.undo_count >= GameRecordLimit; }
 
 bool try_user_move(const char* line) {
     Move move;
-    if (parse_move(line, move)) {
+    if (parse_move(game.position, game.worker.move_stack, line, move)) {
         if (game_record_full()) {
             std::printf("%s", GameRecordFullMessage);
             return false;
         }
         // A move that leaves the own king attacked is as illegal as one
         // that names no move.
-        if (make_move(position, move)) {
-            position.ply = 1;
-            generate_moves();
+        if (make_move(game.position, move)) {
+            generate_game_moves(game.position, game.worker);
             return true;
         }
     }
@@ -33,12 +35,24 @@ bool try_user_move(const char* line) {
     return false;
 }
 
-void command_list() { list_moves(); }
+void command_list() {
+    Position& p = game.position;
+    MoveStack& s = game.worker.move_stack;
+    generate_moves(p, s, game.worker.history);
+    if (in_check(p)) filter_legal(p, s);
+    sort_moves(s, p.ply);
+    for (const Move* m = s.list_begin(p.ply); m < s.list_end_of(p.ply); ++m) {
+        print_move(p, s, *m);
+        std::printf(" %d\t", m->score);
+    }
+    std::printf("\n");
+}
 
 void command_perft(int depth) {
     const int64_t start = read_clock();
-    const uint64_t count = perft(depth);
-    search_stats.nodes = static_cast<int64_t>(count);
+    start_from(game.worker, game.position);
+    const uint64_t count = perft(game.worker, depth);
+    game.worker.search_stats.nodes = static_cast<int64_t>(count);
     const int64_t elapsed = read_clock() - start;
     // The rate takes a fresh reading; no elapsed unit divides by 1.
     const int64_t rate_elapsed = read_clock() - start;
@@ -47,24 +61,22 @@ void command_perft(int depth) {
 }
 
 void command_phist() {
-    for (int i = 1; i < position.undo_count; ++i) {
-        const UndoRecord& u = position.undo[i];
+    for (int i = 1; i < game.position.undo_count; ++i) {
+        const UndoRecord& u = game.position.undo[i];
         std::printf("%d\t%" PRIu64 "\t%d\t%d\t%d\n", i, static_cast<uint64_t>(u.key),
                     u.halfmove_clock, u.castling, u.ep_square);
     }
 }
 
 void command_undo() {
-    if (position.undo_count < 2) return;
-    unmake_move(position);
-    position.ply = 1;
-    generate_moves();
+    if (game.position.undo_count < 2) return;
+    unmake_move(game.position);
+    generate_game_moves(game.position, game.worker);
 }
 
 void command_remove() {
-    if (position.undo_count < 3) return;
-    unmake_move(position);
-    unmake_move(position);
-    position.ply = 1;
-    generate_moves();
+    if (game.position.undo_count < 3) return;
+    unmake_move(game.position);
+    unmake_move(game.position);
+    generate_game_moves(game.position, game.worker);
 }

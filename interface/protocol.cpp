@@ -8,20 +8,18 @@
 #include "book/book.h"
 #include "interface/command_loop.h"
 #include "board/fen.h"
+#include "interface/game.h"
 #include "interface/game_commands.h"
 #include "movegen/notation.h"
 #include "interface/time_control.h"
 #include "movegen/generate.h"
 #include "search/control.h"
-#include "interface/search_commands.h"
 #include "search/think.h"
 #include "core/log.h"
 
 bool xboard_received = false;
 
 namespace {
-
-constexpr const char* new_game_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
 
 // Scores of resignation and the draw offer, from the engine's point of view.
 constexpr int ResignScore = -700;
@@ -31,19 +29,18 @@ constexpr int DrawOfferMaxSwing = 11;
 constexpr int MatesAtOnce = 9999;
 
 void to_ply_one() {
-    position.ply = 1;
-    search_stats.max_ply = 1;
-    generate_moves();
+    game.worker.search_stats.max_ply = 1;
+    generate_game_moves(game.position, game.worker);
 }
 
 // The book's move, when it has one for this position. True when played.
 bool play_book_move() {
-    if (!book_enabled || !book_allowed(position)) return false;
+    if (!book_enabled || !book_allowed(game.position)) return false;
     char text[16];
-    book_move(text);
+    book_move(game.position, text);
     Move m;
-    if (text[0] == '\0' || !parse_move(text, m)) return false;
-    if (!make_move(position, m)) return false;
+    if (text[0] == '\0' || !parse_move(game.position, game.worker.move_stack, text, m)) return false;
+    if (!make_move(game.position, m)) return false;
     count_move();
     std::printf("move %s\n", text);
     std::fflush(stdout);
@@ -61,15 +58,6 @@ void announced_move_text(const Move& move, char* out) {
     out[5] = '\0';
 }
 
-bool third_repetition() {
-    const int n = position.undo_count;
-    int found = 0;
-    for (int i = n - 4; i >= n - position.halfmove_clock && i >= 1; i -= 2) {
-        if (position.undo[i].key == position.hash_key && ++found == 2) return true;
-    }
-    return false;
-}
-
 void command_xboard() {
     xboard_received = true;
     std::printf("feature done=0\n\n");
@@ -85,65 +73,64 @@ void command_protover(const char* line) {
 }
 
 void command_new() {
-    read_fen(position, new_game_fen);
-    generate_moves();
+    start_position(game.position, game.worker, StartFen);
     log_stream << "\n**** NEW GAME ****\n";
-    engine_side = 1;
+    engine_side = EngineBlack;
 }
 
-void command_force() { engine_side = 2; }
+void command_force() { engine_side = EngineNeither; }
 
 void command_white() {
-    if (position.side_to_move == Black) position.hash_key = ~position.hash_key;
-    position.side_to_move = White;
-    position.other_side = Black;
-    generate_moves();
-    engine_side = 1;
+    if (game.position.side_to_move == Black) game.position.hash_key = ~game.position.hash_key;
+    game.position.side_to_move = White;
+    game.position.other_side = Black;
+    generate_moves(game.position, game.worker.move_stack, game.worker.history);
+    engine_side = EngineBlack;
 }
 
 void command_black() {
-    if (position.side_to_move == White) position.hash_key = ~position.hash_key;
-    position.side_to_move = Black;
-    position.other_side = White;
-    generate_moves();
-    engine_side = 0;
+    if (game.position.side_to_move == White) game.position.hash_key = ~game.position.hash_key;
+    game.position.side_to_move = Black;
+    game.position.other_side = White;
+    generate_moves(game.position, game.worker.move_stack, game.worker.history);
+    engine_side = EngineWhite;
 }
 
-void command_go() { engine_side = position.side_to_move; }
+void command_go() { engine_side = game.position.side_to_move; }
 
 bool exit_ends_process() { return !xboard_received; }
 
 bool engine_turn() {
     if (play_book_move()) return true;
 
-    const TimeAllocation budget = allocate_time(position.side_to_move);
-    chosen_move = think(budget.regular, budget.extra, depth_limit, nullptr);
+    const TimeAllocation budget = allocate_time(game.position.side_to_move);
+    chosen_move = think(game.worker, game.position, budget.regular, budget.extra, depth_limit, nullptr);
 
     if (chosen_move.to == OffBoard) {
-        if (in_check(position))
-            std::printf(position.side_to_move == White ? "0-1 {Black mates}" : "1-0 {White mates}");
+        if (in_check(game.position))
+            std::printf(game.position.side_to_move == White ? "0-1 {Black mates}" : "1-0 {White mates}");
         else
             std::printf("1/2-1/2 {Stalemate}");
         std::printf("\n");
-        engine_side = 6;
+        engine_side = GameOver;
         return true;
     }
 
     const int v = chosen_move.score;
     const long long reserve = 10LL * moves_remaining;
     if (v < ResignScore && reserve < opponent_time) {
-        std::printf(position.side_to_move == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
-        engine_side = 6;
+        std::printf(game.position.side_to_move == White ? "0-1 {White resigns}\n" : "1-0 {Black resigns}\n");
+        engine_side = GameOver;
         return true;
     }
     if (game_record_full()) {
         std::fputs(GameRecordFullMessage, stdout);
-        engine_side = 6;
+        engine_side = GameOver;
         return true;
     }
     if (v >= ResignScore && v < DrawOfferCeiling && reserve < opponent_time &&
-        position.undo_count > DrawOfferMinRecords &&
-        score_swing(position, v) < DrawOfferMaxSwing) {
+        game.position.undo_count > DrawOfferMinRecords &&
+        score_swing(game.position, v) < DrawOfferMaxSwing) {
         std::printf("offer draw\n");
         std::fflush(stdout);
     }
@@ -153,7 +140,7 @@ bool engine_turn() {
     std::printf("move %s\n", text);
     std::fflush(stdout);
 
-    if (!make_move(position, chosen_move)) {
+    if (!make_move(game.position, chosen_move)) {
         std::printf("error - bad move from search ... aborting");
         std::fflush(stdout);
         log_stream << "bad move recieved from think()";
@@ -162,15 +149,15 @@ bool engine_turn() {
 
     bool game_over = true;
     if (v == MatesAtOnce)
-        std::printf(position.side_to_move == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
-    else if (position.halfmove_clock >= position.fifty_limit)
+        std::printf(game.position.side_to_move == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+    else if (game.position.halfmove_clock >= game.position.fifty_limit)
         std::printf("1/2-1/2 {Draw by 50 move rule}\n");
-    else if (third_repetition())
+    else if (third_repetition(game.position))
         std::printf("1/2-1/2 {Draw by repetition}\n");
     else
         game_over = false;
     if (game_over)
-        engine_side = 6;
+        engine_side = GameOver;
     else
         count_move();
     to_ply_one();

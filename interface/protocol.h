@@ -22,8 +22,6 @@ bool exit_ends_process();
 // handed back a move that make_move refused: the loop must end.
 bool engine_turn();
 
-// True when the position after the last move stands for the third time.
-bool third_repetition();
 // Writes the coordinate text of a move announced to a GUI: from, to and a
 // lower-case promotion letter, so the GUI's game and ours stay the same.
 void announced_move_text(const Move& move, char* out);

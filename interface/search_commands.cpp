@@ -5,6 +5,7 @@
 #include "board/position.h"
 #include "movegen/notation.h"
 #include "interface/time_control.h"
+#include "interface/game.h"
 #include "search/control.h"
 #include "search/node.h"
 #include "search/think.h"
@@ -15,16 +16,17 @@ constexpr int64_t SearchCommandLimit = 10000;
 }  // namespace
 
 void command_search(int depth) {
-    position.ply = 1;
+    game.position.ply = 1;
+    start_from(game.worker, game.position);
     stop_search = 0;
-    search_stats.max_ply = 0;
+    game.worker.search_stats.max_ply = 0;
     time_limit = read_clock() + SearchCommandLimit;
-    const int value = search_node(-Infinity, Infinity, depth, 0);
-    std::printf("%d\n%d\n", value, search_stats.max_ply);
+    const int value = search_node(game.worker, -Infinity, Infinity, depth, 0);
+    std::printf("%d\n%d\n", value, game.worker.search_stats.max_ply);
 }
 
 Move command_hint() {
-    const Move move = think(time_budget, 0, depth_limit, nullptr);
+    const Move move = think(game.worker, game.position, time_budget, 0, depth_limit, nullptr);
     if (move.to != OffBoard) {
         char text[5];
         coordinate_text(move, text);
@@ -33,4 +35,4 @@ Move command_hint() {
     return move;
 }
 
-Move command_analyze() { return think(time_budget, 0, depth_limit, nullptr); }
+Move command_analyze() { return think(game.worker, game.position, time_budget, 0, depth_limit, nullptr); }

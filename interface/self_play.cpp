@@ -13,11 +13,11 @@
 #include "board/fen.h"
 #include "movegen/notation.h"
 #include "movegen/generate.h"
+#include "interface/game.h"
 #include "search/think.h"
 
 namespace {
 
-constexpr const char* start_text = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
 constexpr int DecisiveScore = 600;
 constexpr int SelfPlayBudget = 6000;
 constexpr int SelfPlayDepthLimit = 1;
@@ -38,7 +38,7 @@ void write_tags(std::ostream& pgn) {
 
 const char* result_text(int v) {
     if (v == 0) return "=-=";
-    const bool white_wins = (v > 0) == (position.side_to_move == White);
+    const bool white_wins = (v > 0) == (game.position.side_to_move == White);
     return white_wins ? "1-0" : "0-1";
 }
 
@@ -54,8 +54,8 @@ void clear_screen() {
 
 void self_play(int games) {
     std::ofstream pgn("games.pgn", std::ios::out | std::ios::trunc);
-    for (int game = 0; game < games; ++game) {
-        read_fen(position, start_text);
+    for (int played = 0; played < games; ++played) {
+        start_position(game.position, game.worker, StartFen);
         write_tags(pgn);
         int b = 3;
         int z = 0;
@@ -63,13 +63,13 @@ void self_play(int games) {
         Move m;
         while (true) {
             clear_screen();
-            display_board(position);
+            display_board(game.position);
             bool from_book = false;
-            if (book_allowed(position)) {
+            if (book_allowed(game.position)) {
                 char text[16];
-                book_move(text);
+                book_move(game.position, text);
                 if (text[0] != '\0') {
-                    if (!parse_move(text, m)) {
+                    if (!parse_move(game.position, game.worker.move_stack, text, m)) {
                         std::printf("\aBad Book Move! %s\n", text);
                         return;
                     }
@@ -77,40 +77,39 @@ void self_play(int games) {
                     from_book = true;
                 }
             }
-            if (!from_book) m = think(SelfPlayBudget, 0, SelfPlayDepthLimit, nullptr);
+            if (!from_book) m = think(game.worker, game.position, SelfPlayBudget, 0, SelfPlayDepthLimit, nullptr);
             if (m.from == OffBoard || m.to == OffBoard) {
                 std::printf("\aBad move from think ");
-                print_move(m);
+                print_move(game.position, game.worker.move_stack, m);
                 std::fflush(stdout);
                 return;
             }
             v = m.score;
             if (v < -DecisiveScore || v > DecisiveScore) break;
-            if (position.undo_count >= 40) {
+            if (game.position.undo_count >= 40) {
                 if (v == 0) {
                     if (++z > MaxZeroScores) break;
                 } else {
                     z = 0;
                 }
-                if (score_swing(position, v) < MinSwing) {
+                if (score_swing(game.position, v) < MinSwing) {
                     v = 0;
                     break;
                 }
             }
             // The game record has room for the moves of a game only up to its limit.
-            if (position.undo_count >= GameRecordLimit - 1) {
+            if (game.position.undo_count >= GameRecordLimit - 1) {
                 v = 0;
                 break;
             }
             char text[16];
             if (b % 2 == 1) pgn << b / 2 << ". ";
-            move_to_text(m, text);
+            move_to_text(game.position, game.worker.move_stack, m, text);
             pgn << text << ' ';
             if (b % 8 == 2) pgn << '\n';
-            if (!make_move(position, m)) break;
+            if (!make_move(game.position, m)) break;
             // Every game position is a new root; ply must not climb with the game.
-            position.ply = 1;
-            generate_moves();
+            generate_game_moves(game.position, game.worker);
             ++b;
         }
         pgn << result_text(v) << "\n\n\n";

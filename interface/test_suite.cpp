@@ -12,8 +12,7 @@
 #include "movegen/notation.h"
 #include "interface/time_control.h"
 #include "search/control.h"
-#include "search/hash_table.h"
-#include "movegen/history.h"
+#include "interface/game.h"
 #include "search/think.h"
 
 namespace {
@@ -21,6 +20,8 @@ constexpr const char* SuitePrefix = ".\\tests\\";
 constexpr const char* RightFile = ".\\tests\\right.epd";
 constexpr const char* WrongFile = ".\\tests\\wrong.epd";
 constexpr int SuiteModeDepth = 60;
+// A path this long or longer cannot name a file there.
+constexpr size_t SuitePathLimit = 256;
 
 // Totals of one run; the node and fail-high totals start at 1 so that the
 // percentages are defined even for the smallest run.
@@ -65,24 +66,22 @@ bool split_line(std::string line, SuiteLine& out) {
 void search_position(const SuiteLine& entry, const std::string& fen, int64_t budget,
                      int depth_limit, SuiteTotals& totals, std::ofstream& right,
                      std::ofstream& wrong) {
-    tt_clear();
-    history_clear();
     ++totals.positions;
     std::printf("%d %s %s %s\n", totals.positions, entry.position.c_str(),
                 entry.best_moves.c_str(), entry.id.c_str());
     std::fflush(stdout);
 
-    read_fen(position, fen.c_str());
-    const Move answer = think(budget, 0, depth_limit, entry.best_moves.c_str());
-    totals.depth_sum += static_cast<float>(iteration);
-    totals.bf_sum += search_stats.branch_factor;
-    totals.knodes += search_stats.nodes / 1000;
-    totals.kqnodes += search_stats.qnodes / 1000;
-    totals.fail_highs += search_stats.fail_high;
-    totals.fail_high_firsts += search_stats.fail_high_first;
+    start_position(game.position, game.worker, fen.c_str());
+    const Move answer = think(game.worker, game.position, budget, 0, depth_limit, entry.best_moves.c_str());
+    totals.depth_sum += static_cast<float>(game.worker.iteration);
+    totals.bf_sum += game.worker.search_stats.branch_factor;
+    totals.knodes += game.worker.search_stats.nodes / 1000;
+    totals.kqnodes += game.worker.search_stats.qnodes / 1000;
+    totals.fail_highs += game.worker.search_stats.fail_high;
+    totals.fail_high_firsts += game.worker.search_stats.fail_high_first;
 
     char text[MoveTextSize] = "";
-    if (answer.to != OffBoard) move_to_text(answer, text);
+    if (answer.to != OffBoard) move_to_text(game.position, game.worker.move_stack, answer, text);
     std::printf("%s\n", text);
     std::fflush(stdout);
 
@@ -116,7 +115,7 @@ int run_test_suite(const char* path, int64_t budget, int depth_limit) {
         SuiteLine entry;
         if (!split_line(line, entry)) continue;
         std::string fen;
-        if (!fen_is_in_model(entry.position.c_str(), fen)) {
+        if (!fen_is_in_model(entry.position.c_str(), fen, game.position.side_to_move)) {
             std::printf("position outside the model, skipped: %s%s\n", entry.position.c_str(),
                         entry.id.c_str());
             std::fflush(stdout);
@@ -151,10 +150,9 @@ void command_runsuite(const char* line) {
     char word[256] = "";
     std::sscanf(line, " %*s %255s", word);
     const std::string path = std::string(SuitePrefix) + word + ".epd";
-    if (path.size() >= sizeof(text_buffer)) {
+    if (path.size() >= SuitePathLimit) {
         std::printf("couldnt open file!");
         return;
     }
-    std::memcpy(text_buffer, path.c_str(), path.size() + 1);
-    run_test_suite(text_buffer, time_budget, depth_limit);
+    run_test_suite(path.c_str(), time_budget, depth_limit);
 }

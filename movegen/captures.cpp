@@ -6,14 +6,15 @@
 
 #include "board/position.h"
 #include "board/display.h"
+#include "movegen/castling.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
 
 namespace {
 
 template <int Side>
-inline bool attacked(Square sq) {
-    return (position.attacks[sq] & enemy_bits[Side]) != 0;
+inline bool attacked(const Position& p, Square sq) {
+    return (p.attacks[sq] & enemy_bits[Side]) != 0;
 }
 
 inline bool is_victim(const SquareInfo& s, int side) {
@@ -54,12 +55,11 @@ constexpr int QueenSideOrder = 25;
 // lines. The enemy pieces are visited, their attackers taken from the word,
 // and the finds put back into the order of the piece-by-piece scan.
 template <int Side>
-void generate_all_captures() {
-    start_list();
-    ListWriter w;
+void generate_all_captures(const Position& p, MoveStack& s, const History& h) {
+    s.start_list(p.ply);
+    ListWriter w(p, s, h);
     constexpr int Other = Side ^ 1;
     constexpr int forward = Side == White ? -16 : 16;
-    const Position& p = position;
     const SquareInfo* board = p.board;
     const int32_t* squares = p.square_of[Side];
     Found found[MaxMovesPerPly];
@@ -75,38 +75,28 @@ void generate_all_captures() {
         if (sq & 0x88) continue;
         const int order = 32 * id;
         switch (board[sq].type) {
-            case King: {
-                // Castling exactly as the full generator has it.
-                constexpr Square home = Side == White ? 0x74 : 0x04;
-                constexpr int king_right = Side == White ? 1 : 4;
-                constexpr int queen_right = Side == White ? 2 : 8;
-                if (sq != home || (position.castling & (king_right | queen_right)) == 0 || attacked<Side>(sq)) break;
-                if ((position.castling & king_right) && board[sq + 1].type == Empty && board[sq + 2].type == Empty &&
-                    board[sq + 3].type == Rook && board[sq + 3].colour == Side && !attacked<Side>(sq + 1) &&
-                    !attacked<Side>(sq + 2))
-                    add(order + KingSideOrder, sq, sq + 2, CastleKingSide, CastleBonus, King);
-                if ((position.castling & queen_right) && board[sq - 1].type == Empty && board[sq - 2].type == Empty &&
-                    board[sq - 3].type == Empty && board[sq - 4].type == Rook && board[sq - 4].colour == Side &&
-                    !attacked<Side>(sq - 1) && !attacked<Side>(sq - 2))
-                    add(order + QueenSideOrder, sq, sq - 2, CastleQueenSide, CastleBonus, King);
+            case King:
+                castling_moves<Side>(p, sq, [&](int from, int to, int kind) {
+                    add(order + (kind == CastleKingSide ? KingSideOrder : QueenSideOrder), from, to, kind,
+                        CastleBonus, King);
+                });
                 break;
-            }
             case Pawn: {
                 const bool seventh = Side == White ? sq < 0x18 : sq > 0x5f;
                 if (seventh && on_board(sq + forward) && board[sq + forward].type == Empty)
                     add(order + PromoteStepOrder, sq, sq + forward, PromoteQueen, PromoteQueenBonus, Pawn);
-                const int ep = position.ep_square;
-                if (ep && (ep == sq + forward - 1 || ep == sq + forward + 1) && en_passant_usable(Side, ep))
+                const int ep = p.ep_square;
+                if (ep && (ep == sq + forward - 1 || ep == sq + forward + 1) && en_passant_usable(p, Side, ep))
                     add(order + EnPassantOrder, sq, ep, EnPassant,
-                        attacked<Side>(ep) ? EnPassantAttackedBonus : EnPassantBonus, Pawn);
+                        attacked<Side>(p, ep) ? EnPassantAttackedBonus : EnPassantBonus, Pawn);
                 break;
             }
             case Empty:
                 // A slot pointing at an empty square: the position is corrupt.
                 // Report it and go on; no key is awaited.
-                std::printf("ply:%d no %s piece to gencap moves for at %d ", position.ply,
+                std::printf("ply:%d no %s piece to gencap moves for at %d ", p.ply,
                             Side == White ? "white" : "black", sq);
-                display_board(position);
+                display_board(p);
                 std::fflush(stdout);
                 break;
             default: break;
@@ -122,7 +112,7 @@ void generate_all_captures() {
         const SquareInfo& victim = board[to];
         if (!is_victim(victim, Side)) continue;
         const int value = material_value[victim.type];
-        const bool defended = attacked<Side>(to);
+        const bool defended = attacked<Side>(p, to);
         for (AttackSet set = p.attacks[to] & own; set; set &= set - 1) {
             const int id = bit_index(set) - 16 * Side;
             const Square from = squares[id];
@@ -144,7 +134,7 @@ void generate_all_captures() {
                 case Rook:
                 case Bishop:
                 case Knight: {
-                    const int escape = CaptureBonus + (attacked<Side>(from) ? EscapeBonus[t] : 0);
+                    const int escape = CaptureBonus + (attacked<Side>(p, from) ? EscapeBonus[t] : 0);
                     add(order, from, to, Capture, escape + value - (defended ? AttackedTargetPenalty[t] : 0), t);
                     break;
                 }
@@ -166,9 +156,9 @@ void generate_all_captures() {
 
 }  // namespace
 
-void generate_captures() {
-    if (position.side_to_move == White)
-        generate_all_captures<White>();
+void generate_captures(const Position& p, MoveStack& s, const History& h) {
+    if (p.side_to_move == White)
+        generate_all_captures<White>(p, s, h);
     else
-        generate_all_captures<Black>();
+        generate_all_captures<Black>(p, s, h);
 }

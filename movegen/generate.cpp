@@ -4,11 +4,12 @@
 
 #include "board/position.h"
 #include "board/display.h"
+#include "movegen/castling.h"
 #include "movegen/move.h"
 
 namespace {
 
-// Squares fixed per colour: forward step, pawn rows, castling squares.
+// Squares fixed per colour: forward step, pawn rows.
 template <int Side>
 struct Sides {
     static constexpr int forward = Side == White ? -16 : 16;
@@ -17,65 +18,42 @@ struct Sides {
     static constexpr bool on_seventh(Square sq) { return Side == White ? sq < 0x18 : sq > 0x5f; }
     static constexpr bool on_home_row(Square sq) { return Side == White ? sq > 0x5f : sq < 0x18; }
     static constexpr bool advanced(Square sq) { return Side == White ? sq < 0x28 : sq > 0x4f; }
-    static constexpr Square king_home = Side == White ? 0x74 : 0x04;
-    static constexpr int king_side_right = Side == White ? 1 : 4;
-    static constexpr int queen_side_right = Side == White ? 2 : 8;
 };
 
 template <int Side>
-inline bool attacked(Square sq) {
-    return (position.attacks[sq] & enemy_bits[Side]) != 0;
-}
-
-// Castling: rights present, the king on its home square with the rook in the
-// corner, the squares between empty, and the king's start, transit and
-// destination squares unattacked (the b-file square may be attacked).
-template <int Side>
-inline void castling_moves(ListWriter& w, Square sq) {
-    using S = Sides<Side>;
-    if (sq != S::king_home || (position.castling & (S::king_side_right | S::queen_side_right)) == 0) return;
-    const SquareInfo* board = position.board;
-    if (attacked<Side>(sq)) return;
-    if ((position.castling & S::king_side_right) && board[sq + 1].type == Empty &&
-        board[sq + 2].type == Empty && board[sq + 3].type == Rook && board[sq + 3].colour == Side &&
-        !attacked<Side>(sq + 1) && !attacked<Side>(sq + 2))
-        w.add(sq, sq + 2, CastleKingSide, CastleBonus, King);
-    if ((position.castling & S::queen_side_right) && board[sq - 1].type == Empty &&
-        board[sq - 2].type == Empty && board[sq - 3].type == Empty &&
-        board[sq - 4].type == Rook && board[sq - 4].colour == Side && !attacked<Side>(sq - 1) &&
-        !attacked<Side>(sq - 2))
-        w.add(sq, sq - 2, CastleQueenSide, CastleBonus, King);
+inline bool attacked(const Position& p, Square sq) {
+    return (p.attacks[sq] & enemy_bits[Side]) != 0;
 }
 
 template <int Side>
-inline void king_moves(ListWriter& w, Square sq) {
-    const SquareInfo* board = position.board;
+inline void king_moves(const Position& p, ListWriter& w, Square sq) {
+    const SquareInfo* board = p.board;
     for (int d = 0; d < 8; ++d) {
         const int to = sq + directions[d];
-        if (!on_board(to) || attacked<Side>(to)) continue;
+        if (!on_board(to) || attacked<Side>(p, to)) continue;
         const SquareInfo& s = board[to];
         if (s.type == Empty)
             w.add(sq, to, Quiet, KingQuietBonus, King);
         else if (s.colour != Side && s.type != King)
             w.add(sq, to, Capture, CaptureBonus + material_value[s.type], King);
     }
-    castling_moves<Side>(w, sq);
+    castling_moves<Side>(p, sq, [&w](int from, int to, int kind) { w.add(from, to, kind, CastleBonus, King); });
 }
 
 // Queen, rook, bishop (sliding) and knight (one step per direction).
 template <int Side, PieceType T>
-inline void piece_moves(ListWriter& w, Square sq) {
+inline void piece_moves(const Position& p, ListWriter& w, Square sq) {
     constexpr int first = T == Rook ? 4 : T == Knight ? 8 : 0;
     constexpr int last = T == Bishop ? 4 : T == Knight ? 16 : 8;
     constexpr bool slides = T != Knight;
-    const SquareInfo* board = position.board;
-    const int escape = attacked<Side>(sq) ? EscapeBonus[T] : SafeBonus[T];
+    const SquareInfo* board = p.board;
+    const int escape = attacked<Side>(p, sq) ? EscapeBonus[T] : SafeBonus[T];
     const int attacked_bonus = escape - AttackedTargetPenalty[T];
     for (int d = first; d < last; ++d) {
         const int step = directions[d];
         for (int to = sq + step; on_board(to); to += step) {
             const SquareInfo& s = board[to];
-            const int bonus = attacked<Side>(to) ? attacked_bonus : escape;
+            const int bonus = attacked<Side>(p, to) ? attacked_bonus : escape;
             if (s.type == Empty) {
                 w.add(sq, to, Quiet, bonus, T);
             } else {
@@ -89,9 +67,9 @@ inline void piece_moves(ListWriter& w, Square sq) {
 }
 
 template <int Side>
-inline void pawn_moves(ListWriter& w, Square sq) {
+inline void pawn_moves(const Position& p, ListWriter& w, Square sq) {
     using S = Sides<Side>;
-    const SquareInfo* board = position.board;
+    const SquareInfo* board = p.board;
     const int rank_bonus = S::advanced(sq) ? PawnAdvancedBonus : PawnBonus;
     const bool seventh = S::on_seventh(sq);
 
@@ -116,7 +94,7 @@ inline void pawn_moves(ListWriter& w, Square sq) {
         if (!on_board(to)) continue;
         const SquareInfo& s = board[to];
         if (s.type == Empty || s.colour == Side || s.type == King) continue;
-        const int v = material_value[s.type] - (attacked<Side>(to) ? DefendedVictimPenalty : 0);
+        const int v = material_value[s.type] - (attacked<Side>(p, to) ? DefendedVictimPenalty : 0);
         if (seventh) {
             w.add(sq, to, CapturePromoteQueen, PromoteQueenBonus + v, Pawn);
             w.add(sq, to, CapturePromoteRook, UnderPromoteBonus, Pawn);
@@ -128,20 +106,20 @@ inline void pawn_moves(ListWriter& w, Square sq) {
     }
 
     // En passant.
-    const int ep = position.ep_square;
-    if (ep && (ep == sq + S::forward - 1 || ep == sq + S::forward + 1) && en_passant_usable(Side, ep))
-        w.add(sq, ep, EnPassant, attacked<Side>(ep) ? EnPassantAttackedBonus : EnPassantBonus, Pawn);
+    const int ep = p.ep_square;
+    if (ep && (ep == sq + S::forward - 1 || ep == sq + S::forward + 1) && en_passant_usable(p, Side, ep))
+        w.add(sq, ep, EnPassant, attacked<Side>(p, ep) ? EnPassantAttackedBonus : EnPassantBonus, Pawn);
 }
 
 template <int Side>
-inline void moves_of(ListWriter& w, PieceType t, Square sq) {
+inline void moves_of(const Position& p, ListWriter& w, PieceType t, Square sq) {
     switch (t) {
-        case King: king_moves<Side>(w, sq); break;
-        case Queen: piece_moves<Side, Queen>(w, sq); break;
-        case Rook: piece_moves<Side, Rook>(w, sq); break;
-        case Bishop: piece_moves<Side, Bishop>(w, sq); break;
-        case Knight: piece_moves<Side, Knight>(w, sq); break;
-        case Pawn: pawn_moves<Side>(w, sq); break;
+        case King: king_moves<Side>(p, w, sq); break;
+        case Queen: piece_moves<Side, Queen>(p, w, sq); break;
+        case Rook: piece_moves<Side, Rook>(p, w, sq); break;
+        case Bishop: piece_moves<Side, Bishop>(p, w, sq); break;
+        case Knight: piece_moves<Side, Knight>(p, w, sq); break;
+        case Pawn: pawn_moves<Side>(p, w, sq); break;
         default: break;
     }
 }
@@ -150,46 +128,46 @@ inline void moves_of(ListWriter& w, PieceType t, Square sq) {
 // corrupt; say so, show the board and go on with the next piece. Nothing is
 // taken back and no key is awaited: the caller (a search, a protocol
 // session) must not find its position or its input changed under it.
-void report_missing_piece(int side, int id, Square sq) {
+void report_missing_piece(const Position& p, int side, int id, Square sq) {
     if (side == White) {
-        std::printf("ply:%d no white piece[%d] to gen moves for at %d ", position.ply, id, sq);
-        display_board(position);
+        std::printf("ply:%d no white piece[%d] to gen moves for at %d ", p.ply, id, sq);
+        display_board(p);
     } else {
-        std::printf("ply:%d no black piece to gen moves for at %d ", position.ply, sq);
+        std::printf("ply:%d no black piece to gen moves for at %d ", p.ply, sq);
     }
     std::fflush(stdout);
 }
 
 template <int Side>
-void generate_all() {
-    start_list();
-    ListWriter w;
-    const int32_t* squares = position.square_of[Side];
+void generate_all(const Position& p, MoveStack& s, const History& h) {
+    s.start_list(p.ply);
+    ListWriter w(p, s, h);
+    const int32_t* squares = p.square_of[Side];
     for (int id = 0; id < 16; ++id) {
         const Square sq = squares[id];
         if (sq & 0x88) continue;
-        const PieceType t = position.board[sq].type;
+        const PieceType t = p.board[sq].type;
         if (t > Empty) continue;
         if (t == Empty) {
-            report_missing_piece(Side, id, sq);
+            report_missing_piece(p, Side, id, sq);
             continue;
         }
-        moves_of<Side>(w, t, sq);
+        moves_of<Side>(p, w, t, sq);
     }
     w.finish();
 }
 
 template <int Side, PieceType T>
-void one_piece(Square sq) {
-    ListWriter w;
-    moves_of<Side>(w, T, sq);
+void one_piece(const Position& p, MoveStack& s, const History& h, Square sq) {
+    ListWriter w(p, s, h);
+    moves_of<Side>(p, w, T, sq);
     w.finish();
 }
 
 }  // namespace
 
-bool en_passant_usable(int side, int ep) {
-    const SquareInfo* board = position.board;
+bool en_passant_usable(const Position& p, int side, int ep) {
+    const SquareInfo* board = p.board;
     if (side == White) {
         if (row_of(ep) != 2) return false;
         const SquareInfo& behind = board[ep + 16];
@@ -207,26 +185,26 @@ const PieceGenerator piece_generators[2][6] = {
      one_piece<Black, Bishop>, one_piece<Black, Knight>, one_piece<Black, Pawn>},
 };
 
-void generate_piece_moves(Colour c, PieceType t, Square sq) {
+void generate_piece_moves(const Position& p, MoveStack& s, const History& h, Colour c, PieceType t, Square sq) {
     if (c < 0 || c > 1 || t < 0 || t > 5) return;
-    piece_generators[c][t](sq);
+    piece_generators[c][t](p, s, h, sq);
 }
 
-void generate_moves() {
-    if (position.side_to_move == White)
-        generate_all<White>();
+void generate_moves(const Position& p, MoveStack& s, const History& h) {
+    if (p.side_to_move == White)
+        generate_all<White>(p, s, h);
     else
-        generate_all<Black>();
+        generate_all<Black>(p, s, h);
 }
 
-bool is_pseudo_legal(const Move& move) {
+bool is_pseudo_legal(const Position& p, MoveStack& s, const History& h, const Move& move) {
     const int from = move.from;
     if (!on_board(from)) return false;
-    const SquareInfo& s = position.board[from];
-    if (s.type == Empty || s.colour != position.side_to_move || s.type > Pawn) return false;
-    start_list();
-    generate_piece_moves(s.colour, s.type, from);
-    for (const Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m)
+    const SquareInfo& piece = p.board[from];
+    if (piece.type == Empty || piece.colour != p.side_to_move || piece.type > Pawn) return false;
+    s.start_list(p.ply);
+    generate_piece_moves(p, s, h, piece.colour, piece.type, from);
+    for (const Move* m = s.list_begin(p.ply); m < s.list_end_of(p.ply); ++m)
         if (m->to == move.to && m->kind == move.kind) return true;
     return false;
 }

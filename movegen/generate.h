@@ -4,24 +4,27 @@
 // never starts from, passes or lands on one.
 #pragma once
 
-#include "board/types.h"
+#include "board/position.h"
+#include "movegen/history.h"
+#include "movegen/move.h"
 
-// Builds the current ply's list, in generation order: king first, then the
-// pieces by id; every move already carries its ordering score.
-void generate_moves();
-// Builds the current ply's list of captures, queen promotions and castlings,
-// in generation order.
-void generate_captures();
+// Builds the list of the position's ply in s, in generation order: king
+// first, then the pieces by id; every move already carries its ordering
+// score (from s's hash move and killers and from h).
+void generate_moves(const Position& p, MoveStack& s, const History& h);
+// Builds the list of the position's ply: captures, queen promotions and
+// castlings, in generation order.
+void generate_captures(const Position& p, MoveStack& s, const History& h);
 // True when the piece on move.from generates a move with the same to and kind;
-// leaves that piece's moves as the current ply's list.
-bool is_pseudo_legal(const Move& move);
+// leaves that piece's moves as the list of the position's ply.
+bool is_pseudo_legal(const Position& p, MoveStack& s, const History& h, const Move& move);
 
 // Appends the moves of the one piece of colour c and type t on sq to the
 // current ply's list, exactly as generate_moves would (castling included for
 // the king). There is one generator per colour and type.
-using PieceGenerator = void (*)(Square sq);
+using PieceGenerator = void (*)(const Position& p, MoveStack& s, const History& h, Square sq);
 extern const PieceGenerator piece_generators[2][6];
-void generate_piece_moves(Colour c, PieceType t, Square sq);
+void generate_piece_moves(const Position& p, MoveStack& s, const History& h, Colour c, PieceType t, Square sq);
 
 // Ordering bonuses of the full generator.
 constexpr int CaptureBonus = 150;
@@ -44,4 +47,4 @@ constexpr int AttackedTargetPenalty[7] = {0, 975, 500, 325, 325, 100, 0};
 // An en-passant square the side to move may capture on: on its proper row,
 // empty, with an enemy pawn behind it. Set-up text can name any square; this
 // keeps a bogus one from producing a capture of nothing.
-bool en_passant_usable(int side, int ep);
+bool en_passant_usable(const Position& p, int side, int ep);

@@ -7,8 +7,15 @@
 
 #include "board/types.h"
 
-extern uint32_t history[2][128][128];
-extern int32_t history_shift[2];
+struct MoveStack;
+
+// Cut-off credit by side, from-square and to-square; shift[side] is how far
+// the ordering score shifts that side's credit down (it grows as the credit
+// does, and history_age folds it back into the entries).
+struct History {
+    uint32_t table[2][128][128] = {};
+    int32_t shift[2] = {0, 0};
+};
 
 // An entry whose value read through the shift passes this raises the shift.
 constexpr uint32_t HistoryShiftThreshold = 128;
@@ -18,11 +25,11 @@ constexpr uint32_t HistoryShiftThreshold = 128;
 constexpr int HistoryCreditLimit = 128;
 
 // Zeroes every entry of both sides and both shifts.
-void history_clear();
+void history_clear(History& h);
 // Scales every entry down by its side's shift, then resets both shifts.
-void history_age();
-// Credits a cut-off by m of the side to move at the current ply with d * d
-// and makes m the first killer of the ply.
-void history_update(const Move& m, int d);
+void history_age(History& h);
+// Credits a cut-off by m of side at ply with d * d and makes m the first
+// killer of that ply.
+void history_update(History& h, MoveStack& s, int side, int ply, const Move& m, int d);
 // Empties both killer slots of ply p (their to-squares become 0x88).
-void clear_killers(int p);
+void clear_killers(MoveStack& s, int p);

@@ -1,25 +1,23 @@
 #include "movegen/move.h"
 
-MoveStack move_stack;
-
 MoveStack::MoveStack() {
     // Every Move slot starts as the empty move through its member defaults.
     for (Move*& end : list_end) end = moves;
 }
 
-void add_move(int from, int to, int kind, int bonus) {
-    Move*& end = move_stack.list_end[position.ply];
+void add_move(const Position& p, MoveStack& s, const History& h, int from, int to, int kind, int bonus) {
+    Move*& end = s.list_end[p.ply];
     end->from = static_cast<uint8_t>(from);
     end->to = static_cast<uint8_t>(to);
     end->kind = static_cast<uint8_t>(kind);
     end->spare = 0;
-    end->score = ordering_score(from, to, kind, bonus, position.board[from].type);
+    end->score = ordering_score(p, s, h, from, to, kind, bonus, p.board[from].type);
     ++end;
 }
 
-void sort_moves() {
-    Move* const first = list_begin(position.ply);
-    Move* const last = list_end_of(position.ply);
+void sort_moves(MoveStack& s, int p) {
+    Move* const first = s.list_begin(p);
+    Move* const last = s.list_end_of(p);
     for (Move* i = first + 1; i < last; ++i) {
         const Move m = *i;
         Move* j = i;

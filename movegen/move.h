@@ -24,6 +24,8 @@ constexpr int MoveArraySize = PlyTableSize * MaxMovesPerPly;
 
 // The lists of all plies lie back to back in moves: the list of ply p is the
 // half-open range list_end[p - 1] .. list_end[p]; list_end[0] is the base.
+// Beside them each ply keeps the table's move and two killers, which the
+// ordering score puts first.
 struct MoveStack {
     Move hash_move[PlyTableSize];
     Move killer1[PlyTableSize];
@@ -32,9 +34,18 @@ struct MoveStack {
     Move* list_end[2 * PlyTableSize];
 
     MoveStack();
-};
+    // A copy keeps its lists in its own array.
+    MoveStack(const MoveStack&) = delete;
+    MoveStack& operator=(const MoveStack&) = delete;
 
-extern MoveStack move_stack;
+    Move* list_begin(int p) const { return list_end[p - 1]; }
+    Move* list_end_of(int p) const { return list_end[p]; }
+    int list_size(int p) const { return static_cast<int>(list_end[p] - list_end[p - 1]); }
+    // Starts an empty list for ply p.
+    void start_list(int p) { list_end[p] = list_end[p - 1]; }
+    // Lets the list of ply 1 start at the base of the array.
+    void reset_base() { list_end[0] = moves; }
+};
 
 // Ordering scores that override every bonus.
 constexpr int32_t ScoreHashMove = 1000000;
@@ -50,15 +61,17 @@ constexpr uint32_t move_code(const Move& m) { return move_code(m.from, m.to, m.k
 
 // The ordering score of a move of piece type t (the piece on from before the
 // move; the pawn for promotions, the king for castling) by the side to move.
-inline int32_t ordering_score(int from, int to, int kind, int bonus, PieceType t) {
+inline int32_t ordering_score(const Position& p, const MoveStack& s, const History& h, int from, int to,
+                              int kind, int bonus, PieceType t) {
     const uint32_t code = move_code(from, to, kind);
-    if (code == move_code(move_stack.hash_move[position.ply])) return ScoreHashMove;
-    if (code == move_code(move_stack.killer1[position.ply])) return ScoreKiller1;
-    if (code == move_code(move_stack.killer2[position.ply])) return ScoreKiller2;
-    const int side = position.side_to_move;
-    const uint32_t h = history[side][from][to] >> (static_cast<uint32_t>(history_shift[side]) % 32);
+    const int ply = p.ply;
+    if (code == move_code(s.hash_move[ply])) return ScoreHashMove;
+    if (code == move_code(s.killer1[ply])) return ScoreKiller1;
+    if (code == move_code(s.killer2[ply])) return ScoreKiller2;
+    const int side = p.side_to_move;
+    const uint32_t credit = h.table[side][from][to] >> (static_cast<uint32_t>(h.shift[side]) % 32);
     const int gain = piece_square[t][side][to] - piece_square[t][side][from];
-    return static_cast<int32_t>(h + static_cast<uint32_t>(bonus + gain));
+    return static_cast<int32_t>(credit + static_cast<uint32_t>(bonus + gain));
 }
 
 // Appends moves to the current ply's list, holding the ordering-score inputs
@@ -66,6 +79,7 @@ inline int32_t ordering_score(int from, int to, int kind, int bonus, PieceType t
 // Scores equal ordering_score exactly; finish() publishes the new list end.
 struct ListWriter {
     Move* end;
+    Move** published;
     uint32_t hash_code;
     uint32_t killer1_code;
     uint32_t killer2_code;
@@ -73,14 +87,15 @@ struct ListWriter {
     uint32_t shift;
     int side;
 
-    ListWriter()
-        : end(move_stack.list_end[position.ply]),
-          hash_code(move_code(move_stack.hash_move[position.ply])),
-          killer1_code(move_code(move_stack.killer1[position.ply])),
-          killer2_code(move_code(move_stack.killer2[position.ply])),
-          hist(history[position.side_to_move]),
-          shift(static_cast<uint32_t>(history_shift[position.side_to_move]) % 32),
-          side(position.side_to_move) {}
+    ListWriter(const Position& p, MoveStack& s, const History& h)
+        : end(s.list_end[p.ply]),
+          published(&s.list_end[p.ply]),
+          hash_code(move_code(s.hash_move[p.ply])),
+          killer1_code(move_code(s.killer1[p.ply])),
+          killer2_code(move_code(s.killer2[p.ply])),
+          hist(h.table[p.side_to_move]),
+          shift(static_cast<uint32_t>(h.shift[p.side_to_move]) % 32),
+          side(p.side_to_move) {}
 
     int32_t score(int from, int to, int kind, int bonus, PieceType t) const {
         const uint32_t code = move_code(from, to, kind);
@@ -99,16 +114,10 @@ struct ListWriter {
         m.score = score(from, to, kind, bonus, t);
         *end++ = m;
     }
-    void finish() const { move_stack.list_end[position.ply] = end; }
+    void finish() const { *published = end; }
 };
 
 // Appends a move to the current ply's list with its ordering score.
-void add_move(int from, int to, int kind, int bonus);
-// Stable insertion sort of the current ply's list, highest score first.
-void sort_moves();
-
-inline Move* list_begin(int p) { return move_stack.list_end[p - 1]; }
-inline Move* list_end_of(int p) { return move_stack.list_end[p]; }
-inline int list_size(int p) { return static_cast<int>(move_stack.list_end[p] - move_stack.list_end[p - 1]); }
-// Starts an empty list for the current ply.
-inline void start_list() { move_stack.list_end[position.ply] = move_stack.list_end[position.ply - 1]; }
+void add_move(const Position& p, MoveStack& s, const History& h, int from, int to, int kind, int bonus);
+// Stable insertion sort of the list of ply p, highest score first.
+void sort_moves(MoveStack& s, int p);

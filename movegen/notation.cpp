@@ -42,7 +42,7 @@ void coordinate_text(const Move& move, char* out) {
     square_text(move.to, out + 2);
 }
 
-bool parse_move(const char* text, Move& out) {
+bool parse_move(const Position& p, const MoveStack& s, const char* text, Move& out) {
     // Shorter text cannot name a move; never read past its end.
     if (text == nullptr || strnlen(text, 4) < 4) return false;
     const auto square = [](char file, char rank) {
@@ -51,7 +51,7 @@ bool parse_move(const char* text, Move& out) {
     out.from = square(text[0], text[1]);
     out.to = square(text[2], text[3]);
     out.score = 0;
-    for (const Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m) {
+    for (const Move* m = s.list_begin(p.ply); m < s.list_end_of(p.ply); ++m) {
         if (m->from != out.from || m->to != out.to) continue;
         if (promotion_piece(m->kind) == Empty || promotion_letter_matches(text[4], m->kind)) {
             out.kind = m->kind;
@@ -61,11 +61,11 @@ bool parse_move(const char* text, Move& out) {
     return false;
 }
 
-bool move_to_text(const Move& move, char* out) {
+bool move_to_text(const Position& p, const MoveStack& s, const Move& move, char* out) {
     out[0] = '\0';
     const int from = move.from, to = move.to;
     if ((from | to) & 0x88) return false;
-    const PieceType t = position.board[from].type;
+    const PieceType t = p.board[from].type;
     if (t > Pawn) return false;
     char* cursor = out;
     if (t == Pawn) {
@@ -77,12 +77,12 @@ bool move_to_text(const Move& move, char* out) {
 
     bool found = false;
     int disambiguation = 0;
-    for (const Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m) {
+    for (const Move* m = s.list_begin(p.ply); m < s.list_end_of(p.ply); ++m) {
         if (same_move(*m, move)) {
             found = true;
             continue;
         }
-        if (t == Pawn || m->to != to || position.board[m->from].type != t) continue;
+        if (t == Pawn || m->to != to || p.board[m->from].type != t) continue;
         if (disambiguation == MaxDisambiguation) continue;
         ++disambiguation;
         *++cursor = file_of(m->from) != file_of(from) ? file_letter(from) : rank_digit(from);
@@ -113,8 +113,8 @@ bool move_to_text(const Move& move, char* out) {
     return true;
 }
 
-void print_move(const Move& move) {
+void print_move(const Position& p, const MoveStack& s, const Move& move) {
     char text[MoveTextSize];
-    move_to_text(move, text);
+    move_to_text(p, s, move, text);
     std::printf(" %s", text);
 }

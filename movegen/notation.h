@@ -1,20 +1,21 @@
 // Move text: coordinate text in, algebraic text out.
 #pragma once
 
-#include "board/types.h"
+#include "board/position.h"
+#include "movegen/move.h"
 
 // Room for any algebraic text move_to_text writes, the zero byte included.
 constexpr int MoveTextSize = 12;
 
-// Finds the move of the current ply's list that the coordinate text names
-// (e2e4, e7e8q); out gets its from, to and kind with score 0.
-bool parse_move(const char* text, Move& out);
-// Writes the algebraic text (Nbd2, exd5, e8=Q, Kg1) of a move of the current
-// ply's list into out (MoveTextSize bytes); false, with an empty text, when the
-// move is off the board or not in the list.
-bool move_to_text(const Move& move, char* out);
+// Finds the move of the list of the position's ply that the coordinate text
+// names (e2e4, e7e8q); out gets its from, to and kind with score 0.
+bool parse_move(const Position& p, const MoveStack& s, const char* text, Move& out);
+// Writes the algebraic text (Nbd2, exd5, e8=Q, Kg1) of a move of the list of
+// the position's ply into out (MoveTextSize bytes); false, with an empty text,
+// when the move is off the board or not in the list.
+bool move_to_text(const Position& p, const MoveStack& s, const Move& move, char* out);
 // Writes a space and the algebraic text of the move to standard output.
-void print_move(const Move& move);
+void print_move(const Position& p, const MoveStack& s, const Move& move);
 // Writes the two-character text of a square (e4) and a zero byte.
 void square_text(int sq, char* out);
 // Writes the four-character coordinate text of the move's from and to squares

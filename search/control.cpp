@@ -7,32 +7,13 @@
 #include <cstdio>
 #include <ctime>
 
-#include "board/make_move.h"
-#include "board/position.h"
-#include "board/queries.h"
-#include "board/fen.h"
-#include "movegen/generate.h"
-#include "movegen/move.h"
-#include "search/hash_table.h"
-
 int32_t stop_search = 0;
 int64_t time_limit = 0;
-int32_t root_alpha = -Infinity;
-int32_t root_beta = Infinity;
-int32_t root_score = -Infinity;
-int32_t iteration = 0;
 int64_t search_start = 0;
-int64_t last_elapsed = 0;
 bool poll_input = true;
 bool quiet_search = false;
+SayMode say_mode = SayQuiet;
 int64_t (*clock_source)() = nullptr;
-
-SearchStats search_stats;
-
-Move pv[64][64];
-int32_t pv_length[64];
-
-void reset_search_stats() { search_stats = SearchStats{}; }
 
 int64_t read_clock() {
     if (clock_source != nullptr) return clock_source();
@@ -69,23 +50,3 @@ bool time_is_up(bool check_input) {
     return false;
 }
 
-void clear_pv() {
-    for (auto& row : pv)
-        for (Move& m : row) m = Move{};
-    for (int32_t& len : pv_length) len = 0;
-}
-
-void pv_from_table(const Move& m) {
-    const int p = position.ply;
-    pv_length[p] = p;
-    if (p >= MaxPly || !on_board(m.from) || !on_board(m.to) || m.kind == NoMove) return;
-    if (!is_pseudo_legal(m)) return;
-    if (position.halfmove_clock > 3 && (position.halfmove_clock >= position.fifty_limit || is_repetition(position))) return;
-    if (!make_move(position, m)) return;
-    pv_length[p + 1] = p + 1;
-    if (const TransEntry* entry = tt_probe(); entry && (entry->flags & 3) == Exact) {
-        pv_from_table(make_move_value(entry->move_from, entry->move_to, entry->move_kind));
-    }
-    unmake_move(position);
-    pv_update(p, m);
-}

@@ -1,76 +1,24 @@
 #include "search/hash_table.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <type_traits>
 
-#include <sys/mman.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
-#include "board/position.h"
+#include "board/make_move.h"
 
 namespace {
 
-// Last resort when not even a small array can be had: the tables then work
-// with one entry each, which is slow but correct.
+// The last resort when not even a small array can be had.
 TransEntry spare_trans_entry;
-PawnEntry spare_pawn_entry;
 
-// Large arrays are aligned to and sized in huge pages and the kernel is asked
-// to back them with such pages: every probe lands on a random slot, and with
-// small pages nearly every probe would also miss the address cache.
-constexpr size_t HugePage = size_t{2} << 20;
-constexpr size_t LineSize = 64;
+static_assert(sizeof(TransEntry) == PrefetchSlotBytes);
 
-void* allocate_bytes(size_t bytes) {
-    const size_t align = bytes >= HugePage ? HugePage : LineSize;
-    const size_t rounded = (bytes + align - 1) / align * align;
-    void* memory = std::aligned_alloc(align, rounded);
-#ifdef MADV_HUGEPAGE
-    if (memory != nullptr && align == HugePage) madvise(memory, rounded, MADV_HUGEPAGE);
-#endif
-    return memory;
-}
-
-// Allocates mask + 1 entries, halving the size while memory runs short.
-// Returns the array and sets mask to the size obtained; never null. The
-// entries are left for the caller's clear to fill.
-template <typename Entry>
-Entry* allocate_entries(uint32_t& mask, Entry& spare, const char* table_name) {
-    static_assert(std::is_trivially_destructible_v<Entry> && std::is_trivially_copyable_v<Entry>);
-    uint64_t want = mask;
-    for (;;) {
-        auto* array = static_cast<Entry*>(allocate_bytes((want + 1) * sizeof(Entry)));
-        if (array != nullptr) {
-            if (want != mask)
-                std::printf("Not enough memory for %s hash size, using %llu entries.\n", table_name,
-                            static_cast<unsigned long long>(want + 1));
-            mask = static_cast<uint32_t>(want);
-            return array;
-        }
-        if (want == 0) break;
-        want >>= 1;
-    }
-    std::printf("Not enough memory for %s hash size, using 1 entry.\n", table_name);
-    mask = 0;
-    return &spare;
-}
-
-template <typename Entry>
-void release_entries(Entry*& array, const Entry& spare) {
-    if (array != &spare) std::free(array);
-    array = nullptr;
-}
-
-// Checks the requested mask and gives back the one to allocate.
-uint32_t checked_mask(uint32_t requested_mask, uint32_t default_mask, const char* table_name) {
-    if (is_table_mask(requested_mask)) return requested_mask;
-    std::printf("Error in hash table size (must be of the form (2^k)-1) for some k.\n");
-    std::printf("Using default %s hash size.\n", table_name);
-    return default_mask;
+// make_move prefetches from the array the table has now.
+void publish_prefetch(const TransTable& table) {
+    slot_prefetch.base = reinterpret_cast<const char*>(table.entries);
+    slot_prefetch.mask = table.mask;
 }
 
 // The depth written with a mate score: 65 less the distance to mate, kept
@@ -115,55 +63,32 @@ void clear_table(TransTable& table) {
     table.usage = 0;
 }
 
-void clear_table(PawnTable& table) {
-    for (uint64_t i = 0; i <= table.mask; ++i) table.entries[i] = PawnEntry{};
-}
-
 }  // namespace
 
 TransTable trans_table;
-PawnTable pawn_table;
 
 TransTable::TransTable() : mask(DefaultMainMask) {
     entries = allocate_entries(mask, spare_trans_entry, "main");
+    publish_prefetch(*this);
     clear_table(*this);
 }
 
 TransTable::~TransTable() { release_entries(entries, spare_trans_entry); }
 
-PawnTable::PawnTable() : mask(DefaultPawnMask) {
-    entries = allocate_entries(mask, spare_pawn_entry, "pawn");
-    clear_table(*this);
-}
-
-PawnTable::~PawnTable() { release_entries(entries, spare_pawn_entry); }
-
-bool is_table_mask(uint32_t mask) {
-    // Every bit below the highest set bit must be set.
-    for (; mask != 0; mask >>= 1)
-        if ((mask & 1) == 0) return false;
-    return true;
-}
-
-uint32_t capped_table_mask(uint32_t mask, const char* table_name) {
-    if (mask <= MaxTableMask) return mask;
-    std::printf("%s hash size capped at %u entries.\n", table_name, MaxTableMask + 1);
-    return MaxTableMask;
-}
-
 void tt_resize(uint32_t requested_mask) {
     release_entries(trans_table.entries, spare_trans_entry);
     trans_table.mask = checked_mask(requested_mask, DefaultMainMask, "main");
     trans_table.entries = allocate_entries(trans_table.mask, spare_trans_entry, "main");
+    publish_prefetch(trans_table);
     tt_clear();
 }
 
 void tt_clear() { clear_table(trans_table); }
 
-TransEntry* tt_probe() {
-    TransEntry& e = trans_table.entries[static_cast<uint32_t>(position.hash_key) & trans_table.mask];
-    if (e.key_low == static_cast<uint32_t>(position.hash_key) &&
-        e.key_high == static_cast<uint32_t>(position.hash_key >> 32))
+TransEntry* tt_probe(const Position& p) {
+    const HashKey key = p.hash_key;
+    TransEntry& e = trans_table.entries[static_cast<uint32_t>(key) & trans_table.mask];
+    if (e.key_low == static_cast<uint32_t>(key) && e.key_high == static_cast<uint32_t>(key >> 32))
         return &e;
     return nullptr;
 }
@@ -175,24 +100,25 @@ int tt_score(const TransEntry& entry, int at_ply) {
     return score;
 }
 
-void tt_store(int depth, int score, int bound, const Move& move, int threat) {
+void tt_store(const Position& p, int depth, int score, int bound, const Move& move, int threat) {
+    const HashKey key = p.hash_key;
     // Mate scores are kept as distances from this position, so the entry
     // holds for the same position reached at any ply.
     if (score > MateThreshold) {
-        score += position.ply;
+        score += p.ply;
         depth = mate_depth(score);
     } else if (score < -MateThreshold) {
-        score -= position.ply;
+        score -= p.ply;
         depth = mate_depth(score);
     }
 
-    TransEntry& e = trans_table.entries[static_cast<uint32_t>(position.hash_key) & trans_table.mask];
+    TransEntry& e = trans_table.entries[static_cast<uint32_t>(key) & trans_table.mask];
     const bool current = entry_age(e) == trans_table.age;
     if (current && e.depth > depth) return;  // a deeper result of this search stays
 
     if (!current) ++trans_table.usage;
-    e.key_low = static_cast<uint32_t>(position.hash_key);
-    e.key_high = static_cast<uint32_t>(position.hash_key >> 32);
+    e.key_low = static_cast<uint32_t>(key);
+    e.key_high = static_cast<uint32_t>(key >> 32);
     e.score = static_cast<int16_t>(score);
     e.depth = static_cast<int8_t>(depth);
     e.flags = static_cast<uint8_t>((bound & BoundMask) | (threat & MateThreatFlag) | trans_table.age);
@@ -219,11 +145,3 @@ uint32_t tt_usage_percent() {
                                  trans_table.mask);
 }
 
-void pawn_resize(uint32_t requested_mask) {
-    release_entries(pawn_table.entries, spare_pawn_entry);
-    pawn_table.mask = checked_mask(requested_mask, DefaultPawnMask, "pawn");
-    pawn_table.entries = allocate_entries(pawn_table.mask, spare_pawn_entry, "pawn");
-    pawn_clear();
-}
-
-void pawn_clear() { clear_table(pawn_table); }

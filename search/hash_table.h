@@ -1,11 +1,11 @@
-// The transposition table and the pawn table: one entry per slot, indexed by
-// the key masked to a power-of-two size, no buckets.
+// The transposition table: one entry per slot, indexed by the key masked to a
+// power-of-two size, no buckets.
 #pragma once
 
 #include <cstdint>
 
-#include "board/types.h"
-#include "eval/pawn_table.h"
+#include "board/position.h"
+#include "core/table_memory.h"
 
 enum Bound : uint8_t { UpperBound = 0, LowerBound = 1, Exact = 2 };
 constexpr uint8_t BoundMask = 0x03;
@@ -17,7 +17,6 @@ constexpr uint8_t MateThreatFlag = 0x40;
 constexpr int MateDepthBase = 9936;
 
 constexpr uint32_t DefaultMainMask = 0xFFFFF;
-constexpr uint32_t DefaultPawnMask = 0xFFFF;
 
 struct TransEntry {
     uint32_t key_low;
@@ -46,42 +45,20 @@ struct TransTable {
     TransTable& operator=(const TransTable&) = delete;
 };
 
-// The pawn table owns its array of mask + 1 entries (never null).
-struct PawnTable {
-    PawnEntry* entries = nullptr;
-    uint32_t mask = 0;
-
-    PawnTable();
-    ~PawnTable();
-    PawnTable(const PawnTable&) = delete;
-    PawnTable& operator=(const PawnTable&) = delete;
-};
-
 extern TransTable trans_table;
-extern PawnTable pawn_table;
-
-// True for masks of the form 2^k - 1 (0 included: a one-entry table).
-bool is_table_mask(uint32_t mask);
 
 // Replaces the table by one of requested_mask + 1 entries, cleared. A mask
 // that is not 2^k - 1 is reported and the default size used instead; when
 // memory runs short a smaller table is taken and that is reported.
-// The largest table a personality file may ask for: the "hash" command's
-// 262144 KB of 16-byte entries. Larger masks would take the machine's memory.
-constexpr uint32_t MaxTableMask = 16777215;
-// A personality mask larger than MaxTableMask becomes MaxTableMask, with a
-// line saying so; any other value is returned unchanged.
-uint32_t capped_table_mask(uint32_t mask, const char* table_name);
-
 void tt_resize(uint32_t requested_mask);
 void tt_clear();
-// The slot of the current hash_key when both key words match, else nullptr.
-TransEntry* tt_probe();
+// The slot of the position's key when both key words match, else nullptr.
+TransEntry* tt_probe(const Position& p);
 // The stored score seen from the given ply (mate distances re-based).
 int tt_score(const TransEntry& entry, int ply);
-// Stores the current position at the current ply: a deeper entry of the
-// current search survives, anything else is replaced.
-void tt_store(int depth, int score, int bound, const Move& move, int threat);
+// Stores the position at its ply: a deeper entry of the current search
+// survives, anything else is replaced.
+void tt_store(const Position& p, int depth, int score, int bound, const Move& move, int threat);
 // Marks an entry as used by the current search.
 void tt_touch(TransEntry& entry);
 // Moves the age on for a new search and restarts the usage count.
@@ -91,16 +68,11 @@ uint32_t tt_usage_percent();
 
 inline int entry_age(const TransEntry& e) { return e.flags & AgeMask; }
 inline int entry_bound(const TransEntry& e) { return e.flags & BoundMask; }
-inline Move entry_move(const TransEntry& e) {
-    return make_move_value(e.move_from, e.move_to, e.move_kind);
-}
+inline int entry_threat(const TransEntry& e) { return e.flags & MateThreatFlag; }
+inline Move entry_move(const TransEntry& e) { return build_move(e.move_from, e.move_to, e.move_kind); }
 // Counts an entry of an earlier search as used by this one without
 // re-marking it (the quiescence and first-ply searches leave its age alone).
 inline void tt_count_usage(const TransEntry& e) {
     if (entry_age(e) != trans_table.age) ++trans_table.usage;
 }
 
-void pawn_resize(uint32_t requested_mask);
-void pawn_clear();
-// The slot a pawn key maps to.
-inline PawnEntry& pawn_slot(uint32_t pawn_key) { return pawn_table.entries[pawn_key & pawn_table.mask]; }

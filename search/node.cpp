@@ -6,18 +6,15 @@
 #include "board/position.h"
 #include "board/queries.h"
 #include "board/tables.h"
-#include "board/fen.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/move.h"
 #include "search/control.h"
 #include "search/hash_table.h"
-#include "movegen/history.h"
 #include "search/quiesce.h"
+#include "search/worker.h"
 
 namespace {
-// Ordering score of the move the table proposes.
-constexpr int HashMoveScore = 1000000;
 // The null move is answered this many plies shallower than a real move.
 constexpr int NullReduction = 3;
 // Below this phase the side to move has at most one minor piece: zugzwang
@@ -29,33 +26,20 @@ constexpr int NullFiftyRaise = 100;
 // Repetition and fifty-move draws. Near the root a single earlier
 // occurrence in the game is not enough: the position must repeat inside
 // the search or stand twice before it.
-bool is_draw() {
-    const int n = position.undo_count;
-    int lowest = n - position.halfmove_clock;
-    if (lowest < 1) lowest = 1;
-    const int root_record = n - position.ply + 1;
-    int before_root = 0;
-    for (int i = n - 4; i >= lowest; i -= 2) {
-        if (position.undo[i].key != position.hash_key) continue;
-        if (position.ply > 4 || i >= root_record) return true;
-        if (++before_root >= 2) return true;
+bool is_draw(const Position& position) {
+    if (position.ply > 4) {
+        if (repetitions(position, 1, 1) > 0) return true;
+    } else {
+        const int root_record = position.undo_count - position.ply + 1;
+        if (repetitions(position, root_record, 1) > 0 || repetitions(position, 1, 2) >= 2) return true;
     }
     return position.halfmove_clock >= position.fifty_limit;
 }
 
 // Plays the null move inline: the record holds only what the undo needs.
-void make_null_move() {
-    move_stack.list_end[position.ply] = move_stack.list_end[position.ply - 1];
-    UndoRecord& u = position.undo[position.undo_count];
-    u.move = empty_move;
-    u.captured = SquareInfo{};
-    u.halfmove_clock = position.halfmove_clock;
-    u.key = position.hash_key;
-    u.affected = 0;
-    u.castling = position.castling;
-    u.ep_square = position.ep_square;
-    u.material_balance = position.material[position.side_to_move] - position.material[position.other_side];
-    ++position.undo_count;
+void make_null_move(Position& position, MoveStack& move_stack) {
+    move_stack.start_list(position.ply);
+    push_undo(position, empty_move, 0, SquareInfo{});
     ++position.ply;
     ++position.halfmove_clock;
     position.hash_key ^= zobrist_ep[position.ep_square] ^ zobrist_ep[0];
@@ -65,7 +49,7 @@ void make_null_move() {
     position.fifty_limit += NullFiftyRaise;
 }
 
-void unmake_null_move() {
+void unmake_null_move(Position& position) {
     position.fifty_limit -= NullFiftyRaise;
     --position.undo_count;
     const UndoRecord& u = position.undo[position.undo_count];
@@ -78,23 +62,26 @@ void unmake_null_move() {
 }
 
 // True when the node lies on the principal variation of the root window.
-bool on_root_window(int alpha, int beta) {
-    if (position.ply & 1) return alpha == root_alpha && beta == root_beta;
-    return -beta == root_alpha && -alpha == root_beta;
+bool on_root_window(const Worker& w, int alpha, int beta) {
+    const Position& position = w.position;
+    if (position.ply & 1) return alpha == w.root_alpha && beta == w.root_beta;
+    return -beta == w.root_alpha && -alpha == w.root_beta;
 }
 }  // namespace
 
-int search_child(int a, int b, int depth, uint8_t child_flags) {
-    if (depth > 0) return -search_node(-b, -a, depth, child_flags);
-    ++search_stats.nodes;
-    return -quiesce(-b, -a);
+int search_child(Worker& w, int a, int b, int depth, uint8_t child_flags) {
+    if (depth > 0) return -search_node(w, -b, -a, depth, child_flags);
+    ++w.search_stats.nodes;
+    return -quiesce(w, -b, -a);
 }
 
-int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
-    SearchStats& st = search_stats;
+int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
+    Position& position = w.position;
+    MoveStack& move_stack = w.move_stack;
+    SearchStats& st = w.search_stats;
     ++st.nodes;
     if (position.ply >= MaxPly) return beta;
-    pv_length[position.ply] = position.ply;
+    w.pv_length[position.ply] = position.ply;
 
     // Mate-distance pruning: nothing here can be worse than being mated now.
     const int floor = position.ply - MateScore;
@@ -112,17 +99,17 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
     Move& hash_move = move_stack.hash_move[position.ply];
 
     if (!(flags & IID_REENTRY)) {
-        if (position.halfmove_clock > 3 && is_draw()) return 0;
+        if (position.halfmove_clock > 3 && is_draw(position)) return 0;
 
         move_stack.killer1[position.ply + 1].to = OffBoard;
         move_stack.killer2[position.ply + 1].to = OffBoard;
 
-        if (TransEntry* entry = tt_probe()) {
-            hash_move = make_move_value(entry->move_from, entry->move_to, entry->move_kind);
-            threat = entry->flags & MateThreatFlag;
+        if (TransEntry* entry = tt_probe(position)) {
+            hash_move = entry_move(*entry);
+            threat = entry_threat(*entry);
             const int s = tt_score(*entry, position.ply);
             const int d = entry->depth;
-            const int b = entry->flags & 3;
+            const int b = entry_bound(*entry);
             if (d < depth) {
                 // Nearly deep enough to say a null move would not fail high.
                 if (d >= depth - 2 && (b == Exact || b == UpperBound) && s < beta)
@@ -140,7 +127,7 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
                 }
             } else if (b == Exact) {
                 tt_touch(*entry);
-                if (alpha < s && s < beta) pv_from_table(move_stack.hash_move[position.ply]);
+                if (alpha < s && s < beta) pv_from_table(w, move_stack.hash_move[position.ply]);
                 return s;
             }
         } else {
@@ -149,10 +136,10 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
     }
 
     // Null move, with the mate-threat detector.
-    if ((flags & 3) == NULL_OK && position.phase[position.side_to_move] >= NullMinPhase && !checked && threat == 0) {
-        make_null_move();
-        const int value = search_child(beta - 1, beta, depth - NullReduction, flags & 0xFC);
-        unmake_null_move();
+    if ((flags & (NULL_OK | IID_REENTRY)) == NULL_OK && position.phase[position.side_to_move] >= NullMinPhase && !checked && threat == 0) {
+        make_null_move(position, move_stack);
+        const int value = search_child(w, beta - 1, beta, depth - NullReduction, flags & ~(NULL_OK | IID_REENTRY));
+        unmake_null_move(position);
         if (stop_search) return 0;
         if (value >= beta) {
             ++st.red_null;
@@ -162,46 +149,35 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
         if (value == position.ply - (MateScore - 2)) threat = MateThreatFlag;
     }
 
-    if (depth > 2 && hash_move.to == OffBoard && on_root_window(alpha, beta)) {
+    if (depth > 2 && hash_move.to == OffBoard && on_root_window(w, alpha, beta)) {
         // Internal iterative deepening: a reduced search of this same node
         // finds a first move; it also leaves this ply's list generated.
-        const uint8_t f = (flags & 0xFE) | IID_REENTRY;
-        const int v = search_node(alpha, beta, depth - 2, f);
+        const uint8_t f = (flags & ~NULL_OK) | IID_REENTRY;
+        const int v = search_node(w, alpha, beta, depth - 2, f);
         if (stop_search) return 0;
         if (v <= alpha)
-            search_node(-Infinity, alpha + 1, depth - 2, f);
+            search_node(w, -Infinity, alpha + 1, depth - 2, f);
         else if (v >= beta)
-            search_node(beta - 1, Infinity, depth - 2, f);
+            search_node(w, beta - 1, Infinity, depth - 2, f);
         if (stop_search) return 0;
-        hash_move = pv[position.ply][position.ply];
+        hash_move = w.pv[position.ply][position.ply];
         // The list was scored before that move was known: put it first.
-        if (pv_length[position.ply] > position.ply) {
-            for (Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m)
-                if (same_move(*m, hash_move)) m->score = HashMoveScore;
+        if (w.pv_length[position.ply] > position.ply) {
+            for (Move* m = move_stack.list_begin(position.ply); m < move_stack.list_end_of(position.ply); ++m)
+                if (same_move(*m, hash_move)) m->score = ScoreHashMove;
         }
     } else {
-        generate_moves();
+        generate_moves(position, move_stack, w.history);
     }
 
     int node_ext = 0;
     if (checked) {
         // Keep only the legal replies, so that the one-reply extension and
         // the mate test are exact.
-        Move* end = list_end_of(position.ply);
-        for (Move* m = list_begin(position.ply); m < end;) {
-            if (!may_resolve_check(*m) || !make_move(position, *m)) {
-                *m = *(end - 1);
-                --end;
-                continue;
-            }
-            unmake_move(position);
-            ++m;
-        }
-        move_stack.list_end[position.ply] = end;
-        const auto replies = end - list_begin(position.ply);
+        const int replies = filter_legal(position, move_stack);
         if (replies == 0) {
             const int mated = position.ply - MateScore;
-            tt_store(depth, mated, Exact, empty_move, 0);
+            tt_store(position, depth, mated, Exact, empty_move, 0);
             return mated;
         }
         if (replies == 1) {
@@ -216,21 +192,21 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
         ++depth;
     }
 
-    const uint8_t child_flags = (flags & 0xFD) | NULL_OK;
+    const uint8_t child_flags = (flags & ~IID_REENTRY) | NULL_OK;
     int best = position.ply - MateScore;
     int bound = UpperBound;
     bool pv_found = false;
     int legal = 0;
 
-    for (Move* next = list_begin(position.ply); next < list_end_of(position.ply); ++next) {
+    for (Move* next = move_stack.list_begin(position.ply); next < move_stack.list_end_of(position.ply); ++next) {
         Move* pick = next;
-        for (Move* m = next + 1; m < list_end_of(position.ply); ++m)
+        for (Move* m = next + 1; m < move_stack.list_end_of(position.ply); ++m)
             if (m->score > pick->score) pick = m;
         std::swap(*next, *pick);
         const Move move = *next;
 
         if (!make_move(position, move)) continue;
-        prefetch_entry();
+        prefetch_entry(position);
         ++legal;
 
         int e = 0;
@@ -253,25 +229,25 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
 
         int value;
         if (pv_found) {
-            value = search_child(alpha, alpha + 1, new_depth, child_flags);
+            value = search_child(w, alpha, alpha + 1, new_depth, child_flags);
             if (!stop_search && value > alpha && value < beta)
-                value = search_child(alpha, beta, new_depth, child_flags);
+                value = search_child(w, alpha, beta, new_depth, child_flags);
         } else {
-            value = search_child(alpha, beta, new_depth, child_flags);
+            value = search_child(w, alpha, beta, new_depth, child_flags);
         }
         unmake_move(position);
         if (stop_search) return 0;
 
         if (value > best) {
             if (value > alpha && value >= beta) {
-                if (move.score < HistoryCreditLimit) history_update(move, depth + 1);
+                if (move.score < HistoryCreditLimit) credit_cutoff(w, move, depth + 1);
                 ++st.fail_high;
                 if (legal == 1) ++st.fail_high_first;
-                tt_store(depth, value, LowerBound, move, threat);
+                tt_store(position, depth, value, LowerBound, move, threat);
                 return value;
             }
             if (value > alpha) {
-                pv_update(position.ply, move);
+                pv_update(w, position.ply, move);
                 alpha = value;
                 bound = Exact;
                 pv_found = true;
@@ -282,10 +258,10 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
     }
 
     if (legal > 0) {
-        tt_store(depth, best, bound, best_move, threat);
+        tt_store(position, depth, best, bound, best_move, threat);
         return best;
     }
     // Stalemate, or nothing to play at all.
-    tt_store(depth, 0, Exact, empty_move, 0);
+    tt_store(position, depth, 0, Exact, empty_move, 0);
     return 0;
 }

@@ -25,10 +25,12 @@ inline constexpr std::array<int32_t, 128> seventh_rank = make_seventh_rank();
 // The move stored when a node has no move to store.
 inline constexpr Move empty_move{};
 
-// Searches the current position at the current ply with depth plies to go.
+struct Worker;
+
+// Searches the worker's position at its ply with depth plies to go.
 // Returns a fail-soft score; 0 without meaning when stop_search is set.
-int search_node(int alpha, int beta, int depth, uint8_t node_flags);
+int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags);
 
 // Searches the position after a move with window (a, b) from the mover's
 // point of view: the node search while depth remains, else quiescence.
-int search_child(int a, int b, int depth, uint8_t child_flags);
+int search_child(Worker& w, int a, int b, int depth, uint8_t child_flags);

@@ -7,21 +7,20 @@
 #include "board/queries.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
-#include "board/fen.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/move.h"
 #include "search/control.h"
 #include "search/hash_table.h"
-#include "movegen/history.h"
 #include "core/personality.h"
+#include "search/worker.h"
 
 namespace {
 
 // False only when the move certainly leaves the opponent's king unattacked:
 // the piece cannot reach that king from its new square, and its old square
 // lies on no line through the king, so moving it uncovers nothing.
-bool may_give_check(const Move& m) {
+bool may_give_check(const Position& position, const Move& m) {
     const Square king = position.square_of[position.other_side][0];
     if (m.kind == EnPassant || m.kind == CastleKingSide || m.kind == CastleQueenSide) return true;
     if (relation_of(m.from, king) == 1) return true;
@@ -41,18 +40,20 @@ bool may_give_check(const Move& m) {
 // True when make_move would certainly accept the move, the side to move not
 // being in check: a king capture onto an unattacked square, or a move of a
 // piece that stands on no line through its own king and so cannot be pinned.
-bool certainly_legal(const Move& m) {
+bool certainly_legal(const Position& position, const Move& m) {
     if (position.board[m.from].type == King)
         return (position.attacks[m.to] & enemy_bits[position.side_to_move]) == 0;
     return relation_of(m.from, position.square_of[position.side_to_move][0]) != 1;
 }
 }  // namespace
 
-int quiesce(int alpha, int beta) {
-    SearchStats& st = search_stats;
+int quiesce(Worker& w, int alpha, int beta) {
+    Position& position = w.position;
+    MoveStack& move_stack = w.move_stack;
+    SearchStats& st = w.search_stats;
     if (position.ply > st.max_ply) st.max_ply = position.ply;
     if (position.ply >= MaxPly) return beta;
-    pv_length[position.ply] = position.ply;
+    w.pv_length[position.ply] = position.ply;
 
     // Draws: one earlier occurrence is enough here.
     if (position.halfmove_clock > 3) {
@@ -67,10 +68,10 @@ int quiesce(int alpha, int beta) {
 
     // Table: the entry's depth does not matter, any bound can end the node.
     Move& hash_move = move_stack.hash_move[position.ply];
-    if (const TransEntry* entry = tt_probe()) {
-        hash_move = make_move_value(entry->move_from, entry->move_to, entry->move_kind);
+    if (const TransEntry* entry = tt_probe(position)) {
+        hash_move = entry_move(*entry);
         const int s = tt_score(*entry, position.ply);
-        switch (entry->flags & 3) {
+        switch (entry_bound(*entry)) {
             case UpperBound:
                 if (alpha >= s) {
                     tt_count_usage(*entry);
@@ -85,7 +86,7 @@ int quiesce(int alpha, int beta) {
                 break;
             case Exact:
                 tt_count_usage(*entry);
-                if (alpha < s && s < beta) pv_from_table(move_stack.hash_move[position.ply]);
+                if (alpha < s && s < beta) pv_from_table(w, move_stack.hash_move[position.ply]);
                 return s;
             default: break;
         }
@@ -95,19 +96,19 @@ int quiesce(int alpha, int beta) {
     Move best_move = move_stack.hash_move[position.ply];
 
     const bool checked = in_check(position) != 0;
-    const int stand_pat = checked ? position.ply - MateScore : evaluate();
+    const int stand_pat = checked ? position.ply - MateScore : evaluate(position);
     if (stand_pat > alpha) {
         if (stand_pat >= beta) {
-            tt_store(0, stand_pat, LowerBound, best_move, 0);
+            tt_store(position, 0, stand_pat, LowerBound, best_move, 0);
             return stand_pat;
         }
         alpha = stand_pat;
     }
 
     if (checked)
-        generate_moves();
+        generate_moves(position, move_stack, w.history);
     else
-        generate_captures();
+        generate_captures(position, move_stack, w.history);
 
     int bound = UpperBound;
     int best_score = -Infinity;
@@ -116,8 +117,8 @@ int quiesce(int alpha, int beta) {
     const int margin = personality.quiesce_margin;
 
     // The children build their lists above this one and leave its end alone.
-    Move* const end = list_end_of(position.ply);
-    for (Move* next = list_begin(position.ply); next < end; ++next) {
+    Move* const end = move_stack.list_end_of(position.ply);
+    for (Move* next = move_stack.list_begin(position.ply); next < end; ++next) {
         // Selection: the first of the highest remaining scores goes to the front.
         Move* pick = next;
         int top = next->score;
@@ -129,7 +130,7 @@ int quiesce(int alpha, int beta) {
         if (pick != next) std::swap(*next, *pick);
         const Move move = *next;
 
-        if (checked && !may_resolve_check(move)) {
+        if (checked && !may_resolve_check(position, move)) {
             continue;
         }
         // A capture the delta test rejects is searched only if it gives
@@ -137,12 +138,12 @@ int quiesce(int alpha, int beta) {
         // counted without being made.
         if (!checked &&
             result + margin + material_value[position.board[move.to].type] <= alpha &&
-            !may_give_check(move) && certainly_legal(move)) {
+            !may_give_check(position, move) && certainly_legal(position, move)) {
             ++legal;
             continue;
         }
         if (!make_move(position, move)) continue;
-        prefetch_entry();
+        prefetch_entry(position);
         ++legal;
 
         // Delta test against the best score so far: a capture that cannot
@@ -156,7 +157,7 @@ int quiesce(int alpha, int beta) {
         int value = 0;
         if (searched) {
             ++st.qnodes;
-            value = -quiesce(-beta, -alpha);
+            value = -quiesce(w, -beta, -alpha);
         }
         unmake_move(position);
         if (!searched) continue;
@@ -167,13 +168,13 @@ int quiesce(int alpha, int beta) {
         if (value > best_score) {
             if (value > alpha) {
                 if (value >= beta) {
-                    if (move.score < HistoryCreditLimit) history_update(move, 1);
+                    if (move.score < HistoryCreditLimit) credit_cutoff(w, move, 1);
                     ++st.fail_high;
                     if (legal == 1) ++st.fail_high_first;
-                    tt_store(0, value, LowerBound, move, 0);
+                    tt_store(position, 0, value, LowerBound, move, 0);
                     return value;
                 }
-                pv_update(position.ply, move);
+                pv_update(w, position.ply, move);
                 alpha = value;
                 bound = Exact;
             }
@@ -187,6 +188,6 @@ int quiesce(int alpha, int beta) {
         result = position.ply - MateScore;
         bound = Exact;
     }
-    tt_store(0, result, bound, best_move, 0);
+    tt_store(position, 0, result, bound, best_move, 0);
     return result;
 }

@@ -2,6 +2,8 @@
 // below the full-width search, with stand-pat, delta test and table.
 #pragma once
 
-// Fail-soft score of the current position at the current ply; 0 without
-// meaning when stop_search is set on return.
-int quiesce(int alpha, int beta);
+struct Worker;
+
+// Fail-soft score of the worker's position at its ply; 0 without meaning
+// when stop_search is set on return.
+int quiesce(Worker& w, int alpha, int beta);

@@ -8,17 +8,15 @@
 #include "board/position.h"
 #include "board/queries.h"
 #include "eval/evaluate.h"
-#include "interface/command_loop.h"
-#include "board/fen.h"
 #include "movegen/notation.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/move.h"
 #include "search/control.h"
 #include "search/hash_table.h"
-#include "movegen/history.h"
 #include "search/node.h"
 #include "search/quiesce.h"
+#include "search/worker.h"
 
 namespace {
 // The first-ply reply search credits a refutation scored below this.
@@ -26,30 +24,32 @@ constexpr int FirstPlyCreditLimit = 150;
 // Half-width of the window placed around a table score at the root.
 constexpr int RootWindow = 40;
 
-inline int64_t thousands_of_nodes() {
-    return (search_stats.nodes + search_stats.qnodes) / 1000;
+inline int64_t thousands_of_nodes(const Worker& w) {
+    return (w.search_stats.nodes + w.search_stats.qnodes) / 1000;
 }
 }  // namespace
 
-Move root_setup() {
+Move root_setup(Worker& w) {
+    Position& position = w.position;
+    MoveStack& move_stack = w.move_stack;
     move_stack.killer1[1].to = move_stack.killer2[1].to = OffBoard;
     move_stack.killer1[2].to = move_stack.killer2[2].to = OffBoard;
-    pv_length[1] = 1;
+    w.pv_length[1] = 1;
 
     Move answer = empty_move;
     Move& hash_move = move_stack.hash_move[1];
-    if (const TransEntry* entry = tt_probe()) {
-        hash_move = make_move_value(entry->move_from, entry->move_to, entry->move_kind);
+    if (const TransEntry* entry = tt_probe(position)) {
+        hash_move = entry_move(*entry);
         const int s = tt_score(*entry, 1);
         answer = hash_move;
-        root_score = s;
-        switch (entry->flags & 3) {
-            case UpperBound: root_beta = s + RootWindow; break;
-            case LowerBound: root_alpha = s - RootWindow; break;
+        w.root_score = s;
+        switch (entry_bound(*entry)) {
+            case UpperBound: w.root_beta = s + RootWindow; break;
+            case LowerBound: w.root_alpha = s - RootWindow; break;
             case Exact:
-                root_alpha = s - RootWindow;
-                root_beta = s + RootWindow;
-                pv_from_table(move_stack.hash_move[1]);
+                w.root_alpha = s - RootWindow;
+                w.root_beta = s + RootWindow;
+                pv_from_table(w, move_stack.hash_move[1]);
                 break;
             default: break;
         }
@@ -57,22 +57,22 @@ Move root_setup() {
         hash_move.to = OffBoard;
     }
 
-    move_stack.list_end[0] = move_stack.moves;
-    generate_moves();
-    if (in_check(position)) filter_legal();
-    sort_moves();
+    move_stack.reset_base();
+    generate_moves(position, move_stack, w.history);
+    if (in_check(position)) filter_legal(position, move_stack);
+    sort_moves(move_stack, position.ply);
 
     // The fallback is played if no iteration completes, so it must be a
     // move of this position that make_move accepts.
     if (answer.to != OffBoard) {
         bool found = false;
-        for (Move* m = list_begin(1); m < list_end_of(1); ++m)
+        for (Move* m = move_stack.list_begin(1); m < move_stack.list_end_of(1); ++m)
             if (same_move(*m, answer)) found = true;
         if (!found) answer.to = OffBoard;
     }
     if (answer.to == OffBoard || !make_move(position, answer)) {
         answer = empty_move;
-        for (Move* m = list_begin(1); m < list_end_of(1); ++m) {
+        for (Move* m = move_stack.list_begin(1); m < move_stack.list_end_of(1); ++m) {
             if (make_move(position, *m)) {
                 unmake_move(position);
                 answer = *m;
@@ -85,28 +85,30 @@ Move root_setup() {
     return answer;
 }
 
-RootPass search_root() {
-    SearchStats& st = search_stats;
+RootPass search_root(Worker& w) {
+    Position& position = w.position;
+    MoveStack& move_stack = w.move_stack;
+    SearchStats& st = w.search_stats;
     RootPass pass;
-    const int k = iteration;
+    const int k = w.iteration;
     const int d = k + 1;
-    Move* const begin = list_begin(1);
-    Move* const end = list_end_of(1);
+    Move* const begin = move_stack.list_begin(1);
+    Move* const end = move_stack.list_end_of(1);
     const int count = static_cast<int>(end - begin);
     for (Move* m = begin; m < end; ++m) m->score = -Infinity;
-    int alpha = root_alpha;
+    int alpha = w.root_alpha;
     bool pv_found = false;
 
     for (Move* m = begin; m < end; ++m) {
         const Move move = *m;
-        if (say_mode != 0 && !quiet_search) {
+        if (say_mode != SayQuiet && !quiet_search) {
             std::printf("%2d[%2d]   %6" PRId64 " %3d/%3d ", d, st.max_ply,
-                        last_elapsed / 10000, static_cast<int>(m - begin) + 1, count);
-            print_move(move);
+                        w.last_elapsed / 10000, static_cast<int>(m - begin) + 1, count);
+            print_move(position, move_stack, move);
             std::printf("  \r");
         }
         if (!make_move(position, move)) continue;
-        const int64_t before = thousands_of_nodes();
+        const int64_t before = thousands_of_nodes(w);
         ++pass.legal;
 
         // Checks and pawns reaching the seventh are searched a ply deeper.
@@ -118,51 +120,53 @@ RootPass search_root() {
 
         int value;
         if (k == 0) {
-            value = -search_first_ply();
+            value = -search_first_ply(w);
         } else if (pv_found) {
-            value = -search_node(-alpha - 1, -alpha, k + ext, NULL_OK);
-            if (!stop_search && value > alpha && value < root_beta)
-                value = -search_node(-root_beta, -alpha, k + ext, NULL_OK);
+            value = -search_node(w, -alpha - 1, -alpha, k + ext, NULL_OK);
+            if (!stop_search && value > alpha && value < w.root_beta)
+                value = -search_node(w, -w.root_beta, -alpha, k + ext, NULL_OK);
         } else {
-            value = -search_node(-root_beta, -alpha, k + ext, NULL_OK);
+            value = -search_node(w, -w.root_beta, -alpha, k + ext, NULL_OK);
         }
         unmake_move(position);
         if (stop_search) break;
 
         if (k > 0) {
-            m->score = static_cast<int32_t>(thousands_of_nodes() - before);
+            m->score = static_cast<int32_t>(thousands_of_nodes(w) - before);
         } else {
             m->score = value;
-            if (value > root_alpha) ++pass.count_above;
+            if (value > w.root_alpha) ++pass.count_above;
         }
-        last_elapsed = read_clock() - search_start;
-        pass.elapsed = last_elapsed;
+        w.last_elapsed = read_clock() - search_start;
+        pass.elapsed = w.last_elapsed;
 
         if (value > pass.best) {
             pass.best = value;
             pass.iteration_best = *m;
             pass.best_entry = m;
             if (value > alpha) {
-                if (value >= root_beta) {
+                if (value >= w.root_beta) {
                     pass.failed_high = true;
-                    if (move.kind > PromoteQueen) history_update(move, k + ext + 1);
+                    if (move.kind > PromoteQueen) credit_cutoff(w, move, k + ext + 1);
                     break;
                 }
                 alpha = value;
-                pv_update(1, move);
+                pv_update(w, 1, move);
                 pv_found = true;
             }
         }
     }
-    pass.elapsed = last_elapsed;
+    pass.elapsed = w.last_elapsed;
     return pass;
 }
 
-int search_first_ply() {
-    SearchStats& st = search_stats;
+int search_first_ply(Worker& w) {
+    Position& position = w.position;
+    MoveStack& move_stack = w.move_stack;
+    SearchStats& st = w.search_stats;
     const int p = position.ply;
     ++st.qnodes;
-    pv_length[p] = p;
+    w.pv_length[p] = p;
     if (p >= MaxPly) return Infinity;
     if (p > st.max_ply) st.max_ply = p;
 
@@ -176,19 +180,19 @@ int search_first_ply() {
     move_stack.killer2[p + 1].to = OffBoard;
 
     Move& hash_move = move_stack.hash_move[p];
-    if (const TransEntry* entry = tt_probe()) {
-        hash_move = make_move_value(entry->move_from, entry->move_to, entry->move_kind);
+    if (const TransEntry* entry = tt_probe(position)) {
+        hash_move = entry_move(*entry);
         const int s = tt_score(*entry, p);
         // Only a searched entry (not one of depth 0) can end this node.
         if (entry->depth != 0) {
-            const int b = entry->flags & 3;
+            const int b = entry_bound(*entry);
             if ((b == UpperBound && s <= -Infinity) || (b == LowerBound && s >= Infinity)) {
                 tt_count_usage(*entry);
                 return s;
             }
             if (b == Exact) {
                 tt_count_usage(*entry);
-                if (-Infinity < s && s < Infinity) pv_from_table(move_stack.hash_move[p]);
+                if (-Infinity < s && s < Infinity) pv_from_table(w, move_stack.hash_move[p]);
                 return s;
             }
         }
@@ -198,54 +202,54 @@ int search_first_ply() {
 
     Move best_move = move_stack.hash_move[p];
     const bool checked = in_check(position) != 0;
-    const int stand_pat = checked ? p - MateScore : evaluate();
+    const int stand_pat = checked ? p - MateScore : evaluate(position);
     int alpha;
     if (stand_pat <= -Infinity) {
         alpha = -Infinity;
     } else if (stand_pat >= Infinity) {
-        tt_store(0, stand_pat, LowerBound, best_move, 0);
+        tt_store(position, 0, stand_pat, LowerBound, best_move, 0);
         return stand_pat;
     } else {
         alpha = stand_pat;
     }
 
-    generate_moves();
+    generate_moves(position, move_stack, w.history);
     int best_score = -Infinity;
     int result = stand_pat;
     int bound = UpperBound;
     int legal = 0;
 
-    for (Move* next = list_begin(p); next < list_end_of(p); ++next) {
+    for (Move* next = move_stack.list_begin(p); next < move_stack.list_end_of(p); ++next) {
         Move* pick = next;
-        for (Move* m = next + 1; m < list_end_of(p); ++m)
+        for (Move* m = next + 1; m < move_stack.list_end_of(p); ++m)
             if (m->score > pick->score) pick = m;
         std::swap(*next, *pick);
         const Move move = *next;
 
-        if (checked && !may_resolve_check(move)) continue;
+        if (checked && !may_resolve_check(position, move)) continue;
         if (!make_move(position, move)) continue;
-        prefetch_entry();
+        prefetch_entry(position);
         ++legal;
         // Only tactical replies: captures, queen promotions, castling and
         // checks (every reply when in check).
         const bool searched = checked || move.kind < Quiet || in_check(position);
         int value = 0;
-        if (searched) value = -quiesce(-Infinity, -alpha);
+        if (searched) value = -quiesce(w, -Infinity, -alpha);
         unmake_move(position);
         if (!searched) continue;
         if (stop_search) return 0;  // as in quiescence: the clock has run out
 
         if (value > best_score) {
             if (value > alpha && value >= Infinity) {
-                if (move.score < FirstPlyCreditLimit) history_update(move, 1);
+                if (move.score < FirstPlyCreditLimit) credit_cutoff(w, move, 1);
                 ++st.fail_high;
                 if (legal == 1) ++st.fail_high_first;
-                tt_store(0, value, LowerBound, move, 0);
+                tt_store(position, 0, value, LowerBound, move, 0);
                 return value;
             }
             if (value > alpha) {
                 alpha = value;
-                pv_update(p, move);
+                pv_update(w, p, move);
                 bound = Exact;
             }
             best_move = move;
@@ -258,6 +262,6 @@ int search_first_ply() {
         result = p - MateScore;
         bound = Exact;
     }
-    tt_store(0, result, bound, best_move, 0);
+    tt_store(position, 0, result, bound, best_move, 0);
     return result;
 }

@@ -18,14 +18,16 @@ struct RootPass {
     bool failed_high = false;     // the pass ended on a move reaching root_beta
 };
 
+struct Worker;
+
 // Probes the table for the root, sets the first window, generates, filters
 // (when in check) and sorts the root list. Returns the fallback answer: the
 // table's move, else the first legal move of the list, else the empty move.
-Move root_setup();
+Move root_setup(Worker& w);
 
-// One pass over the root list at the current iteration and root window.
-RootPass search_root();
+// One pass over the root list at the worker's iteration and root window.
+RootPass search_root(Worker& w);
 
 // Score of the position after a root move for the side to move there: its
 // tactical replies, each answered by quiescence.
-int search_first_ply();
+int search_first_ply(Worker& w);

@@ -10,40 +10,37 @@
 #include "board/queries.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
-#include "interface/command_loop.h"
 #include "board/fen.h"
 #include "movegen/notation.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
 #include "search/control.h"
 #include "search/hash_table.h"
-#include "movegen/history.h"
 #include "search/node.h"
 #include "search/root.h"
+#include "search/worker.h"
 #include "core/log.h"
 
 namespace {
 // Half-width of the aspiration window around the last score.
 constexpr int AspirationWindow = 40;
-// Score given to the best root move so that sorting puts it first.
-constexpr int BestRootScore = 1000000;
 
-inline int64_t total_nodes() { return search_stats.nodes + search_stats.qnodes; }
+inline int64_t total_nodes(const SearchStats& st) { return st.nodes + st.qnodes; }
 
 // Thousands of nodes per second; the odd divisor is never zero.
-inline int64_t knps(int64_t elapsed) { return total_nodes() * 1000 / (elapsed | 1); }
+inline int64_t knps(const SearchStats& st, int64_t elapsed) { return total_nodes(st) * 1000 / (elapsed | 1); }
 
-void print_numbers(int d, int score, int64_t elapsed) {
-    std::printf("%2d %5d %6" PRId64 " %9" PRId64 " ", d, score, elapsed / 10000, total_nodes());
+void print_numbers(const Worker& w, int d, int score, int64_t elapsed) {
+    std::printf("%2d %5d %6" PRId64 " %9" PRId64 " ", d, score, elapsed / 10000, total_nodes(w.search_stats));
 }
 
-void store_root(int depth, int score, int bound, const Move& move) {
-    tt_store(depth, score, bound, move, 0);
+void store_root(const Worker& w, int depth, int score, int bound, const Move& move) {
+    tt_store(w.position, depth, score, bound, move, 0);
 }
 
 // The answer in short notation for the log: piece letter (file for a
 // pawn), capture mark, destination, promotion letter.
-void short_notation(const Move& m, char* out) {
+void short_notation(const Position& position, const Move& m, char* out) {
     static constexpr char letters[] = "KQRBN";
     char* c = out;
     const bool capture = is_capture_kind(m.kind);
@@ -68,28 +65,29 @@ void short_notation(const Move& m, char* out) {
     *c = '\0';
 }
 
-void print_statistics(int64_t elapsed) {
-    const SearchStats& st = search_stats;
+void print_statistics(const SearchStats& st, int64_t elapsed) {
     std::printf(
         "Knps: %" PRId64 "[r=%" PRId64 " q=%" PRId64 "(%" PRId64 "%%)]\nfh=%" PRId64
         "%% bf=%.2f\next: ck=%" PRId64 " p7=%" PRId64 " mt=%" PRId64 " 1r=%" PRId64
         " re=%" PRId64 " delay=%" PRId64 " good=%" PRId64 " \nred: nm=%" PRId64 " fc=%" PRId64
         " zg=%" PRId64 " \nht=%" PRId64 "%%\n",
-        knps(elapsed), st.nodes, st.qnodes, st.qnodes * 100 / total_nodes(),
+        knps(st, elapsed), st.nodes, st.qnodes, st.qnodes * 100 / total_nodes(st),
         st.fail_high_first * 100 / st.fail_high, static_cast<double>(st.branch_factor),
         st.ext_check, st.ext_pawn7, st.ext_mate, st.ext_one_reply, st.ext_recapture,
         st.ext_delay, st.ext_good, st.red_null, st.red_futile, st.red_zg,
         static_cast<int64_t>(tt_usage_percent()));
 }
 
-void write_log_summary(const Move& answer, int64_t elapsed, int last_done) {
-    const SearchStats& st = search_stats;
-    write_fen(position, text_buffer);
-    log_stream << text_buffer << std::endl;
-    short_notation(answer, text_buffer);
-    log_stream << text_buffer << " " << root_score << std::endl;
-    log_stream << "Knps: " << knps(elapsed) << " nodes: " << st.nodes << " qnodes: " << st.qnodes
-               << "(" << st.qnodes * 100 / total_nodes() << "%)"
+void write_log_summary(const Worker& w, const Move& answer, int64_t elapsed, int last_done) {
+    const SearchStats& st = w.search_stats;
+    char fen[FenTextSize];
+    write_fen(w.position, fen);
+    log_stream << fen << std::endl;
+    char notation[MoveTextSize];
+    short_notation(w.position, answer, notation);
+    log_stream << notation << " " << w.root_score << std::endl;
+    log_stream << "Knps: " << knps(st, elapsed) << " nodes: " << st.nodes << " qnodes: " << st.qnodes
+               << "(" << st.qnodes * 100 / total_nodes(st) << "%)"
                << "\ndepth: " << last_done << "(" << st.max_ply << ")"
                << "\nfail-high 1: " << st.fail_high_first * 100 / st.fail_high
                << " branch factor: " << st.branch_factor << "\nextensions: check: " << st.ext_check
@@ -102,10 +100,12 @@ void write_log_summary(const Move& answer, int64_t elapsed, int last_done) {
 
 // True when the side to move, now in check, has no reply: a reply must land
 // on a square in line with or a knight's step from its king.
-bool is_mated_here() {
+bool is_mated_here(Worker& w) {
+    Position& position = w.position;
+    MoveStack& move_stack = w.move_stack;
     const Square king = position.square_of[position.side_to_move][0];
-    generate_moves();
-    for (const Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m) {
+    generate_moves(position, move_stack, w.history);
+    for (const Move* m = move_stack.list_begin(position.ply); m < move_stack.list_end_of(position.ply); ++m) {
         if (relation_of(king, m->to) == 0) continue;
         if (make_move(position, *m)) {
             unmake_move(position);
@@ -116,66 +116,80 @@ bool is_mated_here() {
 }
 }  // namespace
 
-void print_pv(int depth, int score) {
+void print_pv(Worker& w, int depth, int score) {
+    Position& position = w.position;
+    MoveStack& move_stack = w.move_stack;
     const int p = position.ply;
-    const Move m = pv[1][p];
+    const Move m = w.pv[1][p];
     bool listed = false;
-    for (const Move* x = list_begin(p); x < list_end_of(p); ++x)
+    for (const Move* x = move_stack.list_begin(p); x < move_stack.list_end_of(p); ++x)
         if (same_move(*x, m)) listed = true;
     if (!listed) return;
 
     char text[MoveTextSize];
-    move_to_text(m, text);
+    move_to_text(position, move_stack, m, text);
     // The line is stored in the table even when nothing is printed, so that a
     // quiet search explores the same tree as a reported one.
     if (!quiet_search) std::printf(" %s", text);
-    tt_store(depth, score, Exact, m, 0);
+    tt_store(position, depth, score, Exact, m, 0);
     if (!make_move(position, m)) return;
     if (in_check(position) && !quiet_search) {
-        const bool mate = position.ply < MaxPly && is_mated_here();
+        const bool mate = position.ply < MaxPly && is_mated_here(w);
         std::printf(mate ? "#" : "+");
     }
     // Row 1 ends before column pv_length[1]: follow only the moves it holds.
-    if (p + 1 < pv_length[1]) {
-        generate_moves();
-        print_pv(depth - 1, -score);
+    if (p + 1 < w.pv_length[1]) {
+        generate_moves(position, move_stack, w.history);
+        print_pv(w, depth - 1, -score);
     }
     unmake_move(position);
 }
 
-Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* target) {
-    root_beta = Infinity;
-    search_stats.branch_factor = 0;
-    root_score = -Infinity;
-    root_alpha = -Infinity;
+Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget, int depth_limit,
+           const char* target) {
+    start_from(w, root);
+    Position& position = w.position;
+    MoveStack& move_stack = w.move_stack;
+    w.root_beta = Infinity;
+    w.search_stats.branch_factor = 0;
+    w.root_score = -Infinity;
+    w.root_alpha = -Infinity;
 
     const int64_t start = read_clock();
     search_start = start;
-    last_elapsed = 0;
+    w.last_elapsed = 0;
     position.ply = 1;
     time_limit = start + budget;
     stop_search = 0;
-    iteration = 0;
+    w.iteration = 0;
 
-    history_age();
+    history_age(w.history);
     tt_new_search();
-    clear_pv();
+    clear_pv(w);
 
-    Move answer = root_setup();
-    reset_search_stats();
+    Move answer = root_setup(w);
+    w.search_stats = SearchStats{};
 
     int last_done = 0;
     int64_t prev_elapsed = 0;
+    // An easy move: the first iteration found one root move above the
+    // window and every later iteration still prefers it; once it has had a
+    // fifth of the budget it is played.
     Move easy_move = empty_move;
     bool easy = false;
+    // Test positions: completed iterations in a row whose answer is one of
+    // the expected moves.
     int bm_hits = 0;
+    // True once an iteration has completed inside its window, false after
+    // every fail-high or fail-low: an unsettled pass may take the extra
+    // budget, and its re-search widens the other side of the window too.
     bool settled = false;
     const bool report = !quiet_search;
 
-    while (iteration <= depth_limit) {
-        const RootPass pass = search_root();
+    while (w.iteration <= depth_limit) {
+        const RootPass pass = search_root(w);
         const int best = pass.best;
-        const int d = iteration + 1;
+        const int d = w.iteration + 1;
 
         if (pass.legal == 0) {
             Move none = empty_move;
@@ -183,7 +197,7 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
             return none;
         }
 
-        if (best <= root_alpha) {
+        if (best <= w.root_alpha) {
             // Fail low.
             if (stop_search) {
                 if (settled && best <= -Infinity) break;
@@ -191,17 +205,17 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
                 time_limit += extra_budget;
                 extra_budget = 0;
                 stop_search = 0;
-                root_alpha = -Infinity;
+                w.root_alpha = -Infinity;
                 continue;
             }
-            if (!settled) root_beta = Infinity;
-            root_alpha = -Infinity;
+            if (!settled) w.root_beta = Infinity;
+            w.root_alpha = -Infinity;
             if (report) {
-                print_numbers(d, best, pass.elapsed);
+                print_numbers(w, d, best, pass.elapsed);
                 std::printf(" <->\n");
                 std::fflush(stdout);
             }
-            store_root(d, best, UpperBound, pass.iteration_best);
+            store_root(w, d, best, UpperBound, pass.iteration_best);
             settled = false;
             easy = false;
             continue;
@@ -209,29 +223,29 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
 
         answer = pass.iteration_best;
         answer.score = best;
-        pass.best_entry->score = BestRootScore;
-        root_score = best;
-        sort_moves();
+        pass.best_entry->score = ScoreHashMove;  // sorts the best move first
+        w.root_score = best;
+        sort_moves(move_stack, position.ply);
 
-        if (best >= root_beta) {
+        if (best >= w.root_beta) {
             // Fail high.
-            if (!settled) root_alpha = -Infinity;
-            root_beta = Infinity;
+            if (!settled) w.root_alpha = -Infinity;
+            w.root_beta = Infinity;
             if (report) {
-                print_numbers(d, best, pass.elapsed);
-                print_move(pass.iteration_best);
+                print_numbers(w, d, best, pass.elapsed);
+                print_move(position, move_stack, pass.iteration_best);
                 std::printf(" <+>\n");
                 std::fflush(stdout);
             }
-            store_root(d, best, LowerBound, pass.iteration_best);
+            store_root(w, d, best, LowerBound, pass.iteration_best);
             if (stop_search) break;
             settled = false;
             continue;
         }
 
         // A completed iteration.
-        if (report) print_numbers(d, best, pass.elapsed);
-        print_pv(d, best);
+        if (report) print_numbers(w, d, best, pass.elapsed);
+        print_pv(w, d, best);
         if (report) {
             std::printf("\n");
             std::fflush(stdout);
@@ -244,7 +258,7 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
             continue;
         }
         if (pass.elapsed > budget) break;
-        if (iteration >= 2 && std::abs(best) > Infinity - iteration) break;  // mate proven
+        if (w.iteration >= 2 && std::abs(best) > Infinity - w.iteration) break;  // mate proven
         if (pass.legal < 2) break;                                          // forced move
         if (target == nullptr) {
             if (easy) {
@@ -257,23 +271,24 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
                     easy = false;
                 }
             }
-            if (pass.count_above == 1 && iteration == 0) {
+            if (pass.count_above == 1 && w.iteration == 0) {
                 easy = true;
                 easy_move = pass.iteration_best;
             }
         }
         if (prev_elapsed != 0)
-            search_stats.branch_factor += static_cast<float>(pass.elapsed / prev_elapsed);
+            w.search_stats.branch_factor += static_cast<float>(pass.elapsed / prev_elapsed);
         prev_elapsed = pass.elapsed;
-        last_done = iteration;
+        last_done = w.iteration;
 
-        root_alpha = best - AspirationWindow > -Infinity ? best - AspirationWindow : -Infinity;
-        root_beta = best + AspirationWindow < Infinity ? best + AspirationWindow : Infinity;
-        ++iteration;
+        w.root_alpha = best - AspirationWindow > -Infinity ? best - AspirationWindow : -Infinity;
+        w.root_beta = best + AspirationWindow < Infinity ? best + AspirationWindow : Infinity;
+        ++w.iteration;
 
         if (target != nullptr) {
-            move_to_text(answer, text_buffer);
-            if (std::strstr(target, text_buffer) != nullptr) {
+            char text[MoveTextSize];
+            move_to_text(position, move_stack, answer, text);
+            if (std::strstr(target, text) != nullptr) {
                 if (++bm_hits > 2) break;  // three completed iterations agreed
             } else {
                 bm_hits = 0;
@@ -282,15 +297,15 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
         settled = true;
     }
 
-    search_stats.branch_factor =
-        last_done > 1 ? search_stats.branch_factor / static_cast<float>(last_done - 1) : -1.0f;
+    w.search_stats.branch_factor =
+        last_done > 1 ? w.search_stats.branch_factor / static_cast<float>(last_done - 1) : -1.0f;
     // The clock can stop the first iteration before any root move has a
     // value; the static score then stands in, so that no caller reads the
     // bare window bound as a lost position (and resigns on it).
-    if (root_score <= -Infinity) root_score = evaluate();
+    if (w.root_score <= -Infinity) w.root_score = evaluate(position);
     const int64_t elapsed = read_clock() - start;
-    if (say_mode != 0 && report) print_statistics(elapsed);
-    answer.score = root_score;
-    write_log_summary(answer, elapsed, last_done);
+    if (say_mode != SayQuiet && report) print_statistics(w.search_stats, elapsed);
+    answer.score = w.root_score;
+    write_log_summary(w, answer, elapsed, last_done);
     return answer;
 }

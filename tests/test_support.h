@@ -6,6 +6,15 @@
 #include <string>
 
 #include "board/tables.h"
+#include "board/fen.h"
+#include "interface/game.h"
+
+// The lower layers' tests work on the game's worker: its position, lists and
+// history. The command layer's tests use game.position, the game itself.
+inline Worker& worker = game.worker;
+inline Position& position = game.worker.position;
+inline MoveStack& move_stack = game.worker.move_stack;
+
 
 // The start-up tables are built once per test program; the self-check's
 // output of that one run is kept so a test can look at it.
@@ -18,4 +27,10 @@ inline const std::string& ensure_tables() {
     return output;
 }
 
-inline constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+inline constexpr const char* start_fen = StartFen;
+
+// Sets up the worker's position from FEN text as a new game would be.
+inline void set_up_position(const char* fen) {
+    ensure_tables();
+    start_position(position, worker, fen);
+}

@@ -24,14 +24,14 @@ TEST_F(AttacksTest, PieceBitLayout) {
 }
 
 TEST_F(AttacksTest, StartPosition) {
-    read_fen(position, start_fen);
+    set_up_position(start_fen);
     EXPECT_EQ(position.attacks[0x55], bit_at(0x76) | bit_at(0x64) | bit_at(0x66));  // f3
     EXPECT_EQ(position.attacks[0x74], bit_at(0x73));                                // e1
     EXPECT_EQ(position.attacks[0x44], 0u);                                          // e4
 }
 
 TEST_F(AttacksTest, RayStopsAtTheKingAndRunsOnWhenItLeaves) {
-    read_fen(position, "4k3/8/8/8/8/8/8/r3K3 w - -");
+    set_up_position("4k3/8/8/8/8/8/8/r3K3 w - -");
     const AttackSet rook = bit_at(0x70);
     EXPECT_TRUE(position.attacks[0x74] & rook);
     EXPECT_FALSE(position.attacks[0x75] & rook);
@@ -53,7 +53,7 @@ TEST_F(AttacksTest, RayStopsAtTheKingAndRunsOnWhenItLeaves) {
 }
 
 TEST_F(AttacksTest, PawnAttacksDiagonalsOnly) {
-    read_fen(position, "4k3/8/8/8/8/1N6/P7/4K3 w - -");
+    set_up_position("4k3/8/8/8/8/1N6/P7/4K3 w - -");
     const AttackSet pawn = bit_at(0x60);
     EXPECT_TRUE(position.attacks[0x51] & pawn);   // b3, own knight: a defence
     EXPECT_FALSE(position.attacks[0x50] & pawn);  // a3: a push is no attack
@@ -77,7 +77,7 @@ TEST_F(AttacksTest, EmptyBoardRebuildsToZero) {
 }
 
 TEST_F(AttacksTest, NoXRays) {
-    read_fen(position, "4k3/8/8/8/3R4/8/8/3QK3 w - -");
+    set_up_position("4k3/8/8/8/3R4/8/8/3QK3 w - -");
     const AttackSet queen = bit_at(0x73);
     EXPECT_TRUE(position.attacks[0x43] & queen);   // d4, the rook
     EXPECT_FALSE(position.attacks[0x33] & queen);  // d5 behind it

@@ -11,7 +11,7 @@ namespace {
 
 std::string drawing_of(const char* fen) {
     ensure_tables();
-    read_fen(position, fen);
+    set_up_position(fen);
     testing::internal::CaptureStdout();
     display_board(position);
     return testing::internal::GetCapturedStdout();

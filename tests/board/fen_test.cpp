@@ -39,7 +39,7 @@ TEST_F(FenTest, RoundTrips) {
         {"4k2/1p6/8/8/8/8/8/4K3 w - -", "4k3/p7/8/8/8/8/8/3K4 w - -"},
     };
     for (const Case& c : cases) {
-        read_fen(position, c.input);
+        set_up_position(c.input);
         EXPECT_EQ(fen_of_position(), c.written) << c.input;
         EXPECT_TRUE(position_is_consistent(position)) << c.input;
         EXPECT_EQ(position.halfmove_clock, 0);
@@ -49,25 +49,25 @@ TEST_F(FenTest, RoundTrips) {
 }
 
 TEST_F(FenTest, EnPassantSquareAndCastlingBits) {
-    read_fen(position, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
+    set_up_position("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
     EXPECT_EQ(position.ep_square, 0x54);
     EXPECT_EQ(position.castling, 15);
-    read_fen(position, "r3k2r/8/8/8/8/8/8/R3K2R w kq -");
+    set_up_position("r3k2r/8/8/8/8/8/8/R3K2R w kq -");
     EXPECT_EQ(position.castling, 12);
 }
 
 TEST_F(FenTest, MissingSideFieldKeepsTheSide) {
-    read_fen(position, "4k3/8/8/8/8/8/8/4K3 b - -");
-    read_fen(position, "4k3/8/8/8/8/8/8/4K3");
+    set_up_position("4k3/8/8/8/8/8/8/4K3 b - -");
+    set_up_position("4k3/8/8/8/8/8/8/4K3");
     EXPECT_EQ(position.side_to_move, Black);
     EXPECT_EQ(position.other_side, White);
-    read_fen(position, "4k3/8/8/8/8/8/8/4K3 w");
-    read_fen(position, "4k3/8/8/8/8/8/8/4K3");
+    set_up_position("4k3/8/8/8/8/8/8/4K3 w");
+    set_up_position("4k3/8/8/8/8/8/8/4K3");
     EXPECT_EQ(position.side_to_move, White);
 }
 
 TEST_F(FenTest, PieceIdsMaterialAndPhase) {
-    read_fen(position, start_fen);
+    set_up_position(start_fen);
     // Pawns count up from 1 in the order met, other pieces down from 15.
     EXPECT_EQ(position.board[0x00].id, 15);  // a8 rook
     EXPECT_EQ(position.board[0x04].id, 0);   // e8 king
@@ -79,14 +79,14 @@ TEST_F(FenTest, PieceIdsMaterialAndPhase) {
     EXPECT_EQ(position.material[White], 8 * 100 + 975 + 2 * 500 + 4 * 325);
     EXPECT_EQ(position.phase[White], 34);
     EXPECT_EQ(position.phase[Black], 34);
-    read_fen(position, "4k3/8/8/8/8/8/8/4K3 w - -");
+    set_up_position("4k3/8/8/8/8/8/8/4K3 w - -");
     EXPECT_EQ(position.square_of[White][1], OffBoard);
 }
 
 TEST_F(FenTest, KeyOfBlackToMoveIsTheComplement) {
-    read_fen(position, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
+    set_up_position("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
     const HashKey white_key = position.hash_key;
-    read_fen(position, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq -");
+    set_up_position("r3k2r/8/8/8/8/8/8/R3K2R b KQkq -");
     EXPECT_EQ(position.hash_key, ~white_key);
 }
 
@@ -99,7 +99,7 @@ TEST_F(FenTest, GarbageStaysOnTheBoard) {
         "",
     };
     for (const char* c : cases) {
-        read_fen(position, c);
+        set_up_position(c);
         EXPECT_GE(position.ep_square, 0);
         EXPECT_LT(position.ep_square, 128);
         char buffer[128];
@@ -116,7 +116,7 @@ TEST_F(FenTest, FlipTwiceReturnsThePosition) {
         "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
     };
     for (const char* f : fens) {
-        read_fen(position, f);
+        set_up_position(f);
         const std::string before = fen_of_position();
         flip_position(position);
         EXPECT_NE(fen_of_position(), before);
@@ -124,10 +124,10 @@ TEST_F(FenTest, FlipTwiceReturnsThePosition) {
         flip_position(position);
         EXPECT_EQ(fen_of_position(), before);
     }
-    read_fen(position, start_fen);
+    set_up_position(start_fen);
     flip_position(position);
     EXPECT_EQ(fen_of_position(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -");
-    read_fen(position, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b Kq e3");
+    set_up_position("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b Kq e3");
     flip_position(position);
     EXPECT_EQ(fen_of_position(), "rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w Qk e6");
 }

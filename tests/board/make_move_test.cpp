@@ -23,9 +23,9 @@ using move_test::sq;
 // After the capture list the full list of the same position, filtered to
 // the kinds quiescence wants, in the same order.
 void expect_captures_match_full_list() {
-    generate_captures();
+    generate_captures(position, move_stack, worker.history);
     const std::vector<Move> captures = move_test::current_list();
-    generate_moves();
+    generate_moves(position, move_stack, worker.history);
     std::vector<Move> wanted;
     for (const Move& m : move_test::current_list())
         if (m.kind <= CastleQueenSide) wanted.push_back(m);
@@ -56,7 +56,7 @@ TEST(MakeMove, RandomWalkKeepsEverythingConsistent) {
             const std::vector<Move> list = move_test::current_list();
             std::vector<Move> legal;
             for (const Move& m : list) {
-                ASSERT_TRUE(is_pseudo_legal(m)) << move_test::text_of(m);
+                ASSERT_TRUE(is_pseudo_legal(position, move_stack, worker.history, m)) << move_test::text_of(m);
                 // is_pseudo_legal rebuilt ply 1's list; make the move from the copy.
                 const UndoRecord next_record = position.undo[position.undo_count];
                 const int made = make_move(position, m);
@@ -80,7 +80,7 @@ TEST(MakeMove, RandomWalkKeepsEverythingConsistent) {
             if (legal.empty() || position.undo_count >= 200) break;
             ASSERT_EQ(make_move(position, legal[random() % legal.size()]), 1);
             position.ply = 1;
-            generate_moves();
+            generate_moves(position, move_stack, worker.history);
         }
     }
     // Every kind a generator produces was made, and refusals were seen.
@@ -203,13 +203,13 @@ TEST(MakeMove, NullMoveOnlyPassesTheTurn) {
     ASSERT_EQ(make_move(position, Move{}), 1);
     EXPECT_EQ(position.side_to_move, White);
     EXPECT_EQ(position.other_side, Black);
-    EXPECT_EQ(position.ply, before.ply_value + 1);
-    EXPECT_EQ(position.hash_key, ~before.key);
-    EXPECT_EQ(position.ep_square, before.ep);
-    EXPECT_EQ(position.castling, before.castle);
+    EXPECT_EQ(position.ply, before.pos->ply + 1);
+    EXPECT_EQ(position.hash_key, ~before.pos->hash_key);
+    EXPECT_EQ(position.ep_square, before.pos->ep_square);
+    EXPECT_EQ(position.castling, before.pos->castling);
     ASSERT_EQ(make_move(position, Move{}), 1);
-    EXPECT_EQ(position.hash_key, before.key);
-    position.ply = before.ply_value;
+    EXPECT_EQ(position.hash_key, before.pos->hash_key);
+    position.ply = before.pos->ply;
     EXPECT_EQ(differences(before), "");
 }
 

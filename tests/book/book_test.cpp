@@ -30,16 +30,16 @@ class Book : public testing::Test {
 protected:
     void SetUp() override { ensure_tables(); }
 
-    static void set_up(const char* fen) { read_fen(position, fen); }
+    static void set_up(const char* fen) { set_up_position(fen); }
 
     // Plays coordinate moves from the current position; false on the first
     // text that names no legal move.
     static bool play(const std::vector<std::string>& moves) {
         for (const std::string& text : moves) {
             Move m;
-            if (!parse_move(text.c_str(), m) || !make_move(position, m)) return false;
+            if (!parse_move(position, move_stack, text.c_str(), m) || !make_move(position, m)) return false;
             position.ply = 1;
-            generate_moves();
+            generate_moves(position, move_stack, worker.history);
         }
         return true;
     }
@@ -125,11 +125,11 @@ TEST_F(Book, EveryRecordIsReachedFoundAndHoldsLegalMoves) {
                     char text[8];
                     book_move_text(record.book_moves[k], text);
                     Move m;
-                    ASSERT_TRUE(parse_move(text, m)) << "line " << line_number << ": " << text;
+                    ASSERT_TRUE(parse_move(position, move_stack, text, m)) << "line " << line_number << ": " << text;
                     ASSERT_EQ(make_move(position, m), 1) << "line " << line_number << ": " << text;
                     unmake_move(position);
                     position.ply = 1;
-                    generate_moves();
+                    generate_moves(position, move_stack, worker.history);
                 }
             }
             if (i == moves.size() || moves[i] == "stop") break;
@@ -167,9 +167,9 @@ TEST_F(Book, MirroredTwinGivesMirroredMoves) {
 
     book_seed(2);
     char text[8];
-    book_move(text);
+    book_move(position, text);
     Move m;
-    EXPECT_TRUE(parse_move(text, m)) << text;
+    EXPECT_TRUE(parse_move(position, move_stack, text, m)) << text;
 }
 
 TEST_F(Book, MirrorKeepsEnPassantAndSwapsCastlingRooks) {
@@ -211,7 +211,7 @@ TEST_F(Book, MinimumPieceCount) {
     // A 24-piece position never reaches the probe.
     set_up("r1bqk2r/pp3ppp/2n5/8/8/2N5/PP3PPP/R1BQK2R w KQkq -");
     char text[8] = "x";
-    book_move(text);
+    book_move(position, text);
     EXPECT_STREQ(text, "");
 }
 
@@ -243,17 +243,17 @@ TEST_F(Book, PromotionTextAndTheLaskerTrap) {
     ASSERT_TRUE(play({"d2d4", "d7d5", "c2c4", "e7e5", "d4e5", "d5d4", "e2e3", "f8b4", "c1d2",
                       "d4e3", "d2b4", "e3f2", "e1e2"}));
     char text[8];
-    book_move(text);  // the only move, weight 4
+    book_move(position, text);  // the only move, weight 4
     EXPECT_STREQ(text, "f2g1N");
     Move m;
-    ASSERT_TRUE(parse_move(text, m));
+    ASSERT_TRUE(parse_move(position, move_stack, text, m));
     EXPECT_EQ(m.kind, CapturePromoteKnight);
 
     // After it the record holds no move: the book hands over to the search.
     ASSERT_TRUE(play({"f2g1N"}));
     ASSERT_EQ(book_probe(opening_book, book_codes(position)), 1);
     EXPECT_EQ(opening_book.move_count, 0);
-    book_move(text);
+    book_move(position, text);
     EXPECT_STREQ(text, "");
 }
 

@@ -41,8 +41,8 @@ std::string current_fen() {
 // The legal moves of the global position, each with its text.
 std::vector<std::pair<std::string, Move>> legal_pairs() {
     position.ply = 1;
-    generate_moves();
-    std::vector<Move> candidates(list_begin(1), list_end_of(1));
+    generate_moves(position, move_stack, worker.history);
+    std::vector<Move> candidates(move_stack.list_begin(1), move_stack.list_end_of(1));
     std::vector<std::pair<std::string, Move>> legal;
     for (const Move& m : candidates) {
         if (make_move(position, m)) {
@@ -60,7 +60,7 @@ std::vector<std::pair<std::string, Move>> legal_pairs() {
 
 Referee::Referee(const std::string& fen) : start_fen_(fen) {
     ensure_tables();
-    read_fen(position, start_fen_.c_str());
+    set_up_position(start_fen_.c_str());
     fens_.push_back(current_fen());
     owner = this;
 }
@@ -74,7 +74,7 @@ void Referee::restore() const {
         position.ply = 1;
         return;
     }
-    read_fen(position, start_fen_.c_str());
+    set_up_position(start_fen_.c_str());
     for (const std::string& text : moves_) {
         for (const auto& [t, m] : legal_pairs()) {
             if (t == text) {

@@ -17,12 +17,12 @@
 
 inline void set_up(const char* fen) {
     ensure_tables();
-    read_fen(position, fen);
+    set_up_position(fen);
 }
 
 // The driver's stages up to the piece walk: count, reset, pawn structure.
 inline void run_pawn_stage() {
-    prepare_eval_work();
+    prepare_eval_work(position);
     if (eval_work.piece_count[White][Pawn] || eval_work.piece_count[Black][Pawn]) evaluate_pawns();
 }
 

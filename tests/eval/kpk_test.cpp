@@ -28,9 +28,9 @@ class Kpk : public ::testing::TestWithParam<KpkCase> {};
 TEST_P(Kpk, Evaluate) {
     const KpkCase& c = GetParam();
     set_up(c.fen);
-    EXPECT_EQ(evaluate(), c.value);
+    EXPECT_EQ(evaluate(position), c.value);
     flip_position(position);
-    EXPECT_EQ(evaluate(), c.value) << "with a Black pawn";
+    EXPECT_EQ(evaluate(position), c.value) << "with a Black pawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Kpk, ::testing::ValuesIn(kpk_cases),

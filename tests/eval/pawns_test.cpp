@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "search/hash_table.h"
+#include "eval/pawn_table.h"
 #include "tests/eval/eval_test_support.h"
 
 namespace {
@@ -172,7 +172,7 @@ TEST(Passers, RaceNeedsTheKingOutOfReach) {
 TEST(Passers, ScaledByTheOpponentsPhase) {
     // Black queen and two rooks: phase 22.
     set_up("rq2k2r/8/8/8/8/8/8/4K3 w - -");
-    prepare_eval_work();
+    prepare_eval_work(position);
     eval_work.bonus[White] = 136;
     evaluate_passers();
     EXPECT_EQ(eval_work.bonus[White], 114);

@@ -13,6 +13,7 @@
 #include "board/position.h"
 #include "interface/command_loop.h"
 #include "interface/time_control.h"
+#include "search/control.h"
 #include "tests/fuzz/fuzz_support.h"
 
 // The engine's turn of the loop, when the loop offers it on its own.
@@ -55,7 +56,7 @@ void new_game() {
     dispatch_line("force\n");
     reset_time_control();
     numeric_argument = 0;
-    say_mode = 0;
+    say_mode = SayQuiet;
     book_enabled = 1;
     setboard_side[0] = setboard_castling[0] = setboard_ep[0] = '\0';
 }
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (left_out(input_line)) continue;
         dispatch_line(input_line);
         if (time_budget > MaxBudget) time_budget = MaxBudget;
-        if (engine_turn != nullptr && position.side_to_move == engine_side && !engine_turn()) break;
+        if (engine_turn != nullptr && game.position.side_to_move == engine_side && !engine_turn()) break;
     }
     return 0;
 }

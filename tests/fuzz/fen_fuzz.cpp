@@ -26,7 +26,7 @@ void require(bool ok) {
 
 std::string fen_now() {
     char buffer[128];
-    write_fen(position, buffer);
+    write_fen(game.position, buffer);
     require(std::strlen(buffer) <= 81);
     return buffer;
 }
@@ -35,23 +35,23 @@ std::string fen_now() {
 // reply; the full consistency check runs on the first level only (it
 // recomputes everything and would dominate the run).
 void walk(int depth, bool check) {
-    generate_moves();
-    const std::vector<Move> moves(list_begin(position.ply), list_end_of(position.ply));
+    generate_moves(game.position, game.worker.move_stack, game.worker.history);
+    const std::vector<Move> moves(game.worker.move_stack.list_begin(game.position.ply), game.worker.move_stack.list_end_of(game.position.ply));
     const std::string before = check ? fen_now() : std::string();
     for (const Move& m : moves) {
-        if (!make_move(position, m)) {
+        if (!make_move(game.position, m)) {
             if (check) require(fen_now() == before);
             continue;
         }
         if (check) {
-            require(position_is_consistent(position));
-            evaluate();
+            require(position_is_consistent(game.position));
+            evaluate(game.position);
         }
         if (depth > 1) walk(depth - 1, false);
-        unmake_move(position);
+        unmake_move(game.position);
         if (check) require(fen_now() == before);
     }
-    if (check) require(position_is_consistent(position));
+    if (check) require(position_is_consistent(game.position));
 }
 
 }  // namespace
@@ -60,24 +60,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setup();
     const std::string text(reinterpret_cast<const char*>(data), size < MaxText ? size : MaxText);
 
-    read_fen(position, text.c_str());
+    start_position(game.position, game.worker, text.c_str());
     fen_now();
 
     std::string cleaned;
     if (!fen_is_in_model(text.c_str(), cleaned, White)) return 0;
-    read_fen(position, cleaned.c_str());
-    require(position_is_consistent(position));
+    start_position(game.position, game.worker, cleaned.c_str());
+    require(position_is_consistent(game.position));
     const std::string written = fen_now();
-    read_fen(position, written.c_str());
+    start_position(game.position, game.worker, written.c_str());
     require(fen_now() == written);
 
-    flip_position(position);
-    flip_position(position);
+    flip_position(game.position);
+    flip_position(game.position);
     require(fen_now() == written);
 
-    position.ply = 1;
-    evaluate();
+    game.position.ply = 1;
+    evaluate(game.position);
     walk(2, true);
-    position.ply = 1;
+    game.position.ply = 1;
     return 0;
 }

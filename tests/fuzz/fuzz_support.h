@@ -16,6 +16,8 @@
 #include <system_error>
 
 #include "board/tables.h"
+#include "eval/pawn_table.h"
+#include "interface/game.h"
 #include "search/hash_table.h"
 #include "core/personality.h"
 

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     personality = Personality{};
     read_personality("fuzz.ini");
     for (const char* fen : positions) {
-        read_fen(position, fen);
-        evaluate();
+        start_position(game.position, game.worker, fen);
+        evaluate(game.position);
     }
     personality = Personality{};
     return 0;

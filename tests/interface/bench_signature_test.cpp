@@ -22,7 +22,7 @@ TEST_F(BenchSignatureTest, PositionsAreInsideTheModel) {
     ASSERT_GE(bench_position_count(), 20);
     for (int i = 0; i < bench_position_count(); ++i) {
         std::string cleaned;
-        EXPECT_TRUE(fen_is_in_model(bench_position(i), cleaned)) << bench_position(i);
+        EXPECT_TRUE(fen_is_in_model(bench_position(i), cleaned, White)) << bench_position(i);
         EXPECT_EQ(cleaned, bench_position(i));
     }
 }

@@ -100,7 +100,8 @@ TEST_F(EvalSuite, ConsoleCommandTakesTheFirstWord) {
 }
 
 TEST(EvalCommand, PrintsTheValueForTheSideToMove) {
-    set_up("k7/8/4P3/8/8/8/8/K7 b - -");
+    ensure_tables();
+    start_position(game.position, game.worker, "k7/8/4P3/8/8/8/8/K7 b - -");
     testing::internal::CaptureStdout();
     command_eval();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "-498\n");

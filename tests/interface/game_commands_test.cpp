@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "search/control.h"
@@ -12,7 +13,8 @@
 
 namespace {
 
-using move_test::setup;
+// The commands play the game's position.
+void setup(const char* fen) { start_position(game.position, game.worker, fen); }
 
 std::string user_move(const char* line, bool& played) {
     testing::internal::CaptureStdout();
@@ -25,12 +27,12 @@ TEST(GameCommands, TypedMoves) {
     bool played = false;
     EXPECT_EQ(user_move("e2e4\n", played), "");
     EXPECT_TRUE(played);
-    EXPECT_EQ(position.side_to_move, Black);
-    EXPECT_EQ(position.ply, 1);
-    EXPECT_EQ(position.undo_count, 2);
-    EXPECT_EQ(list_size(1), 20);  // black's moves are ready
+    EXPECT_EQ(game.position.side_to_move, Black);
+    EXPECT_EQ(game.position.ply, 1);
+    EXPECT_EQ(game.position.undo_count, 2);
+    EXPECT_EQ(game.worker.move_stack.list_size(1), 20);  // black's moves are ready
 
-    const move_test::Snapshot before;
+    const move_test::Snapshot before(game.position);
     EXPECT_EQ(user_move("e2e5\n", played), "illegal move: e2e5\n");
     EXPECT_FALSE(played);
     EXPECT_EQ(user_move("e7e8", played), "illegal move: e7e8\n");
@@ -38,19 +40,19 @@ TEST(GameCommands, TypedMoves) {
 
     // A move that names a generated move but leaves the king attacked.
     setup("4k3/4r3/8/8/8/8/4N3/4K3 w - -");
-    const move_test::Snapshot pinned;
+    const move_test::Snapshot pinned(game.position);
     EXPECT_EQ(user_move("e2c3\n", played), "illegal move: e2c3\n");
     EXPECT_FALSE(played);
     EXPECT_EQ(move_test::differences(pinned), "");
 
     // A full game record refuses further moves and writes nothing.
     setup(start_fen);
-    position.undo_count = GameRecordLimit - 1;
+    game.position.undo_count = GameRecordLimit - 1;
     EXPECT_FALSE(game_record_full());
     EXPECT_EQ(user_move("e2e4\n", played), "");
     EXPECT_TRUE(played);
     EXPECT_TRUE(game_record_full());
-    const move_test::Snapshot full;
+    const move_test::Snapshot full(game.position);
     EXPECT_EQ(user_move("e7e5\n", played), GameRecordFullMessage);
     EXPECT_FALSE(played);
     EXPECT_EQ(move_test::differences(full), "");
@@ -58,31 +60,31 @@ TEST(GameCommands, TypedMoves) {
 
 TEST(GameCommands, UndoAndRemove) {
     setup(start_fen);
-    const HashKey start_key = position.hash_key;
+    const HashKey start_key = game.position.hash_key;
     command_undo();  // nothing to take back
     command_remove();
-    EXPECT_EQ(position.undo_count, 1);
+    EXPECT_EQ(game.position.undo_count, 1);
     bool played;
     user_move("e2e4\n", played);
     command_remove();  // needs two moves
-    EXPECT_EQ(position.undo_count, 2);
+    EXPECT_EQ(game.position.undo_count, 2);
     command_undo();
-    EXPECT_EQ(position.undo_count, 1);
-    EXPECT_EQ(position.hash_key, start_key);
-    EXPECT_EQ(position.ply, 1);
-    EXPECT_EQ(list_size(1), 20);
+    EXPECT_EQ(game.position.undo_count, 1);
+    EXPECT_EQ(game.position.hash_key, start_key);
+    EXPECT_EQ(game.position.ply, 1);
+    EXPECT_EQ(game.worker.move_stack.list_size(1), 20);
     user_move("e2e4\n", played);
     user_move("e7e5\n", played);
     command_remove();
-    EXPECT_EQ(position.undo_count, 1);
-    EXPECT_EQ(position.side_to_move, White);
-    EXPECT_EQ(position.hash_key, start_key);
-    EXPECT_TRUE(position_is_consistent(position));
+    EXPECT_EQ(game.position.undo_count, 1);
+    EXPECT_EQ(game.position.side_to_move, White);
+    EXPECT_EQ(game.position.hash_key, start_key);
+    EXPECT_TRUE(position_is_consistent(game.position));
 }
 
 TEST(GameCommands, PerftLine) {
     setup(start_fen);
-    search_stats.nodes = 5;
+    game.worker.search_stats.nodes = 5;
     testing::internal::CaptureStdout();
     command_perft(2);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -93,7 +95,7 @@ TEST(GameCommands, PerftLine) {
     EXPECT_EQ(count, 400u);
     EXPECT_GE(elapsed, 0);
     EXPECT_EQ(out.back(), '\n');
-    EXPECT_EQ(search_stats.nodes, 400);
+    EXPECT_EQ(game.worker.search_stats.nodes, 400);
     testing::internal::CaptureStdout();
     command_perft(-1);
     EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 2), "1 ");
@@ -104,7 +106,7 @@ TEST(GameCommands, History) {
     testing::internal::CaptureStdout();
     command_phist();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    const HashKey start_key = position.hash_key;
+    const HashKey start_key = game.position.hash_key;
     bool played;
     user_move("e2e4\n", played);
     user_move("e7e5\n", played);
@@ -115,6 +117,27 @@ TEST(GameCommands, History) {
     EXPECT_EQ(out.substr(0, first.size()), first);
     EXPECT_EQ(out.substr(first.size(), 2), "2\t");
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2);
+}
+
+TEST(GameCommands, ListInCheckPrintsLegalMovesBestFirst) {
+    setup("5n2/6P1/4K3/8/8/8/8/k7 w - -");
+    testing::internal::CaptureStdout();
+    command_list();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n');
+    // Each entry: a space, the move, a space, the score, a tab.
+    std::istringstream in(out);
+    std::string text;
+    int score, previous = 1 << 30, entries = 0;
+    while (in >> text >> score) {
+        EXPECT_LE(score, previous) << text;
+        previous = score;
+        ++entries;
+    }
+    EXPECT_EQ(entries, game.worker.move_stack.list_size(game.position.ply));
+    EXPECT_EQ(out.substr(0, 9), " gxf8=Q 1");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\t'), entries);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/make_move.h"
+#include "board/queries.h"
 #include "interface/command_loop.h"
 #include "board/fen.h"
 #include "movegen/notation.h"
@@ -168,14 +169,14 @@ TEST(ProtocolTranscript, FiftyMoveRuleAfterTheEnginesMove) {
 }
 
 TEST(ProtocolTranscript, UnderPromotionIsAnnouncedWithItsLetter) {
-    Move m = make_move_value(0x14, 0x04, PromoteKnight);
+    Move m = build_move(0x14, 0x04, PromoteKnight);
     char text[8];
     announced_move_text(m, text);
     EXPECT_STREQ(text, "e7e8n");
-    m = make_move_value(0x14, 0x03, CapturePromoteQueen);
+    m = build_move(0x14, 0x03, CapturePromoteQueen);
     announced_move_text(m, text);
     EXPECT_STREQ(text, "e7d8q");
-    m = make_move_value(0x64, 0x44, PawnDoublePush);
+    m = build_move(0x64, 0x44, PawnDoublePush);
     announced_move_text(m, text);
     EXPECT_STREQ(text, "e2e4");
 }
@@ -197,42 +198,42 @@ protected:
         reset_time_control();
     }
     static std::string turn() {
-        engine_side = position.side_to_move;
+        engine_side = game.position.side_to_move;
         testing::internal::CaptureStdout();
         EXPECT_TRUE(engine_turn());
         return testing::internal::GetCapturedStdout();
     }
     static void play(const char* text) {
         Move m;
-        ASSERT_TRUE(parse_move(text, m)) << text;
-        ASSERT_TRUE(make_move(position, m));
-        position.ply = 1;
-        generate_moves();
+        ASSERT_TRUE(parse_move(game.position, game.worker.move_stack, text, m)) << text;
+        ASSERT_TRUE(make_move(game.position, m));
+        game.position.ply = 1;
+        generate_moves(game.position, game.worker.move_stack, game.worker.history);
     }
 };
 
 TEST_F(EngineTurnTest, FiftyMoveRuleAfterTheEnginesMove) {
-    read_fen(position, "8/8/8/4k3/8/8/8/R3K3 w - -");
-    position.halfmove_clock = 99;
+    start_position(game.position, game.worker, "8/8/8/4k3/8/8/8/R3K3 w - -");
+    game.position.halfmove_clock = 99;
     const std::string out = turn();
     EXPECT_TRUE(has_line(out, "1/2-1/2 {Draw by 50 move rule}")) << out;
     EXPECT_EQ(engine_side, 6);
 }
 
 TEST_F(EngineTurnTest, RepetitionIsFoundOnTheThirdOccurrence) {
-    read_fen(position, start_fen);
+    start_position(game.position, game.worker, start_fen);
     const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"};
     for (const char* m : moves) {
         play(m);
-        EXPECT_FALSE(third_repetition()) << m;
+        EXPECT_FALSE(third_repetition(game.position)) << m;
     }
     play("f6g8");
-    EXPECT_TRUE(third_repetition());
+    EXPECT_TRUE(third_repetition(game.position));
 }
 
 TEST_F(EngineTurnTest, NoResignationOrDrawOfferWithoutTheOpponentsClock) {
     // Black is a queen and a rook down: the score is far below -700.
-    read_fen(position, "4k3/8/8/8/8/8/3QR3/4K3 b - -");
+    start_position(game.position, game.worker, "4k3/8/8/8/8/8/3QR3/4K3 b - -");
     const std::string out = turn();
     EXPECT_EQ(out.find("resigns"), std::string::npos) << out;
     EXPECT_EQ(out.find("offer draw"), std::string::npos) << out;
@@ -240,7 +241,7 @@ TEST_F(EngineTurnTest, NoResignationOrDrawOfferWithoutTheOpponentsClock) {
 }
 
 TEST_F(EngineTurnTest, ResignsWhenLostAndTheOpponentHasTime) {
-    read_fen(position, "4k3/8/8/8/8/8/3QR3/4K3 b - -");
+    start_position(game.position, game.worker, "4k3/8/8/8/8/8/3QR3/4K3 b - -");
     command_otim("otim 100000");
     const std::string out = turn();
     EXPECT_EQ(out, "1-0 {Black resigns}\n");

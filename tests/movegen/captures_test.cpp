@@ -14,7 +14,7 @@ using move_test::sq;
 using Texts = std::vector<std::string>;
 
 Texts capture_texts() {
-    generate_captures();
+    generate_captures(position, move_stack, worker.history);
     return move_test::texts(move_test::current_list());
 }
 
@@ -74,7 +74,7 @@ TEST(Captures, Bonuses) {
     };
     for (const Case& c : cases) {
         setup(c.fen);
-        generate_captures();
+        generate_captures(position, move_stack, worker.history);
         const Move m = move_test::find_move(c.move);
         ASSERT_NE(m.kind, NoMove) << c.fen;
         EXPECT_EQ(m.score, c.bonus + gain(c.piece, c.move, c.move + 2)) << c.fen;

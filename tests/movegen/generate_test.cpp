@@ -171,14 +171,14 @@ TEST(Generate, PieceGeneratorsMatchTheFullList) {
     for (int side = 0; side < 2; ++side) {
         position.side_to_move = side;
         position.other_side = side ^ 1;
-        generate_moves();
+        generate_moves(position, move_stack, worker.history);
         const std::vector<Move> full = move_test::current_list();
         pieces.clear();
         for (int id = 0; id < 16; ++id) {
             const Square s = position.square_of[side][id];
             if (s == OffBoard) continue;
-            start_list();
-            generate_piece_moves(side, position.board[s].type, s);
+            move_stack.start_list(position.ply);
+            generate_piece_moves(position, move_stack, worker.history, side, position.board[s].type, s);
             for (const Move& m : move_test::current_list()) pieces.push_back(m);
         }
         ASSERT_EQ(pieces.size(), full.size());
@@ -193,22 +193,22 @@ TEST(Generate, CorruptPieceTableIsReportedAndSkipped) {
     setup(start_fen);
     position.square_of[White][15] = sq("e4");  // the a1 rook's slot, pointing at nothing
     testing::internal::CaptureStdout();
-    generate_moves();
+    generate_moves(position, move_stack, worker.history);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind("ply:1 no white piece[15] to gen moves for at 68 ", 0), 0u) << out;
-    EXPECT_EQ(list_size(position.ply), 20);
+    EXPECT_EQ(move_stack.list_size(position.ply), 20);
     EXPECT_EQ(position.undo_count, 1);  // nothing taken back
     position.square_of[White][15] = sq("a1");
 }
 
 TEST(Generate, IsPseudoLegal) {
     setup(start_fen);
-    EXPECT_FALSE(is_pseudo_legal(Move{}));
-    EXPECT_TRUE(is_pseudo_legal(make_move_value(sq("g1"), sq("f3"), Quiet)));
-    EXPECT_FALSE(is_pseudo_legal(make_move_value(sq("g1"), sq("f3"), Capture)));
-    EXPECT_FALSE(is_pseudo_legal(make_move_value(sq("g8"), sq("f6"), Quiet)));  // enemy piece
-    EXPECT_FALSE(is_pseudo_legal(make_move_value(sq("e4"), sq("e5"), PawnPush)));  // empty
-    EXPECT_TRUE(is_pseudo_legal(make_move_value(sq("e2"), sq("e4"), PawnDoublePush)));
+    EXPECT_FALSE(is_pseudo_legal(position, move_stack, worker.history, Move{}));
+    EXPECT_TRUE(is_pseudo_legal(position, move_stack, worker.history, build_move(sq("g1"), sq("f3"), Quiet)));
+    EXPECT_FALSE(is_pseudo_legal(position, move_stack, worker.history, build_move(sq("g1"), sq("f3"), Capture)));
+    EXPECT_FALSE(is_pseudo_legal(position, move_stack, worker.history, build_move(sq("g8"), sq("f6"), Quiet)));  // enemy piece
+    EXPECT_FALSE(is_pseudo_legal(position, move_stack, worker.history, build_move(sq("e4"), sq("e5"), PawnPush)));  // empty
+    EXPECT_TRUE(is_pseudo_legal(position, move_stack, worker.history, build_move(sq("e2"), sq("e4"), PawnDoublePush)));
     // The list left behind is that piece's moves.
     EXPECT_EQ(texts(move_test::current_list()), (Texts{"e2e4", "e2e3"}));
 }

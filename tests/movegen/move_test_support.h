@@ -28,7 +28,7 @@ inline void clear_ordering_tables() {
         move_stack.killer1[p] = Move{};
         move_stack.killer2[p] = Move{};
     }
-    history_clear();
+    history_clear(worker.history);
 }
 
 // Sets up a position with no hash move, killers or history, so scores are
@@ -36,11 +36,11 @@ inline void clear_ordering_tables() {
 inline void setup(const char* fen) {
     ensure_tables();
     clear_ordering_tables();
-    read_fen(position, fen);
+    set_up_position(fen);
 }
 
 inline std::vector<Move> current_list() {
-    return std::vector<Move>(list_begin(position.ply), list_end_of(position.ply));
+    return std::vector<Move>(move_stack.list_begin(position.ply), move_stack.list_end_of(position.ply));
 }
 
 // "e2e4" style text of from and to, with a suffix letter for promotions.
@@ -68,7 +68,7 @@ inline std::vector<std::string> texts(const std::vector<Move>& moves) {
 
 // The move of the current list with this text; the empty move when none.
 inline Move find_move(const std::string& text) {
-    for (const Move* m = list_begin(position.ply); m < list_end_of(position.ply); ++m)
+    for (const Move* m = move_stack.list_begin(position.ply); m < move_stack.list_end_of(position.ply); ++m)
         if (text_of(*m) == text) return *m;
     return Move{};
 }
@@ -87,29 +87,17 @@ inline void play(const std::string& moves) {
         ASSERT_NE(m.kind, NoMove) << text;
         ASSERT_EQ(make_move(position, m), 1) << text;
         position.ply = 1;
-        generate_moves();
+        generate_moves(position, move_stack, worker.history);
     }
 }
 
-// Everything make_move and unmake_move may touch.
+// Everything make_move and unmake_move may touch, of the worker's position
+// or of another one (the game's).
 struct Snapshot {
+    const Position& source;
     std::unique_ptr<Position> pos = std::make_unique<Position>();
-    int32_t side = 0, other = 0, ply_value = 0, clock = 0, ep = 0, castle = 0;
-    int32_t phases[2] = {0, 0};
-    HashKey key = 0;
 
-    Snapshot() {
-        *pos = position;
-        side = position.side_to_move;
-        other = position.other_side;
-        ply_value = position.ply;
-        clock = position.halfmove_clock;
-        ep = position.ep_square;
-        castle = position.castling;
-        phases[0] = position.phase[0];
-        phases[1] = position.phase[1];
-        key = position.hash_key;
-    }
+    explicit Snapshot(const Position& of = position) : source(of) { *pos = of; }
 };
 
 inline bool same_square(const SquareInfo& a, const SquareInfo& b) {
@@ -127,7 +115,8 @@ inline bool same_record(const UndoRecord& a, const UndoRecord& b) {
 // records_from on are left out (make_move writes one above the count that
 // unmake_move leaves behind). An empty string means equal.
 inline std::string differences(const Snapshot& s, int records_from = UndoCapacity) {
-    const Position& p = position;
+    const Position& p = s.source;
+    const Position& was = *s.pos;
     std::string d;
     if (p.undo_count != s.pos->undo_count) d += "undo_count ";
     for (int i = 0; i < records_from && i < UndoCapacity; ++i)
@@ -141,16 +130,17 @@ inline std::string differences(const Snapshot& s, int records_from = UndoCapacit
     }
     for (int c = 0; c < 2; ++c) {
         for (int id = 0; id < 16; ++id)
-            if (p.square_of[c][id] != s.pos->square_of[c][id]) d += "square_of ";
-        if (p.material[c] != s.pos->material[c]) d += "material ";
-        if (position.phase[c] != s.phases[c]) d += "phase ";
+            if (p.square_of[c][id] != was.square_of[c][id]) d += "square_of ";
+        if (p.material[c] != was.material[c]) d += "material ";
+        if (p.phase[c] != was.phase[c]) d += "phase ";
     }
-    if (position.side_to_move != s.side || position.other_side != s.other) d += "sides ";
-    if (position.ply != s.ply_value) d += "ply ";
-    if (position.halfmove_clock != s.clock) d += "halfmove_clock ";
-    if (position.ep_square != s.ep) d += "ep_square ";
-    if (position.castling != s.castle) d += "castling ";
-    if (position.hash_key != s.key) d += "hash_key ";
+    if (p.side_to_move != was.side_to_move || p.other_side != was.other_side) d += "sides ";
+    if (p.ply != was.ply) d += "ply ";
+    if (p.halfmove_clock != was.halfmove_clock) d += "halfmove_clock ";
+    if (p.ep_square != was.ep_square) d += "ep_square ";
+    if (p.castling != was.castling) d += "castling ";
+    if (p.hash_key != was.hash_key) d += "hash_key ";
+    if (p.fifty_limit != was.fifty_limit) d += "fifty_limit ";
     return d;
 }
 

@@ -41,7 +41,7 @@ TEST(Notation, ParseCoordinateText) {
         Move out;
         out.score = 77;
         testing::internal::CaptureStdout();
-        const bool found = parse_move(c.text, out);
+        const bool found = parse_move(position, move_stack, c.text, out);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(found, c.found) << c.text;
         if (!found) continue;
@@ -82,7 +82,7 @@ TEST(Notation, AlgebraicText) {
         const Move m = find_move(c.move);
         ASSERT_NE(m.kind, NoMove) << c.move;
         char text[MoveTextSize];
-        EXPECT_TRUE(move_to_text(m, text)) << c.move;
+        EXPECT_TRUE(move_to_text(position, move_stack, m, text)) << c.move;
         EXPECT_STREQ(text, c.text) << c.fen;
     }
 }
@@ -90,11 +90,11 @@ TEST(Notation, AlgebraicText) {
 TEST(Notation, TextOfMovesNotInTheList) {
     setup(start_fen);
     char text[MoveTextSize] = "junk";
-    EXPECT_FALSE(move_to_text(Move{}, text));  // off the board
+    EXPECT_FALSE(move_to_text(position, move_stack, Move{}, text));  // off the board
     EXPECT_STREQ(text, "");
-    EXPECT_FALSE(move_to_text(make_move_value(sq("e4"), sq("e5"), PawnPush), text));  // empty square
+    EXPECT_FALSE(move_to_text(position, move_stack, build_move(sq("e4"), sq("e5"), PawnPush), text));  // empty square
     EXPECT_STREQ(text, "");
-    EXPECT_FALSE(move_to_text(make_move_value(sq("e2"), sq("e5"), PawnPush), text));  // not generated
+    EXPECT_FALSE(move_to_text(position, move_stack, build_move(sq("e2"), sq("e5"), PawnPush), text));  // not generated
     EXPECT_STREQ(text, "");
 }
 
@@ -105,15 +105,15 @@ TEST(Notation, LongestTextFitsTheBuffer) {
     const Move m = find_move("b2d4");
     ASSERT_EQ(m.kind, Capture);
     char text[MoveTextSize];
-    EXPECT_TRUE(move_to_text(m, text));
+    EXPECT_TRUE(move_to_text(position, move_stack, m, text));
     EXPECT_STREQ(text, "Qbbb2bb2xd4");  // "2" for the queens on b6 and b4
 }
 
 TEST(Notation, PrintAndCoordinateText) {
     setup(start_fen);
     testing::internal::CaptureStdout();
-    print_move(find_move("g1f3"));
-    print_move(Move{});
+    print_move(position, move_stack, find_move("g1f3"));
+    print_move(position, move_stack, Move{});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " Nf3 ");
     char text[5];
     coordinate_text(find_move("e2e4"), text);

@@ -17,14 +17,14 @@ protected:
     static void store_after(std::initializer_list<const char*> moves, int bound, const char* move) {
         int made = 0;
         for (const char* text : moves) {
-            generate_moves();
+            generate_moves(position, move_stack, worker.history);
             ASSERT_TRUE(make_move(position, find_move(text)));
             ++made;
         }
-        generate_moves();
-        tt_store(3, 10, bound, find_move(move), 0);
+        generate_moves(position, move_stack, worker.history);
+        tt_store(position, 3, 10, bound, find_move(move), 0);
         for (int i = 0; i < made; ++i) unmake_move(position);
-        generate_moves();
+        generate_moves(position, move_stack, worker.history);
     }
 };
 
@@ -34,11 +34,11 @@ TEST_F(ControlTest, PvFromTableFollowsExactEntriesAndStopsAtTheFirstOtherBound) 
     store_after({"e2e4", "e7e5"}, Exact, "g1f3");
     store_after({"e2e4", "e7e5", "g1f3"}, UpperBound, "b8c6");
     const HashKey key = position.hash_key;
-    pv_from_table(find_move("e2e4"));
-    ASSERT_EQ(pv_length[1], 4);
-    EXPECT_TRUE(same_move(pv[1][1], make_move_value(0x64, 0x44, PawnDoublePush)));
-    EXPECT_TRUE(same_move(pv[1][2], make_move_value(0x14, 0x34, PawnDoublePush)));
-    EXPECT_TRUE(same_move(pv[1][3], make_move_value(0x76, 0x55, Quiet)));
+    pv_from_table(worker, find_move("e2e4"));
+    ASSERT_EQ(worker.pv_length[1], 4);
+    EXPECT_TRUE(same_move(worker.pv[1][1], build_move(0x64, 0x44, PawnDoublePush)));
+    EXPECT_TRUE(same_move(worker.pv[1][2], build_move(0x14, 0x34, PawnDoublePush)));
+    EXPECT_TRUE(same_move(worker.pv[1][3], build_move(0x76, 0x55, Quiet)));
     EXPECT_EQ(position.hash_key, key);
     EXPECT_EQ(position.ply, 1);
 }
@@ -47,19 +47,19 @@ TEST_F(ControlTest, PvFromTableLeavesTheRowEmptyForMovesItCannotPlay) {
     set_up(start_fen);
     const Move cases[] = {
         empty_move,
-        make_move_value(0x64, 0x34, PawnPush),  // e2-e5: not a move of that pawn
-        make_move_value(0x44, 0x34, PawnPush),  // nothing stands on e4
+        build_move(0x64, 0x34, PawnPush),  // e2-e5: not a move of that pawn
+        build_move(0x44, 0x34, PawnPush),  // nothing stands on e4
     };
     for (const Move& m : cases) {
-        pv_length[1] = 9;
-        pv_from_table(m);
-        EXPECT_EQ(pv_length[1], 1);
+        worker.pv_length[1] = 9;
+        pv_from_table(worker, m);
+        EXPECT_EQ(worker.pv_length[1], 1);
     }
     const int records = position.undo_count;
     set_ply(62);
-    pv_length[62] = 70;
-    pv_from_table(make_move_value(0x64, 0x44, PawnDoublePush));
-    EXPECT_EQ(pv_length[62], 62);
+    worker.pv_length[62] = 70;
+    pv_from_table(worker, build_move(0x64, 0x44, PawnDoublePush));
+    EXPECT_EQ(worker.pv_length[62], 62);
     EXPECT_EQ(position.undo_count, records);
 }
 
@@ -92,13 +92,13 @@ TEST_F(ControlTest, WaitingInputStopsTheNodeSearchAtItsNextClockTest) {
 
     set_up(start_fen);
     poll_input = true;
-    reset_search_stats();
+    worker.search_stats = SearchStats{};
     stop_search = 0;
     time_limit = NoTimeLimit;
-    EXPECT_EQ(search_node(-10000, 10000, 8, 0), 0);
+    EXPECT_EQ(search_node(worker, -10000, 10000, 8, 0), 0);
     EXPECT_EQ(stop_search, 1);
     // The clock test is made by a node whose count ends in 13 one bits.
-    EXPECT_EQ(search_stats.nodes & 0x1FFF, 0x1FFF);
+    EXPECT_EQ(worker.search_stats.nodes & 0x1FFF, 0x1FFF);
     poll_input = false;
 
     dup2(saved, STDIN_FILENO);

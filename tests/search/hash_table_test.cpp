@@ -10,6 +10,8 @@
 #include <string>
 
 #include "board/position.h"
+#include "eval/pawn_table.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -37,23 +39,13 @@ protected:
 
     HashKey saved_key_ = 0;
     int saved_ply_ = 1;
-    const Move move_ = make_move_value(0x64, 0x44, PawnDoublePush);
+    const Move move_ = build_move(0x64, 0x44, PawnDoublePush);
 };
 
 std::string resize_output(void (*resize)(uint32_t), uint32_t mask) {
     testing::internal::CaptureStdout();
     resize(mask);
     return testing::internal::GetCapturedStdout();
-}
-
-TEST(TableMask, AcceptsOnlyAllOnesBelowTheTopBit) {
-    const struct {
-        uint32_t mask;
-        bool ok;
-    } cases[] = {{0, true},         {1, true},     {1023, true},        {4194303, true},
-                 {0xFFFFFFFF, true}, {1024, false}, {1000, false},       {2, false},
-                 {0x7FFFFFFE, false}};
-    for (const auto& c : cases) EXPECT_EQ(is_table_mask(c.mask), c.ok) << c.mask;
 }
 
 TEST_F(HashTableTest, ResizeChecksTheMask) {
@@ -73,10 +65,10 @@ TEST_F(HashTableTest, ResizeChecksTheMask) {
 }
 
 TEST_F(HashTableTest, ResizeAndClearEmptyTheTable) {
-    tt_store(3, 50, Exact, move_, 0);
+    tt_store(position, 3, 50, Exact, move_, 0);
     tt_new_search();
     tt_resize(1023);
-    EXPECT_EQ(tt_probe(), nullptr);
+    EXPECT_EQ(tt_probe(position), nullptr);
     EXPECT_EQ(trans_table.age, 4);
     EXPECT_EQ(trans_table.usage, 0);
     for (uint32_t i = 0; i <= trans_table.mask; ++i) {
@@ -94,8 +86,8 @@ TEST_F(HashTableTest, ResizeAndClearEmptyTheTable) {
 }
 
 TEST_F(HashTableTest, ProbeNeedsBothKeyWords) {
-    tt_store(4, 25, LowerBound, move_, MateThreatFlag);
-    TransEntry* e = tt_probe();
+    tt_store(position, 4, 25, LowerBound, move_, MateThreatFlag);
+    TransEntry* e = tt_probe(position);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(tt_score(*e, 1), 25);
     EXPECT_EQ(e->depth, 4);
@@ -105,28 +97,28 @@ TEST_F(HashTableTest, ProbeNeedsBothKeyWords) {
     EXPECT_TRUE(same_move(entry_move(*e), move_));
 
     position.hash_key ^= 1ull << 40;  // same slot, other high word
-    EXPECT_EQ(tt_probe(), nullptr);
+    EXPECT_EQ(tt_probe(position), nullptr);
 }
 
 TEST_F(HashTableTest, DeeperEntryOfThisSearchSurvives) {
-    tt_store(7, 10, Exact, move_, 0);
+    tt_store(position, 7, 10, Exact, move_, 0);
     EXPECT_EQ(trans_table.usage, 1);
-    tt_store(5, 20, Exact, move_, 0);
+    tt_store(position, 5, 20, Exact, move_, 0);
     EXPECT_EQ(slot().depth, 7);
     EXPECT_EQ(slot().score, 10);
     EXPECT_EQ(trans_table.usage, 1);
 
     // Equal depth replaces; the entry is already this search's, so no usage.
-    tt_store(7, 30, UpperBound, move_, 0);
+    tt_store(position, 7, 30, UpperBound, move_, 0);
     EXPECT_EQ(slot().score, 30);
     EXPECT_EQ(trans_table.usage, 1);
 }
 
 TEST_F(HashTableTest, OlderEntriesAreReplacedByAnything) {
-    tt_store(7, 10, Exact, move_, 0);
+    tt_store(position, 7, 10, Exact, move_, 0);
     tt_new_search();
     EXPECT_EQ(trans_table.usage, 0);
-    tt_store(5, 20, Exact, move_, 0);
+    tt_store(position, 5, 20, Exact, move_, 0);
     EXPECT_EQ(slot().depth, 5);
     EXPECT_EQ(slot().score, 20);
     EXPECT_EQ(trans_table.usage, 1);
@@ -146,7 +138,7 @@ TEST_F(HashTableTest, MateScoresAreStoredRelativeToThePosition) {
     for (const auto& c : cases) {
         tt_resize(1023);
         position.ply = c.store_ply;
-        tt_store(6, c.score, Exact, move_, 0);
+        tt_store(position, 6, c.score, Exact, move_, 0);
         EXPECT_EQ(slot().score, c.stored) << c.score;
         EXPECT_EQ(slot().depth, c.depth) << c.score;
         EXPECT_EQ(tt_score(slot(), c.read_ply), c.read_back) << c.score;
@@ -154,7 +146,7 @@ TEST_F(HashTableTest, MateScoresAreStoredRelativeToThePosition) {
 }
 
 TEST_F(HashTableTest, TouchMarksAnOldEntryOnce) {
-    tt_store(3, 0, Exact, move_, MateThreatFlag);
+    tt_store(position, 3, 0, Exact, move_, MateThreatFlag);
     tt_new_search();
     tt_touch(slot());
     tt_touch(slot());
@@ -177,17 +169,17 @@ TEST_F(HashTableTest, AgeWrapsAfterFifteenSearches) {
 TEST_F(HashTableTest, UsagePercent) {
     for (int i = 0; i < 512; ++i) {
         position.hash_key = static_cast<HashKey>(i);
-        tt_store(1, 0, Exact, move_, 0);
+        tt_store(position, 1, 0, Exact, move_, 0);
     }
     EXPECT_EQ(trans_table.usage, 512);
     EXPECT_EQ(tt_usage_percent(), 512u * 100 / 1023);
 
     tt_resize(0);  // one entry: the figure would divide by zero
     position.hash_key = 5;
-    tt_store(1, 0, Exact, move_, 0);
+    tt_store(position, 1, 0, Exact, move_, 0);
     EXPECT_EQ(trans_table.usage, 1);
     EXPECT_EQ(tt_usage_percent(), 0u);
-    EXPECT_NE(tt_probe(), nullptr);
+    EXPECT_NE(tt_probe(position), nullptr);
 }
 
 // The process's current address-space size in bytes.
@@ -213,8 +205,8 @@ TEST_F(HashTableTest, UsagePercent) {
     dup2(STDERR_FILENO, STDOUT_FILENO);
     tt_resize(0x3FFFFFF);
     position.hash_key = 0xABCDEF;
-    tt_store(2, 5, Exact, Move{}, 0);
-    const bool works = tt_probe() != nullptr && is_table_mask(trans_table.mask);
+    tt_store(position, 2, 5, Exact, Move{}, 0);
+    const bool works = tt_probe(position) != nullptr && is_table_mask(trans_table.mask);
     std::fflush(stdout);
     std::exit(works && trans_table.mask < 0x3FFFFFF && trans_table.mask >= 0xFFFFF ? 0 : 1);
 }

@@ -9,12 +9,13 @@
 #include "board/queries.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
+#include "tests/test_support.h"
 
 namespace search_test {
 
 inline std::vector<Move> pseudo_legal_moves() {
-    generate_moves();
-    return std::vector<Move>(list_begin(position.ply), list_end_of(position.ply));
+    generate_moves(position, move_stack, worker.history);
+    return std::vector<Move>(move_stack.list_begin(position.ply), move_stack.list_end_of(position.ply));
 }
 
 bool side_to_move_is_mated_within(int moves);

@@ -13,28 +13,28 @@ namespace {
 
 class NodeTest : public SearchTest {
 protected:
-    static const TransEntry* root_entry() { return tt_probe(); }
+    static const TransEntry* root_entry() { return tt_probe(position); }
 };
 
 TEST_F(NodeTest, PlyLimitReturnsBetaCountingOnlyTheNode) {
     set_up(start_fen);
     set_ply(62);
-    EXPECT_EQ(search_node(-5, 7, 3, NULL_OK), 7);
-    EXPECT_EQ(search_stats.nodes, 2);
-    EXPECT_EQ(search_stats.qnodes, 0);
+    EXPECT_EQ(search_node(worker, -5, 7, 3, NULL_OK), 7);
+    EXPECT_EQ(worker.search_stats.nodes, 2);
+    EXPECT_EQ(worker.search_stats.qnodes, 0);
 }
 
 TEST_F(NodeTest, MateDistanceFloorAtOrAboveBetaReturnsAtOnce) {
     set_up(start_fen);
     set_ply(5);
-    EXPECT_EQ(search_node(-10000, 5 - 10001, 3, NULL_OK), 5 - 10001);
-    EXPECT_EQ(search_stats.nodes, 2);
+    EXPECT_EQ(search_node(worker, -10000, 5 - 10001, 3, NULL_OK), 5 - 10001);
+    EXPECT_EQ(worker.search_stats.nodes, 2);
     EXPECT_EQ(root_entry(), nullptr);
 }
 
 TEST_F(NodeTest, StalemateScoresZeroAndStoresAnExactEntry) {
     set_up("k7/2Q5/1K6/8/8/8/8/8 b - -");
-    EXPECT_EQ(search_node(-10000, 10000, 3, 0), 0);
+    EXPECT_EQ(search_node(worker, -10000, 10000, 3, 0), 0);
     const TransEntry* e = root_entry();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->flags & 3, Exact);
@@ -45,7 +45,7 @@ TEST_F(NodeTest, StalemateScoresZeroAndStoresAnExactEntry) {
 
 TEST_F(NodeTest, MatedNodeStoresTheMateAsAnExactEntry) {
     set_up("R5k1/5ppp/8/8/8/8/8/6K1 b - -");
-    EXPECT_EQ(search_node(-10000, 10000, 2, 0), 1 - 10001);
+    EXPECT_EQ(search_node(worker, -10000, 10000, 2, 0), 1 - 10001);
     const TransEntry* e = root_entry();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->flags & 3, Exact);
@@ -72,8 +72,8 @@ TEST_F(NodeTest, RepetitionNearTheRootNeedsTwoEarlierOccurrences) {
         set_up(rook_up);
         for (int i = 0; i < c.cycles; ++i) play({"a1a2", "e8e7", "a2a1", "e7e8"});
         set_ply(c.at_ply);
-        reset_search_stats();
-        const int value = search_node(-10000, 10000, 1, 0);
+        worker.search_stats = SearchStats{};
+        const int value = search_node(worker, -10000, 10000, 1, 0);
         if (c.draw)
             EXPECT_EQ(value, 0);
         else
@@ -85,18 +85,18 @@ TEST_F(NodeTest, RepetitionNearTheRootNeedsTwoEarlierOccurrences) {
 TEST_F(NodeTest, FiftyMoveLimitDrawsAndIsRaisedDuringANullMove) {
     set_up(rook_up);
     position.halfmove_clock = 100;
-    EXPECT_EQ(search_node(-10000, 10000, 1, 0), 0);
+    EXPECT_EQ(search_node(worker, -10000, 10000, 1, 0), 0);
     position.fifty_limit = 200;  // as while a null move stands on the board
-    EXPECT_GT(search_node(-10000, 10000, 1, 0), 200);
+    EXPECT_GT(search_node(worker, -10000, 10000, 1, 0), 200);
     position.fifty_limit = 100;
 
     // One half-move short of the limit: every real move reaches it, so only
     // the null move (answered under the raised limit) can fail high.
     set_up("7k/8/8/8/8/8/8/R2K4 w - -");
     position.halfmove_clock = 99;
-    reset_search_stats();
-    EXPECT_GE(search_node(49, 50, 4, NULL_OK), 50);
-    EXPECT_EQ(search_stats.red_null, 1);
+    worker.search_stats = SearchStats{};
+    EXPECT_GE(search_node(worker, 49, 50, 4, NULL_OK), 50);
+    EXPECT_EQ(worker.search_stats.red_null, 1);
     EXPECT_EQ(position.fifty_limit, 100);
     EXPECT_EQ(position.halfmove_clock, 99);
 }
@@ -113,33 +113,33 @@ TEST_F(NodeTest, NullMoveNeedsMoreThanALoneMinorPiece) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         set_up(c.fen);
-        reset_search_stats();
-        search_node(-1, 0, 5, NULL_OK);
-        EXPECT_EQ(search_stats.red_null > 0, c.null_cuts);
+        worker.search_stats = SearchStats{};
+        search_node(worker, -1, 0, 5, NULL_OK);
+        EXPECT_EQ(worker.search_stats.red_null > 0, c.null_cuts);
     }
 }
 
 TEST_F(NodeTest, TableEntriesCutOffOnlyWhenDeepEnough) {
     set_up("4k3/pp6/8/8/8/8/PPPR4/4K3 w - -");
-    tt_store(5, 123, LowerBound, empty_move, 0);
-    EXPECT_EQ(search_node(-1, 0, 5, 0), 123);
-    EXPECT_EQ(search_stats.nodes, 2);
+    tt_store(position, 5, 123, LowerBound, empty_move, 0);
+    EXPECT_EQ(search_node(worker, -1, 0, 5, 0), 123);
+    EXPECT_EQ(worker.search_stats.nodes, 2);
 
     // One ply short: no cut-off, the node is searched.
     set_up("4k3/pp6/8/8/8/8/PPPR4/4K3 w - -");
-    tt_store(4, -100, UpperBound, empty_move, 0);
-    reset_search_stats();
-    EXPECT_NE(search_node(-1, 0, 5, NULL_OK), -100);
-    EXPECT_GT(search_stats.nodes, 2);
+    tt_store(position, 4, -100, UpperBound, empty_move, 0);
+    worker.search_stats = SearchStats{};
+    EXPECT_NE(search_node(worker, -1, 0, 5, NULL_OK), -100);
+    EXPECT_GT(worker.search_stats.nodes, 2);
 }
 
 TEST_F(NodeTest, NullMoveThatWouldBeMatedMarksAMateThreat) {
     // White to move; if it passed, Rd1 would mate on the back rank.
     set_up("3r2k1/5ppp/8/R7/8/8/5PPP/6K1 w - -");
     // Only a mate lets the opponent's null-window search fail high.
-    const int value = search_node(-9001, -9000, 4, NULL_OK);
+    const int value = search_node(worker, -9001, -9000, 4, NULL_OK);
     EXPECT_GE(value, -9000);
-    EXPECT_EQ(search_stats.ext_mate, 1);
+    EXPECT_EQ(worker.search_stats.ext_mate, 1);
     const TransEntry* e = root_entry();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->flags & MateThreatFlag, MateThreatFlag);
@@ -148,8 +148,8 @@ TEST_F(NodeTest, NullMoveThatWouldBeMatedMarksAMateThreat) {
 
 TEST_F(NodeTest, SingleReplyToCheckIsSearchedOnePlyDeeper) {
     set_up("8/8/8/8/8/1k6/r7/K7 w - -");  // Kb1 is the only reply
-    search_node(-10000, 10000, 1, 0);
-    EXPECT_GE(search_stats.ext_one_reply, 1);
+    search_node(worker, -10000, 10000, 1, 0);
+    EXPECT_GE(worker.search_stats.ext_one_reply, 1);
     const TransEntry* e = root_entry();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->depth, 2);
@@ -158,9 +158,9 @@ TEST_F(NodeTest, SingleReplyToCheckIsSearchedOnePlyDeeper) {
 TEST_F(NodeTest, RecaptureThatGivesCheckCountsOnceAsARecapture) {
     set_up("3k4/8/8/8/r2R4/8/8/3R3K b - -");
     play({"a4d4"});  // black takes a rook; Rxd4 takes back with check
-    search_node(-10000, 10000, 1, 0);
-    EXPECT_EQ(search_stats.ext_recapture, 1);
-    EXPECT_EQ(search_stats.ext_check, 0);
+    search_node(worker, -10000, 10000, 1, 0);
+    EXPECT_EQ(worker.search_stats.ext_recapture, 1);
+    EXPECT_EQ(worker.search_stats.ext_check, 0);
 }
 
 // White's only legal move is the quiet a4-a5.
@@ -171,8 +171,8 @@ TEST_F(NodeTest, QuietCutOffCreditsHistoryAndBecomesTheFirstKiller) {
     const Move push = find_move("a4a5");
     ASSERT_LT(push.score, 128);
     move_stack.killer1[1] = move_stack.killer2[1] = empty_move;
-    search_node(-10000, -5000, 4, 0);
-    EXPECT_EQ(history[White][push.from][push.to], 25u);
+    search_node(worker, -10000, -5000, 4, 0);
+    EXPECT_EQ(worker.history.table[White][push.from][push.to], 25u);
     EXPECT_TRUE(same_move(move_stack.killer1[1], push));
     EXPECT_EQ(move_stack.killer2[1].to, OffBoard);
 }
@@ -183,24 +183,24 @@ TEST_F(NodeTest, CutOffByTheHashMoveOrAKillerCreditsNothing) {
     const Move push = find_move("a4a5");
     move_stack.killer1[1] = push;
     move_stack.killer2[1] = empty_move;
-    search_node(-10000, -5000, 4, 0);
-    EXPECT_EQ(history[White][push.from][push.to], 0u);
+    search_node(worker, -10000, -5000, 4, 0);
+    EXPECT_EQ(worker.history.table[White][push.from][push.to], 0u);
     EXPECT_TRUE(same_move(move_stack.killer1[1], push));
     EXPECT_EQ(move_stack.killer2[1].to, OffBoard);
 
     // As the table's move (an entry too shallow to cut off).
     set_up(one_quiet_move);
-    tt_store(0, 0, UpperBound, push, 0);
+    tt_store(position, 0, 0, UpperBound, push, 0);
     move_stack.killer1[1] = move_stack.killer2[1] = empty_move;
-    search_node(-10000, -5000, 4, 0);
-    EXPECT_EQ(history[White][push.from][push.to], 0u);
+    search_node(worker, -10000, -5000, 4, 0);
+    EXPECT_EQ(worker.history.table[White][push.from][push.to], 0u);
     EXPECT_EQ(move_stack.killer1[1].to, OffBoard);
 }
 
 TEST_F(NodeTest, StopFlagEndsTheSearchWithoutAStore) {
     set_up(start_fen);
     time_limit = 0;  // already past: the first clock test stops the search
-    EXPECT_EQ(search_node(-10000, 10000, 6, 0), 0);
+    EXPECT_EQ(search_node(worker, -10000, 10000, 6, 0), 0);
     EXPECT_EQ(stop_search, 1);
     EXPECT_EQ(root_entry(), nullptr);
     EXPECT_EQ(position.ply, 1);

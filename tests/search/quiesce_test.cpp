@@ -26,11 +26,11 @@ constexpr const char* quiet_fen = "4k3/pp6/8/8/8/8/PP6/4K3 w - -";
 
 TEST_F(QuiesceTest, StandPatAtOrAboveBetaReturnsAtOnceWithALowerBound) {
     set_up(quiet_fen);
-    const int e = evaluate();
+    const int e = evaluate(position);
     Move* mark = mark_list();
-    EXPECT_EQ(quiesce(e - 10, e), e);
+    EXPECT_EQ(quiesce(worker, e - 10, e), e);
     EXPECT_TRUE(list_untouched(mark));
-    const TransEntry* entry = tt_probe();
+    const TransEntry* entry = tt_probe(position);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->flags & 3, LowerBound);
     EXPECT_EQ(entry->depth, 0);
@@ -40,19 +40,19 @@ TEST_F(QuiesceTest, StandPatAtOrAboveBetaReturnsAtOnceWithALowerBound) {
 
 TEST_F(QuiesceTest, NothingToCaptureLeavesTheStandPatAsAnUpperBound) {
     set_up(quiet_fen);
-    const int e = evaluate();
-    EXPECT_EQ(quiesce(e + 10, e + 20), e);
-    const TransEntry* entry = tt_probe();
+    const int e = evaluate(position);
+    EXPECT_EQ(quiesce(worker, e + 10, e + 20), e);
+    const TransEntry* entry = tt_probe(position);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->flags & 3, UpperBound);
     EXPECT_EQ(entry->score, e);
-    EXPECT_EQ(search_stats.qnodes, 0);
+    EXPECT_EQ(worker.search_stats.qnodes, 0);
 }
 
 TEST_F(QuiesceTest, MatedInCheckScoresThePlyAndStoresTheMate) {
     set_up("R5k1/5ppp/8/8/8/8/8/6K1 b - -");
-    EXPECT_EQ(quiesce(-10000, 10000), 1 - 10001);
-    const TransEntry* entry = tt_probe();
+    EXPECT_EQ(quiesce(worker, -10000, 10000), 1 - 10001);
+    const TransEntry* entry = tt_probe(position);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->flags & 3, Exact);
     EXPECT_EQ(entry->score, -10001);
@@ -75,45 +75,45 @@ TEST_F(QuiesceTest, DeltaTestSkipsHopelessCapturesUnlessTheyCheck) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         set_up(c.fen);
-        reset_search_stats();
-        const int e = evaluate();
-        quiesce(e + c.alpha_above_stand_pat, e + c.alpha_above_stand_pat + 100);
-        EXPECT_EQ(search_stats.qnodes > 0, c.searched);
+        worker.search_stats = SearchStats{};
+        const int e = evaluate(position);
+        quiesce(worker, e + c.alpha_above_stand_pat, e + c.alpha_above_stand_pat + 100);
+        EXPECT_EQ(worker.search_stats.qnodes > 0, c.searched);
     }
 }
 
 TEST_F(QuiesceTest, UpperBoundEntryEndsTheNodeOnlyAtOrBelowAlpha) {
     set_up("4k3/8/8/3p4/4P3/8/8/4K3 w - -");
-    tt_store(0, 50, UpperBound, empty_move, 0);
+    tt_store(position, 0, 50, UpperBound, empty_move, 0);
     Move* mark = mark_list();
-    EXPECT_EQ(quiesce(60, 100), 50);
+    EXPECT_EQ(quiesce(worker, 60, 100), 50);
     EXPECT_TRUE(list_untouched(mark));
-    quiesce(40, 100);
+    quiesce(worker, 40, 100);
     EXPECT_FALSE(list_untouched(mark));
 }
 
 TEST_F(QuiesceTest, RepeatedPositionIsADrawBeforeTheTableIsAsked) {
     set_up("4k3/8/8/8/8/8/8/R3K3 w - -");
     play({"a1a2", "e8e7", "a2a1", "e7e8"});
-    tt_store(0, 77, Exact, empty_move, 0);
-    EXPECT_EQ(quiesce(-10000, 10000), 0);
+    tt_store(position, 0, 77, Exact, empty_move, 0);
+    EXPECT_EQ(quiesce(worker, -10000, 10000), 0);
 }
 
 TEST_F(QuiesceTest, PlyLimitReturnsBeta) {
     set_up(quiet_fen);
     set_ply(62);
-    EXPECT_EQ(quiesce(-3, 11), 11);
-    EXPECT_EQ(search_stats.qnodes, 0);
+    EXPECT_EQ(quiesce(worker, -3, 11), 11);
+    EXPECT_EQ(worker.search_stats.qnodes, 0);
 }
 
 TEST_F(QuiesceTest, ChildThatFindsTheClockRunOutEndsTheNodeWithoutAStore) {
     set_up("4k3/8/8/3p4/4P3/8/8/4K3 w - -");
     tt_clear();
     time_limit = 0;
-    search_stats.qnodes = 0x1FFE;  // the capture's child reads the clock
-    EXPECT_EQ(quiesce(-10000, 10000), 0);
+    worker.search_stats.qnodes = 0x1FFE;  // the capture's child reads the clock
+    EXPECT_EQ(quiesce(worker, -10000, 10000), 0);
     EXPECT_EQ(stop_search, 1);
-    EXPECT_EQ(tt_probe(), nullptr);
+    EXPECT_EQ(tt_probe(position), nullptr);
     EXPECT_EQ(position.undo_count, 1);
 }
 

@@ -33,26 +33,26 @@ protected:
         poll_input = false;
         quiet_search = false;
         clock_source = nullptr;
-        say_mode = 0;
-        root_alpha = root_beta = 0;  // no node of a direct search lies on this window
+        say_mode = SayQuiet;
+        worker.root_alpha = worker.root_beta = 0;  // no node of a direct search lies on this window
         // A search routine called directly starts as think would start it.
-        reset_search_stats();
+        worker.search_stats = SearchStats{};
         stop_search = 0;
         time_limit = NoTimeLimit;
     }
     void TearDown() override {
         clock_source = nullptr;
         poll_input = true;
-        say_mode = 0;
+        say_mode = SayQuiet;
         position.ply = 1;
     }
 
-    static void set_up(const char* fen) { read_fen(position, fen); }
+    static void set_up(const char* fen) { set_up_position(fen); }
 
     // The move of the current ply's list named by coordinate text.
     static Move find_move(const char* text) {
         Move m;
-        EXPECT_TRUE(parse_move(text, m)) << text;
+        EXPECT_TRUE(parse_move(position, move_stack, text, m)) << text;
         return m;
     }
 
@@ -63,7 +63,7 @@ protected:
             const Move m = find_move(text);
             ASSERT_TRUE(make_move(position, m)) << text;
             position.ply = 1;
-            generate_moves();
+            generate_moves(position, move_stack, worker.history);
         }
     }
 
@@ -78,7 +78,7 @@ protected:
     static Move think_captured(std::string& out, int64_t budget, int64_t extra, int depth_limit,
                                const char* target = nullptr) {
         testing::internal::CaptureStdout();
-        const Move m = think(budget, extra, depth_limit, target);
+        const Move m = think(worker, position, budget, extra, depth_limit, target);
         out = testing::internal::GetCapturedStdout();
         return m;
     }
@@ -121,7 +121,7 @@ protected:
 
     static std::string text_of(const Move& m) {
         char text[MoveTextSize];
-        move_to_text(m, text);
+        move_to_text(position, move_stack, m, text);
         return text;
     }
 };

@@ -70,7 +70,7 @@ TEST_F(ThinkTest, MateInOneMarksTheMateAndStopsAtTheThirdIteration) {
     // 9999 is above 10000 - 2 but not above 10000 - 1: the search ends when
     // iteration 2 (printed depth 3) completes.
     EXPECT_EQ(depth_of(lines.back()), 3);
-    EXPECT_EQ(iteration, 2);
+    EXPECT_EQ(worker.iteration, 2);
 }
 
 TEST_F(ThinkTest, OneLegalMoveStopsAfterTheFirstIteration) {
@@ -104,14 +104,14 @@ TEST_F(ThinkTest, DepthLimitCountsIterationsFromZero) {
         std::vector<int> expected;
         for (int d = 1; d <= limit + 1; ++d) expected.push_back(d);
         EXPECT_EQ(iteration_depths(out), expected) << out;
-        EXPECT_EQ(iteration, limit + 1);
+        EXPECT_EQ(worker.iteration, limit + 1);
     }
 }
 
 TEST_F(ThinkTest, PassBelowTheTableWindowFailsLowAndIsSearchedAgain) {
     set_up(start_fen);
     // A root entry far above the true score sets the first window to (460, 540).
-    tt_store(5, 500, Exact, find_move("e2e4"), 0);
+    tt_store(position, 5, 500, Exact, find_move("e2e4"), 0);
     std::string out;
     think_captured(out, NoTimeLimit, 0, 0);
     const auto lines = lines_of(out);
@@ -120,12 +120,12 @@ TEST_F(ThinkTest, PassBelowTheTableWindowFailsLowAndIsSearchedAgain) {
     EXPECT_TRUE(ends_with(lines[0], "  <->")) << lines[0];
     EXPECT_EQ(depth_of(lines[1]), 1);
     EXPECT_TRUE(is_iteration_line(lines[1]));
-    EXPECT_LT(root_score, 460);
+    EXPECT_LT(worker.root_score, 460);
 }
 
 TEST_F(ThinkTest, PassAboveTheTableWindowFailsHighWithItsMove) {
     set_up(start_fen);
-    tt_store(5, -500, Exact, find_move("e2e4"), 0);
+    tt_store(position, 5, -500, Exact, find_move("e2e4"), 0);
     std::string out;
     think_captured(out, NoTimeLimit, 0, 0);
     const auto lines = lines_of(out);
@@ -139,7 +139,7 @@ TEST_F(ThinkTest, PassAboveTheTableWindowFailsHighWithItsMove) {
     EXPECT_EQ(w[5], "<+>");
     EXPECT_FALSE(w[4].empty());
     EXPECT_TRUE(is_iteration_line(lines[1]));
-    EXPECT_GT(root_score, -460);
+    EXPECT_GT(worker.root_score, -460);
 }
 
 TEST_F(ThinkTest, TargetEndsTheSearchAfterThreeAgreeingIterations) {
@@ -149,12 +149,12 @@ TEST_F(ThinkTest, TargetEndsTheSearchAfterThreeAgreeingIterations) {
     const Move answer = think_captured(out, NoTimeLimit, 0, 8, "Nf3 Nxd5");
     EXPECT_EQ(text_of(answer), "Nxd5");
     EXPECT_EQ(iteration_depths(out), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(iteration, 3);
+    EXPECT_EQ(worker.iteration, 3);
 
     // Without the target the same search runs to its limit.
     set_up(fen);
     think_captured(out, NoTimeLimit, 0, 4);
-    EXPECT_EQ(iteration, 5);
+    EXPECT_EQ(worker.iteration, 5);
 }
 
 TEST_F(ThinkTest, ExtraBudgetBuysOneMoreAttemptAtAnUnsettledIteration) {
@@ -173,7 +173,7 @@ TEST_F(ThinkTest, ExtraBudgetBuysOneMoreAttemptAtAnUnsettledIteration) {
         const Move answer = think_captured(out, 100, c.extra, 10);
         clock_source = nullptr;
         EXPECT_EQ(iteration_depths(out), std::vector<int>(c.passes, 1)) << out;
-        EXPECT_EQ(iteration, 0);
+        EXPECT_EQ(worker.iteration, 0);
         EXPECT_NE(answer.to, OffBoard);
         EXPECT_EQ(time_limit, 100 + c.extra);
     }
@@ -183,7 +183,7 @@ TEST_F(ThinkTest, ClockStoppingTheFirstRootMoveLeavesTheStaticScore) {
     // Every reply of the first root move opens a long chain of captures, far
     // beyond 8192 nodes, so the stop comes before any root move has a value.
     set_up("rnbqkbnr/pppppppP/PPPPPPPR/NBQKBNR1/8/8/8/8 w kq -");
-    const int static_score = evaluate();
+    const int static_score = evaluate(position);
     clock_reads = 0;
     clock_source = jump_after_start;
     std::string out;
@@ -199,10 +199,10 @@ TEST_F(ThinkTest, ClockStoppingTheFirstRootMoveLeavesTheStaticScore) {
 // first root move (its score is then no longer -10000).
 int stop_iteration = 0;
 int64_t out_of_time_after_first_root_move() {
-    if (iteration == stop_iteration && list_begin(1)->score != -10000) return 1000000000;
+    if (worker.iteration == stop_iteration && move_stack.list_begin(1)->score != -10000) return 1000000000;
     return 0;
 }
-int64_t out_of_time_in_iteration() { return iteration == stop_iteration ? 1000000000 : 0; }
+int64_t out_of_time_in_iteration() { return worker.iteration == stop_iteration ? 1000000000 : 0; }
 
 // A quiet opening whose iterations all end inside their windows.
 constexpr const char* steady_fen = "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2P2N2/PP1P1PPP/RNBQK2R w KQkq -";
@@ -246,19 +246,19 @@ TEST_F(ThinkTest, EasyMoveEndsTheSearchOnceAFifthOfTheBudgetIsSpent) {
     set_up(fen);
     std::string out;
     think_captured(out, NoTimeLimit, 0, 0);
-    const int first_score = root_score;
+    const int first_score = worker.root_score;
 
     // Without a narrow window every move scores above -10000: no easy move.
     set_up(fen);
     clock_reads = 0;
     clock_source = quarter_budget;
     think_captured(out, EasyBudget, 0, 5);
-    EXPECT_EQ(iteration, 6);
+    EXPECT_EQ(worker.iteration, 6);
 
     // A table window around the capture's score: only it scores above
     // root_alpha in the first iteration, and the second confirms it.
     set_up(fen);
-    tt_store(3, first_score, Exact, find_move("c3d5"), 0);
+    tt_store(position, 3, first_score, Exact, find_move("c3d5"), 0);
     clock_reads = 0;
     const Move answer = think_captured(out, EasyBudget, 0, 5);
     clock_source = nullptr;
@@ -274,7 +274,7 @@ TEST_F(ThinkTest, SayModeAddsProgressLinesAndTheStatisticsBlock) {
     EXPECT_EQ(out.find("Knps: "), std::string::npos);
 
     set_up(start_fen);
-    say_mode = 2;
+    say_mode = SayBoardAndReport;
     think_captured(out, NoTimeLimit, 0, 1);
     EXPECT_NE(out.find(" 1[ 0]        0   1/ 20  "), std::string::npos) << out;
     EXPECT_NE(out.find("  \r"), std::string::npos);
@@ -300,7 +300,7 @@ TEST_F(ThinkTest, LogSummaryNamesThePositionTheAnswerAndTheFigures) {
     const auto lines = lines_of(dir.read("log.txt"));
     ASSERT_GE(lines.size(), 9u);
     EXPECT_EQ(lines[0], "4k3/pp6/8/3q4/8/2N5/PP6/4K3 w - -");
-    EXPECT_EQ(lines[1], "Nxd5 " + std::to_string(root_score));
+    EXPECT_EQ(lines[1], "Nxd5 " + std::to_string(worker.root_score));
     EXPECT_EQ(lines[2].rfind("Knps: ", 0), 0u);
     EXPECT_EQ(lines[3].rfind("depth: 1(", 0), 0u);
     EXPECT_EQ(lines[4].rfind("fail-high 1: ", 0), 0u);

@@ -10,7 +10,7 @@
 
 #include "board/position.h"
 #include "board/fen.h"
-#include "movegen/legality.h"
+#include "search/perft.h"
 #include "tests/movegen/move_test_support.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct PerftCase {
 };
 
 std::vector<PerftCase> read_cases() {
-    std::ifstream in(std::string(ZAR_SOURCE_DIR) + "/tests/movegen/perft.epd");
+    std::ifstream in(std::string(ZAR_SOURCE_DIR) + "/tests/search/perft.epd");
     std::vector<PerftCase> cases;
     std::string line;
     while (std::getline(in, line)) {
@@ -53,7 +53,7 @@ TEST(Perft, PublishedCounts) {
         const move_test::Snapshot before;
         for (size_t d = 0; d < c.counts.size(); ++d) {
             if (c.counts[d] > LeafBudget) break;
-            EXPECT_EQ(perft(static_cast<int>(d + 1)), c.counts[d]) << c.fen << " depth " << d + 1;
+            EXPECT_EQ(perft(worker, static_cast<int>(d + 1)), c.counts[d]) << c.fen << " depth " << d + 1;
         }
         EXPECT_EQ(move_test::differences(before, position.undo_count), "") << c.fen;
     }

@@ -1,0 +1,41 @@
+#include "core/table_memory.h"
+
+#include <sys/mman.h>
+
+namespace {
+// Large arrays are aligned to and sized in huge pages and the kernel is asked
+// to back them with such pages: every probe lands on a random slot, and with
+// small pages nearly every probe would also miss the address cache.
+constexpr size_t HugePage = size_t{2} << 20;
+constexpr size_t LineSize = 64;
+}  // namespace
+
+void* allocate_bytes(size_t bytes) {
+    const size_t align = bytes >= HugePage ? HugePage : LineSize;
+    const size_t rounded = (bytes + align - 1) / align * align;
+    void* memory = std::aligned_alloc(align, rounded);
+#ifdef MADV_HUGEPAGE
+    if (memory != nullptr && align == HugePage) madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
+bool is_table_mask(uint32_t mask) {
+    // Every bit below the highest set bit must be set.
+    for (; mask != 0; mask >>= 1)
+        if ((mask & 1) == 0) return false;
+    return true;
+}
+
+uint32_t capped_table_mask(uint32_t mask, const char* table_name) {
+    if (mask <= MaxTableMask) return mask;
+    std::printf("%s hash size capped at %u entries.\n", table_name, MaxTableMask + 1);
+    return MaxTableMask;
+}
+
+uint32_t checked_mask(uint32_t requested_mask, uint32_t default_mask, const char* table_name) {
+    if (is_table_mask(requested_mask)) return requested_mask;
+    std::printf("Error in hash table size (must be of the form (2^k)-1) for some k.\n");
+    std::printf("Using default %s hash size.\n", table_name);
+    return default_mask;
+}

@@ -1,0 +1,58 @@
+// Memory for the hash tables: arrays in huge pages where the kernel has them,
+// halved while memory runs short, and the checks on the sizes a personality
+// file or a command asks for. A table's size is a mask: 2^k - 1 entries less one.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
+
+// True for masks of the form 2^k - 1 (0 included: a one-entry table).
+bool is_table_mask(uint32_t mask);
+
+// The largest table a personality file may ask for: the "hash" command's
+// 262144 KB of 16-byte entries. Larger masks would take the machine's memory.
+constexpr uint32_t MaxTableMask = 16777215;
+// A personality mask larger than MaxTableMask becomes MaxTableMask, with a
+// line saying so; any other value is returned unchanged.
+uint32_t capped_table_mask(uint32_t mask, const char* table_name);
+
+// The requested mask when it is 2^k - 1; otherwise the default, after the
+// error lines that name the table.
+uint32_t checked_mask(uint32_t requested_mask, uint32_t default_mask, const char* table_name);
+
+// Bytes aligned to a huge page (or a cache line, for small arrays); null when
+// the memory cannot be had.
+void* allocate_bytes(size_t bytes);
+
+// Allocates mask + 1 entries, halving the size while memory runs short.
+// Returns the array and sets mask to the size obtained; never null: the last
+// resort is the one spare entry, with which a table works, slowly but
+// correctly. The entries are left for the caller's clear to fill.
+template <typename Entry>
+Entry* allocate_entries(uint32_t& mask, Entry& spare, const char* table_name) {
+    static_assert(std::is_trivially_destructible_v<Entry> && std::is_trivially_copyable_v<Entry>);
+    uint64_t want = mask;
+    for (;;) {
+        auto* array = static_cast<Entry*>(allocate_bytes((want + 1) * sizeof(Entry)));
+        if (array != nullptr) {
+            if (want != mask)
+                std::printf("Not enough memory for %s hash size, using %llu entries.\n", table_name,
+                            static_cast<unsigned long long>(want + 1));
+            mask = static_cast<uint32_t>(want);
+            return array;
+        }
+        if (want == 0) break;
+        want >>= 1;
+    }
+    std::printf("Not enough memory for %s hash size, using 1 entry.\n", table_name);
+    mask = 0;
+    return &spare;
+}
+
+template <typename Entry>
+void release_entries(Entry*& array, const Entry& spare) {
+    if (array != &spare) std::free(array);
+    array = nullptr;
+}

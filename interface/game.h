@@ -1,0 +1,28 @@
+// The game the command layer plays: its position, whose undo records are the
+// game's record since set-up, and the worker that searches from it. Every
+// search copies the game's position into the worker; the worker's lists also
+// hold the game position's moves at ply 1, for the move parser, the listing
+// and the notation of a move about to be played.
+#pragma once
+
+#include "board/position.h"
+#include "search/worker.h"
+
+struct Game {
+    Position position;
+    Worker worker;
+
+    Game();  // both positions empty, every piece slot off the board
+};
+
+extern Game game;
+
+// Sets p up from FEN text as the start of a game, with everything that holds
+// results for other positions cleared: w's history and both hash tables.
+// Ply 1's list of the new position is generated into w's lists.
+void start_position(Position& p, Worker& w, const char* fen);
+// After a set-up other than start_position (the colour flip): the same
+// clearing and the new list.
+void restart_tables(Position& p, Worker& w);
+// The game position becomes a new root: ply 1, and its list generated.
+void generate_game_moves(Position& p, Worker& w);

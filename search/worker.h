@@ -1,0 +1,82 @@
+// The searching worker: everything one search changes as it runs, in one
+// object that the search routines are handed by reference. What every search
+// shares stays with its module: the transposition table (search/hash_table),
+// the stop flag and the clock (search/control), the personality (core/) and
+// the constant tables (board/tables).
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+#include "movegen/history.h"
+#include "movegen/move.h"
+
+// Nodes at this ply or deeper are not searched: every per-ply table has 64
+// entries, and the deepest searched node (ply 61) still writes the killers
+// and principal-variation length of ply 62.
+constexpr int MaxPly = 62;
+
+// Counters of one search, reset by think. The two fail-high counters start
+// at 1 so that the report's percentages never divide by zero.
+struct SearchStats {
+    int64_t nodes = 1;
+    int64_t qnodes = 0;
+    int32_t max_ply = 0;
+    int64_t fail_high = 1;
+    int64_t fail_high_first = 1;
+    int64_t ext_check = 0;
+    int64_t ext_pawn7 = 0;
+    int64_t ext_mate = 0;
+    int64_t ext_one_reply = 0;
+    int64_t ext_recapture = 0;
+    int64_t ext_delay = 0;  // nothing counts these four; they report 0
+    int64_t ext_good = 0;
+    int64_t red_null = 0;
+    int64_t red_futile = 0;
+    int64_t red_zg = 0;
+    float branch_factor = 0;
+};
+
+// A search starts by copying the game's position into position; the
+// routines then make and unmake moves on it, so between searches it equals
+// the position searched last. The move stack, the history and the killers
+// outlive a search (think ages the history); the principal-variation table,
+// the statistics and the root window are rewritten by every search.
+//
+// pv: row p holds the principal variation below the node at ply p in
+// columns p .. pv_length[p] - 1.
+struct Worker {
+    Position position;
+    MoveStack move_stack;  // per-ply lists with hash moves and killers
+    History history;
+    Move pv[64][64];
+    int32_t pv_length[64] = {};
+    SearchStats search_stats;
+    int32_t root_alpha = -Infinity;  // window of the current root pass
+    int32_t root_beta = Infinity;
+    int32_t root_score = -Infinity;  // root score last established
+    int32_t iteration = 0;           // 0-based; the printed depth is iteration + 1
+    int64_t last_elapsed = 0;        // most recent elapsed reading of this search (after a root move)
+};
+
+// Makes the worker's position a copy of p (the game's position or any other
+// root); nothing else of the worker changes.
+void start_from(Worker& w, const Position& p);
+
+// Every slot the empty move and every row empty.
+void clear_pv(Worker& w);
+// Row ply = m followed by the chain of exact table moves after it.
+void pv_from_table(Worker& w, const Move& m);
+
+// Copies row p + 1 behind move m into row p.
+inline void pv_update(Worker& w, int p, const Move& m) {
+    w.pv[p][p] = m;
+    const int end = w.pv_length[p + 1] > p ? w.pv_length[p + 1] : p + 1;
+    for (int j = p + 1; j < end; ++j) w.pv[p][j] = w.pv[p + 1][j];
+    w.pv_length[p] = end;
+}
+
+// Credits a cut-off by m of the side to move at the current ply.
+inline void credit_cutoff(Worker& w, const Move& m, int d) {
+    history_update(w.history, w.move_stack, w.position.side_to_move, w.position.ply, m, d);
+}

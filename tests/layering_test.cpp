@@ -1,0 +1,66 @@
+// The source folders form layers: a folder includes only folders of a lower
+// rank (and itself). Benchmarks, tools and tests stand outside the layers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lowest first; folders of one rank do not include each other.
+const std::map<std::string, int> layer_rank = {
+    {"core", 0}, {"board", 1}, {"movegen", 2}, {"eval", 3}, {"book", 3},
+    {"search", 4}, {"interface", 5}, {"app", 6},
+};
+const char* const outside_layers[] = {"bench", "tools", "tests", "build", ".git", ".ci"};
+
+bool is_outside(const std::string& folder) {
+    for (const char* name : outside_layers)
+        if (folder == name) return true;
+    return false;
+}
+
+// The folder of a project include ("board/position.h" gives "board"), or
+// an empty text for a system include.
+std::string included_folder(const std::string& line) {
+    const auto start = line.find("#include \"");
+    if (start == std::string::npos || line.find_first_not_of(" \t") != start) return "";
+    const auto path = line.substr(start + 10);
+    const auto slash = path.find('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+TEST(Layering, EveryFolderIncludesOnlyLowerLayers) {
+    const fs::path root = ZAR_SOURCE_DIR;
+    int files = 0;
+    for (const auto& dir : fs::directory_iterator(root)) {
+        if (!dir.is_directory()) continue;
+        const std::string folder = dir.path().filename().string();
+        if (is_outside(folder)) continue;
+        const auto rank = layer_rank.find(folder);
+        ASSERT_NE(rank, layer_rank.end()) << folder << "/ has no rank in the layer table";
+        for (const auto& file : fs::recursive_directory_iterator(dir.path())) {
+            const std::string ext = file.path().extension().string();
+            if (ext != ".h" && ext != ".cpp") continue;
+            ++files;
+            std::ifstream in(file.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                const std::string target = included_folder(line);
+                if (target.empty() || target == folder) continue;
+                const auto target_rank = layer_rank.find(target);
+                ASSERT_NE(target_rank, layer_rank.end()) << file.path() << ":" << number << " " << line;
+                EXPECT_LT(target_rank->second, rank->second)
+                    << fs::relative(file.path(), root).string() << ":" << number << " includes " << target
+                    << "/, which is not below " << folder << "/";
+            }
+        }
+    }
+    EXPECT_GT(files, 50);
+}
+
+}  // namespace
