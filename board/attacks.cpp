@@ -1,61 +1,15 @@
 #include "board/attacks.h"
 
-namespace {
+#include "board/move_rays.h"
 
-// Walks every square a piece of type t and colour c on s attacks and applies
-// op to its attack word. Lifting must walk the same rays as laying, so both
-// use this one walk.
-template <typename Op>
-inline void walk_attacks(const SquareInfo* board, AttackSet* attacks, Square s, Colour c,
-                         PieceType t, Op op) {
-    switch (t) {
-        case King:
-            for (int d = 0; d < 8; ++d) {
-                int to = s + directions[d];
-                if (on_board(to)) op(attacks[to]);
-            }
-            break;
-        case Knight:
-            for (int d = 8; d < 16; ++d) {
-                int to = s + directions[d];
-                if (on_board(to)) op(attacks[to]);
-            }
-            break;
-        case Pawn: {
-            int forward = c == White ? -16 : 16;
-            int left = s + forward - 1, right = s + forward + 1;
-            if (on_board(left)) op(attacks[left]);
-            if (on_board(right)) op(attacks[right]);
-            break;
-        }
-        case Queen:
-        case Rook:
-        case Bishop: {
-            int first = t == Rook ? 4 : 0;
-            int last = t == Bishop ? 4 : 8;
-            for (int d = first; d < last; ++d) {
-                int step = directions[d];
-                for (int to = s + step; on_board(to); to += step) {
-                    op(attacks[to]);
-                    if (board[to].type != Empty) break;
-                }
-            }
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-}  // namespace
+using move_rays::walk_attacks;
 
 void add_attacks(Position& p, Square s, Colour c, PieceType t, AttackSet bit) {
-    walk_attacks(p.board, p.attacks, s, c, t, [bit](AttackSet& a) { a |= bit; });
+    move_rays::walk_piece<true>(p, s, c, t, bit);
 }
 
 void remove_attacks(Position& p, Square s, Colour c, PieceType t, AttackSet bit) {
-    const AttackSet keep = ~bit;
-    walk_attacks(p.board, p.attacks, s, c, t, [keep](AttackSet& a) { a &= keep; });
+    move_rays::walk_piece<false>(p, s, c, t, bit);
 }
 
 namespace {

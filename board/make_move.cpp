@@ -37,9 +37,9 @@ int make_castle(Position& p, const Move& move) {
     const int rook_to = castle_rook_to(kind, from);
     const SquareInfo king = p.board[from];
     const SquareInfo rook = p.board[rook_from];
-    const Colour B = king.colour;
+    const Colour us = king.colour;
     const AttackSet affected = p.attacks[from] | p.attacks[to] | p.attacks[rook_from] |
-                               p.attacks[rook_to] | piece_bit(B, king.id) | piece_bit(B, rook.id);
+                               p.attacks[rook_to] | piece_bit(us, king.id) | piece_bit(us, rook.id);
     // Every affected piece is lifted whole while the attack sets are logged.
     save_attacks_lifting(p, p.attack_log[p.undo_count], affected);
     push_undo(p, move, affected, EmptySquare);
@@ -49,13 +49,13 @@ int make_castle(Position& p, const Move& move) {
     p.board[rook_from] = EmptySquare;
     p.board[to] = king;
     p.board[rook_to] = rook;
-    p.square_of[B][king.id] = to;
-    p.square_of[B][rook.id] = rook_to;
-    p.hash_key ^= zobrist_piece[B][King][from] ^ zobrist_piece[B][King][to] ^
-                zobrist_piece[B][Rook][rook_from] ^ zobrist_piece[B][Rook][rook_to];
-    const int castled_bit = B == White ? (kind == CastleKingSide ? 0x10 : 0x20)
+    p.square_of[us][king.id] = to;
+    p.square_of[us][rook.id] = rook_to;
+    p.hash_key ^= zobrist_piece[us][King][from] ^ zobrist_piece[us][King][to] ^
+                zobrist_piece[us][Rook][rook_from] ^ zobrist_piece[us][Rook][rook_to];
+    const int castled_bit = us == White ? (kind == CastleKingSide ? 0x10 : 0x20)
                                        : (kind == CastleKingSide ? 0x40 : 0x80);
-    p.castling = (p.castling & (B == White ? 0xFC : 0xF3)) | castled_bit;
+    p.castling = (p.castling & (us == White ? 0xFC : 0xF3)) | castled_bit;
     p.halfmove_clock = 0;
     p.ep_square = 0;
     add_attacks_of_set(p, affected);
@@ -76,13 +76,13 @@ int make_move(Position& p, const Move& move) {
 
     const int from = move.from, to = move.to;
     const SquareInfo mover = p.board[from];
-    const Colour B = mover.colour, W = B ^ 1;
-    const PieceType T = mover.type;
-    const PieceId D = mover.id;
-    const AttackSet mover_bit = piece_bit(B, D);
+    const Colour us = mover.colour, them = us ^ 1;
+    const PieceType mover_type = mover.type;
+    const PieceId mover_id = mover.id;
+    const AttackSet mover_bit = piece_bit(us, mover_id);
     const PieceType promoted = promotion_piece(kind);
-    const PieceType new_type = promoted == Empty ? T : promoted;
-    const int captured_square = kind == EnPassant ? (B == White ? to + 16 : to - 16) : to;
+    const PieceType new_type = promoted == Empty ? mover_type : promoted;
+    const int captured_square = kind == EnPassant ? (us == White ? to + 16 : to - 16) : to;
     const SquareInfo captured = is_capture_kind(kind) ? p.board[captured_square] : EmptySquare;
 
     // The key after the move, worked out first: the caller probes the table
@@ -94,14 +94,14 @@ int make_move(Position& p, const Move& move) {
         // Only a square an enemy pawn could actually capture on counts.
         const int left = to - 1, right = to + 1;
         const SquareInfo* board = p.board;
-        if ((on_board(left) && board[left].type == Pawn && board[left].colour == W) ||
-            (on_board(right) && board[right].type == Pawn && board[right].colour == W))
-            new_ep = B == White ? to + 16 : to - 16;
+        if ((on_board(left) && board[left].type == Pawn && board[left].colour == them) ||
+            (on_board(right) && board[right].type == Pawn && board[right].colour == them))
+            new_ep = us == White ? to + 16 : to - 16;
     }
-    HashKey new_key = p.hash_key ^ zobrist_piece[B][T][from] ^ zobrist_piece[B][new_type][to] ^
+    HashKey new_key = p.hash_key ^ zobrist_piece[us][mover_type][from] ^ zobrist_piece[us][new_type][to] ^
                       zobrist_castle[p.castling & 15] ^ zobrist_castle[new_castling & 15] ^
                       zobrist_ep[p.ep_square] ^ zobrist_ep[new_ep];
-    if (captured.type != Empty) new_key ^= zobrist_piece[W][captured.type][captured_square];
+    if (captured.type != Empty) new_key ^= zobrist_piece[them][captured.type][captured_square];
     new_key = ~new_key;
     __builtin_prefetch(slot_prefetch.base + (static_cast<uint32_t>(new_key) & slot_prefetch.mask) * PrefetchSlotBytes);
 
@@ -120,11 +120,11 @@ int make_move(Position& p, const Move& move) {
         case CapturePromoteBishop:
         case CapturePromoteKnight:
             // The destination stays occupied: only the vacated square opens lines.
-            captured_bit = piece_bit(W, captured.id);
+            captured_bit = piece_bit(them, captured.id);
             edits.vacate(p, p.attacks[from] & ~(mover_bit | captured_bit), from, OffBoard);
             break;
         case EnPassant:
-            captured_bit = piece_bit(W, captured.id);
+            captured_bit = piece_bit(them, captured.id);
             affected |= p.attacks[to] | p.attacks[captured_square];
             rays.add_attackers(p, p.attacks[from] & ~(mover_bit | captured_bit), from);
             rays.add_attackers(p, p.attacks[to] & ~(mover_bit | captured_bit), to);
@@ -143,44 +143,44 @@ int make_move(Position& p, const Move& move) {
     // while the attack sets are logged, then the rays through the changed squares.
     AttackSet* const log = p.attack_log[p.undo_count];
     save_attacks_lifting(p, log, mover_bit | captured_bit);
-    rays.lift(p, B);
-    rays.lift(p, W);
+    rays.lift(p, us);
+    rays.lift(p, them);
     edits.lift(p);
 
     p.board[from] = EmptySquare;
     if (kind == EnPassant) p.board[captured_square] = EmptySquare;
-    set_square(p.board[to], B, new_type, D);
-    p.square_of[B][D] = to;
-    if (captured_bit) p.square_of[W][captured.id] = OffBoard;
+    set_square(p.board[to], us, new_type, mover_id);
+    p.square_of[us][mover_id] = to;
+    if (captured_bit) p.square_of[them][captured.id] = OffBoard;
 
     // Legality: lay the opponent's rays first and look at the king.
-    rays.lay(p, W);
-    edits.lay(p, W);
-    const Square king = p.square_of[B][0];
+    rays.lay(p, them);
+    edits.lay(p, them);
+    const Square king = p.square_of[us][0];
     // A side without a king (set-up text outside the model) reads an
     // off-board word, which is always empty.
-    if (p.attacks[king & 0x7F] & enemy_bits[B]) {
+    if (p.attacks[king & 0x7F] & enemy_bits[us]) {
         p.board[from] = mover;
         p.board[to] = kind == EnPassant ? EmptySquare : captured;
         if (kind == EnPassant) p.board[captured_square] = captured;
-        p.square_of[B][D] = from;
-        if (captured_bit) p.square_of[W][captured.id] = captured_square;
+        p.square_of[us][mover_id] = from;
+        if (captured_bit) p.square_of[them][captured.id] = captured_square;
         restore_attacks(p, log);
         return 0;
     }
-    rays.lay(p, B);
-    edits.lay(p, B);
-    move_rays::walk_piece<true>(p, to, B, new_type, mover_bit);
+    rays.lay(p, us);
+    edits.lay(p, us);
+    move_rays::walk_piece<true>(p, to, us, new_type, mover_bit);
 
     push_undo(p, move, affected, captured);
 
     if (captured_bit) {
-        p.material[W] -= material_value[captured.type];
-        p.phase[W] -= phase_value[captured.type];
+        p.material[them] -= material_value[captured.type];
+        p.phase[them] -= phase_value[captured.type];
     }
     if (promoted != Empty) {
-        p.material[B] += material_value[promoted] - material_value[Pawn];
-        p.phase[B] += phase_value[promoted];
+        p.material[us] += material_value[promoted] - material_value[Pawn];
+        p.phase[us] += phase_value[promoted];
     }
     // Pawn moves never touch a square of the mask, so one rule serves all kinds.
     p.castling = new_castling;

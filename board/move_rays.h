@@ -48,29 +48,24 @@ inline void lift_ray(Position& p, Square s, int step, AttackSet bit) {
     }
 }
 
-// Every attack of one piece of type t and colour c on s, laid (Lay) or lifted.
-template <bool Lay>
-inline void walk_piece(Position& p, Square s, Colour c, PieceType t, AttackSet bit) {
-    const AttackSet keep = ~bit;
-    auto apply = [&](int to) {
-        if (Lay)
-            p.attacks[to] |= bit;
-        else
-            p.attacks[to] &= keep;
-    };
+// Calls op(attacks[to]) for every square a piece of type t and colour c on s
+// attacks on the given board: the one walk of a piece's attacks, so that
+// lifting walks exactly the squares laying did.
+template <typename Op>
+inline void walk_attacks(const SquareInfo* board, AttackSet* attacks, Square s, Colour c, PieceType t, Op op) {
     switch (t) {
         case King:
             for (int d = 0; d < 8; ++d)
-                if (on_board(s + directions[d])) apply(s + directions[d]);
+                if (on_board(s + directions[d])) op(attacks[s + directions[d]]);
             break;
         case Knight:
             for (int d = 8; d < 16; ++d)
-                if (on_board(s + directions[d])) apply(s + directions[d]);
+                if (on_board(s + directions[d])) op(attacks[s + directions[d]]);
             break;
         case Pawn: {
             const int ahead = c == White ? s - 16 : s + 16;
-            if (on_board(ahead - 1)) apply(ahead - 1);
-            if (on_board(ahead + 1)) apply(ahead + 1);
+            if (on_board(ahead - 1)) op(attacks[ahead - 1]);
+            if (on_board(ahead + 1)) op(attacks[ahead + 1]);
             break;
         }
         case Queen:
@@ -79,16 +74,27 @@ inline void walk_piece(Position& p, Square s, Colour c, PieceType t, AttackSet b
             const int first = t == Rook ? 4 : 0;
             const int last = t == Bishop ? 4 : 8;
             for (int d = first; d < last; ++d) {
-                if (Lay)
-                    lay_ray(p, s, directions[d], bit);
-                else
-                    lift_ray(p, s, directions[d], bit);
+                const int step = directions[d];
+                for (int to = s + step; on_board(to); to += step) {
+                    op(attacks[to]);
+                    if (board[to].type != Empty) break;
+                }
             }
             break;
         }
         default:
             break;
     }
+}
+
+// Every attack of one piece of type t and colour c on s, laid (Lay) or lifted.
+template <bool Lay>
+inline void walk_piece(Position& p, Square s, Colour c, PieceType t, AttackSet bit) {
+    const AttackSet keep = ~bit;
+    if (Lay)
+        walk_attacks(p.board, p.attacks, s, c, t, [bit](AttackSet& a) { a |= bit; });
+    else
+        walk_attacks(p.board, p.attacks, s, c, t, [keep](AttackSet& a) { a &= keep; });
 }
 
 // One slider ray that a move changes: the piece's square, its bit, the step.

@@ -23,8 +23,8 @@ void unmake_move(Position& p) {
     const int from = r.move.from, to = r.move.to;
     SquareInfo* board = p.board;
     const SquareInfo mover = board[to];
-    const Colour B = mover.colour, W = B ^ 1;
-    const PieceId D = mover.id;
+    const Colour us = mover.colour, them = us ^ 1;
+    const PieceId mover_id = mover.id;
 
     if (kind == CastleKingSide || kind == CastleQueenSide) {
         const int rook_from = kind == CastleKingSide ? from + 3 : from - 4;
@@ -34,29 +34,29 @@ void unmake_move(Position& p) {
         board[rook_to] = EmptySquare;
         board[from] = mover;
         board[rook_from] = rook;
-        p.square_of[B][D] = from;
-        p.square_of[B][rook.id] = rook_from;
+        p.square_of[us][mover_id] = from;
+        p.square_of[us][rook.id] = rook_from;
         restore_attacks(p, p.attack_log[index]);
         return;
     }
 
     const SquareInfo& captured = r.captured;
     const PieceType promoted = promotion_piece(kind);
-    const int captured_square = kind == EnPassant ? (B == White ? to + 16 : to - 16) : to;
+    const int captured_square = kind == EnPassant ? (us == White ? to + 16 : to - 16) : to;
 
     board[from] = mover;
-    p.square_of[B][D] = from;
+    p.square_of[us][mover_id] = from;
     if (promoted != Empty) {
         board[from].type = Pawn;
-        p.material[B] -= material_value[promoted] - material_value[Pawn];
-        p.phase[B] -= phase_value[promoted];
+        p.material[us] -= material_value[promoted] - material_value[Pawn];
+        p.phase[us] -= phase_value[promoted];
     }
     if (kind == EnPassant) board[to] = EmptySquare;
     board[captured_square] = captured;
     if (captured.id < NoPiece) {
-        p.square_of[W][captured.id] = captured_square;
-        p.material[W] += material_value[captured.type];
-        p.phase[W] += phase_value[captured.type];
+        p.square_of[them][captured.id] = captured_square;
+        p.material[them] += material_value[captured.type];
+        p.phase[them] += phase_value[captured.type];
     }
     restore_attacks(p, p.attack_log[index]);
 }
