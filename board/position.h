@@ -1,6 +1,7 @@
-// The one position the engine holds: a 0x88 board of square records, the
-// piece list, material, the attack set of every square and the undo records
-// of every move played since set-up (game moves and search moves alike).
+// A position: a 0x88 board of square records, the piece list, material, the
+// attack set of every square, the live scalars and the undo records of every
+// move played since set-up. The game keeps one (its record); every searching
+// worker keeps its own copy, to which the search's moves are added.
 #pragma once
 
 #include <array>
