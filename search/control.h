@@ -16,7 +16,7 @@
 constexpr int MaxPly = 62;
 
 extern int32_t stop_search;   // 1 once the search must stop
-extern int64_t time_limit;    // absolute CPU-clock value at which the search stops
+extern int64_t time_limit;    // absolute clock value at which the search stops
 extern int32_t root_alpha;    // window of the current root pass
 extern int32_t root_beta;
 extern int32_t root_score;    // root score last established
@@ -55,9 +55,9 @@ extern SearchStats search_stats;
 
 void reset_search_stats();
 
-// Process CPU time in microseconds.
+// Monotonic wall time in microseconds since start-up.
 int64_t read_clock();
-// When set, read_clock returns its value instead of the process clock, so
+// When set, read_clock returns its value instead of the wall clock, so
 // that tests can make the time run out at a chosen moment.
 extern int64_t (*clock_source)();
 // True when a line is waiting on standard input; nothing is read.
