@@ -1,11 +1,13 @@
 #include "search/hash_table.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
 #include <sys/mman.h>
+#include <unistd.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -110,7 +112,7 @@ void clear_table(TransEntry* entries, uint64_t count) {
 }
 
 void clear_table(TransTable& table) {
-    clear_table(table.entries, table.mask + 1);
+    clear_table(table.entries, uint64_t{table.mask} + 1);  // 2^32 entries on a big machine
     table.age = 4;
     table.usage = 0;
 }
@@ -145,10 +147,29 @@ bool is_table_mask(uint32_t mask) {
     return true;
 }
 
+uint64_t physical_memory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) return 0;
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
+}
+
+uint32_t table_mask_cap(uint64_t memory_bytes) {
+    constexpr uint32_t UnknownMemoryMask = 16777215;
+    static_assert(sizeof(TransEntry) == sizeof(PawnEntry));
+    if (memory_bytes == 0) return UnknownMemoryMask;
+    const uint64_t entries = memory_bytes / 2 / sizeof(TransEntry);
+    if (entries > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+    if (entries == 0) return 0;
+    return static_cast<uint32_t>(std::bit_floor(entries) - 1);
+}
+
 uint32_t capped_table_mask(uint32_t mask, const char* table_name) {
-    if (mask <= MaxTableMask) return mask;
-    std::printf("%s hash size capped at %u entries.\n", table_name, MaxTableMask + 1);
-    return MaxTableMask;
+    const uint32_t cap = table_mask_cap(physical_memory());
+    if (mask <= cap) return mask;
+    std::printf("%s hash size capped at %llu entries.\n", table_name,
+                static_cast<unsigned long long>(cap) + 1);
+    return cap;
 }
 
 void tt_resize(uint32_t requested_mask) {

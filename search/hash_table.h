@@ -66,10 +66,14 @@ bool is_table_mask(uint32_t mask);
 // Replaces the table by one of requested_mask + 1 entries, cleared. A mask
 // that is not 2^k - 1 is reported and the default size used instead; when
 // memory runs short a smaller table is taken and that is reported.
-// The largest table a personality file may ask for: the "hash" command's
-// 262144 KB of 16-byte entries. Larger masks would take the machine's memory.
-constexpr uint32_t MaxTableMask = 16777215;
-// A personality mask larger than MaxTableMask becomes MaxTableMask, with a
+// Bytes of physical memory, 0 when the system does not tell.
+uint64_t physical_memory();
+// The largest mask a personality file may ask for on a machine of
+// memory_bytes: the largest table of 16-byte entries that fits in half of it,
+// so that the rest of the machine keeps room. With memory_bytes 0 (not
+// known) a table of 2^24 entries, 256 MB.
+uint32_t table_mask_cap(uint64_t memory_bytes);
+// A personality mask larger than this machine's cap becomes the cap, with a
 // line saying so; any other value is returned unchanged.
 uint32_t capped_table_mask(uint32_t mask, const char* table_name);
 
