@@ -3,11 +3,10 @@
 
 #include <string>
 
+#include "core/tests_folder.h"
+
 enum StartMode { ConsoleMode = 0, WinboardMode = 1, XboardMode = 2, SuiteMode = 3 };
 
-// The literal directory prefix of every test file, backslashes included on
-// every platform.
-constexpr const char* TestsPrefix = ".\\tests\\";
 constexpr size_t SuitePathSize = 4096;  // longest suite path, terminating zero included
 
 struct StartOptions {

@@ -1,5 +1,7 @@
 #include "board/display.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -21,9 +23,20 @@ void add_square(std::string& out, char shade, char middle) {
     out += shade;
 }
 
+// The code-page-437 byte as its character in UTF-8; other bytes are ASCII.
+const char* utf8_of(char c) {
+    switch (c) {
+        case LightShade: return "\u2592";  // medium shade
+        case DarkShade: return "\u2593";   // dark shade
+        case BlackMark: return "\u2588";   // full block
+        case WhiteMark: return "\u00A0";   // no-break space
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
-void display_board(const Position& p) {
+std::string board_drawing(const Position& p, bool utf8) {
     std::string out;
     out += "\n    a    b    c    d    e    f    g    h               WHITE\tBLACK\n";
     for (int row = 0; row < 8; ++row) {
@@ -48,5 +61,16 @@ void display_board(const Position& p) {
         out += '\n';
     }
     out += "    a    b    c    d    e    f    g    h \n";
+    if (!utf8) return out;
+    std::string text;
+    for (const char c : out) {
+        const char* wide = utf8_of(c);
+        text += wide ? wide : std::string(1, c);
+    }
+    return text;
+}
+
+void display_board(const Position& p) {
+    const std::string out = board_drawing(p, isatty(STDOUT_FILENO) == 1);
     std::fwrite(out.data(), 1, out.size(), stdout);
 }

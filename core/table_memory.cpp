@@ -1,6 +1,9 @@
 #include "core/table_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <bit>
 
 namespace {
 // Large arrays are aligned to and sized in huge pages and the kernel is asked
@@ -27,10 +30,28 @@ bool is_table_mask(uint32_t mask) {
     return true;
 }
 
+uint64_t physical_memory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) return 0;
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
+}
+
+uint32_t table_mask_cap(uint64_t memory_bytes) {
+    constexpr uint32_t UnknownMemoryMask = 16777215;
+    if (memory_bytes == 0) return UnknownMemoryMask;
+    const uint64_t entries = memory_bytes / 2 / TableEntryBytes;
+    if (entries > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+    if (entries == 0) return 0;
+    return static_cast<uint32_t>(std::bit_floor(entries) - 1);
+}
+
 uint32_t capped_table_mask(uint32_t mask, const char* table_name) {
-    if (mask <= MaxTableMask) return mask;
-    std::printf("%s hash size capped at %u entries.\n", table_name, MaxTableMask + 1);
-    return MaxTableMask;
+    const uint32_t cap = table_mask_cap(physical_memory());
+    if (mask <= cap) return mask;
+    std::printf("%s hash size capped at %llu entries.\n", table_name,
+                static_cast<unsigned long long>(cap) + 1);
+    return cap;
 }
 
 uint32_t checked_mask(uint32_t requested_mask, uint32_t default_mask, const char* table_name) {

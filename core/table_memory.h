@@ -11,10 +11,17 @@
 // True for masks of the form 2^k - 1 (0 included: a one-entry table).
 bool is_table_mask(uint32_t mask);
 
-// The largest table a personality file may ask for: the "hash" command's
-// 262144 KB of 16-byte entries. Larger masks would take the machine's memory.
-constexpr uint32_t MaxTableMask = 16777215;
-// A personality mask larger than MaxTableMask becomes MaxTableMask, with a
+// Both hash tables keep entries of this size.
+constexpr size_t TableEntryBytes = 16;
+
+// Bytes of physical memory, 0 when the system does not tell.
+uint64_t physical_memory();
+// The largest mask a personality file may ask for on a machine of
+// memory_bytes: the largest table of 16-byte entries that fits in half of it,
+// so that the rest of the machine keeps room. With memory_bytes 0 (not
+// known) a table of 2^24 entries, 256 MB.
+uint32_t table_mask_cap(uint64_t memory_bytes);
+// A personality mask larger than this machine's cap becomes the cap, with a
 // line saying so; any other value is returned unchanged.
 uint32_t capped_table_mask(uint32_t mask, const char* table_name);
 

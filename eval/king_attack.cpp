@@ -70,15 +70,18 @@ namespace {
 // the piece stands on the king's square. The queen heads for the king with
 // each component of the unit direction rounded to the nearest integer, halves
 // away from zero; the rook along the longer component; the bishop along the
-// diagonal that the signs of the components pick.
+// diagonal that the signs of the components pick. On the king's row or file
+// those signs pick a fixed board direction, so Black's bishop takes White's
+// step on the mirrored board: the same walk for both colours.
 //
 // reach holds, by the same index, whether each piece's line comes into the
-// king's zone within seven steps at all (bit 0 queen, 1 rook, 2 bishop): a
-// line that never does scores 0 whatever stands on it, and needs no walk.
+// king's zone within seven steps at all (bit 0 queen, 1 rook, 2 White's
+// bishop, 3 Black's): a line that never does scores 0 whatever stands on
+// it, and needs no walk.
 struct LineSteps {
     std::array<int8_t, 240> queen{};
     std::array<int8_t, 240> rook{};
-    std::array<int8_t, 240> bishop{};
+    std::array<std::array<int8_t, 240>, 2> bishop{};
     std::array<uint8_t, 240> reach{};
 };
 
@@ -97,6 +100,12 @@ constexpr bool line_reaches_zone(int dr, int df, int sr, int sf) {
 constexpr int step_row(int step) { return (step + 8) >> 4; }
 constexpr int step_file(int step) { return step - 16 * step_row(step); }
 
+// White's bishop step towards a king (dr, df) away.
+constexpr int white_bishop_step(int dr, int df) {
+    if (dr * df <= 0) return df > 0 ? -15 : 15;
+    return df > 0 ? 17 : -17;
+}
+
 constexpr LineSteps make_line_steps() {
     LineSteps t;
     for (int dr = -7; dr <= 7; ++dr) {
@@ -111,12 +120,13 @@ constexpr LineSteps make_line_steps() {
                 t.queen[i] = static_cast<int8_t>(16 * cr + cf);
                 t.rook[i] = static_cast<int8_t>(adr > adf ? 16 * sign(dr) : sign(df));
             }
-            if (dr * df <= 0)
-                t.bishop[i] = static_cast<int8_t>(df > 0 ? -15 : 15);
-            else
-                t.bishop[i] = static_cast<int8_t>(df > 0 ? 17 : -17);
-            const int steps[3] = {t.queen[i], t.rook[i], t.bishop[i]};
-            for (int n = 0; n < 3; ++n)
+            t.bishop[White][i] = static_cast<int8_t>(white_bishop_step(dr, df));
+            // Mirrored: the king's row offset turns over, and so does the step's.
+            const int mirrored = white_bishop_step(-dr, df);
+            t.bishop[Black][i] =
+                static_cast<int8_t>(-16 * step_row(mirrored) + step_file(mirrored));
+            const int steps[4] = {t.queen[i], t.rook[i], t.bishop[White][i], t.bishop[Black][i]};
+            for (int n = 0; n < 4; ++n)
                 if (line_reaches_zone(dr, df, step_row(steps[n]), step_file(steps[n])))
                     t.reach[i] = static_cast<uint8_t>(t.reach[i] | 1 << n);
         }
@@ -146,8 +156,8 @@ int bishop_line(Colour x, Square sq) {
     const Colour y = x ^ 1;
     const Square enemy_king = p.square_of[y][0];
     const int i = enemy_king - sq + 119;
-    if (!(line_steps.reach[i] & 4)) return 0;
-    const int step = line_steps.bishop[i];
+    if (!(line_steps.reach[i] & (4 << x))) return 0;
+    const int step = line_steps.bishop[x][i];
     const AttackSet enemy_pawns = eval_work.piece_set[y][Pawn];
     int weight = bishop_line_weight;
     for (Square t = sq + step;; t += step) {

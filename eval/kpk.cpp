@@ -89,7 +89,9 @@ int kpk_value(Square a) {
         if (row_of(ko) == row_of(a) - 1) return open_value(t);
         return queens - t;
     }
-    if (ko <= a) return open_value(t);
+    // White's test on the mirrored squares: behind the pawn, or beside it
+    // on the h-file side.
+    if ((ko ^ 0x70) >= (a ^ 0x70)) return open_value(t);
     if (a > 0x3F) return queens - t;
     if (row_of(ko) == row_of(a) + 1) return open_value(t);
     return queens - t;

@@ -7,6 +7,8 @@ namespace {
 // The last resort when not even a small array can be had.
 PawnEntry spare_pawn_entry;
 
+static_assert(sizeof(PawnEntry) == TableEntryBytes);
+
 void clear_table(PawnTable& table) {
     for (uint64_t i = 0; i <= table.mask; ++i) table.entries[i] = PawnEntry{};
 }

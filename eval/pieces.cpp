@@ -76,6 +76,13 @@ constexpr SquareTable make_rook_region() {
 }
 constexpr SquareTable rook_region = make_rook_region();
 
+// The table is drawn for White; Black reads it on the mirrored squares, so
+// that each colour's rook is shut in exactly where the other's would be.
+inline bool rook_shut_in(Colour x, Square rook, Square king) {
+    const int flip = x == White ? 0 : 0x70;
+    return rook_region[rook ^ flip] & (rook_region[king ^ flip] >> 1);
+}
+
 // Central pawns hamper bishops of their square colour.
 constexpr SquareTable make_centre_weight() {
     SquareTable t{};
@@ -204,7 +211,7 @@ template <PieceType T>
         const bool enemy_pawn = x == White ? w.black_rear[i] != 7 : w.white_rear[i] != 0;
         if (!own_pawn)
             w.penalty[x] -= weight(enemy_pawn ? pers.rook_half_open_file : pers.rook_open_file);
-        else if (rook_region[sq] & (rook_region[v.own_king] >> 1))
+        else if (rook_shut_in(x, sq, v.own_king))
             w.penalty[x] += weight(pers.rook_shut_in);
         if (attacked) {
             int value = 0;

@@ -12,7 +12,7 @@ constexpr uint32_t BenchTableMask = 0xFFFFF;
 
 struct BenchFigures {
     uint64_t nodes = 0;   // nodes + qnodes over all positions: the signature
-    int64_t elapsed = 0;  // CPU clock units
+    int64_t elapsed = 0;  // clock units
 };
 
 int bench_position_count();

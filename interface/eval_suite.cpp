@@ -8,21 +8,21 @@
 #include "eval/evaluate.h"
 #include "board/display.h"
 #include "board/fen.h"
-#include "interface/game.h"
 #include "core/log.h"
+#include "core/tests_folder.h"
+#include "interface/game.h"
 
 namespace {
 
-// Paths are used literally, backslashes and all.
-constexpr const char* test_prefix = ".\\tests\\";
-constexpr const char* output_path = ".\\tests\\evals.epd";
+constexpr const char* output_path = "tests/evals.epd";
 
 // Longest line the suite evaluates, in characters, line end excluded.
 constexpr int line_limit = 4095;
 
+// A name with a folder in it is the whole path; a bare name is in tests/.
 std::string suite_path(const char* name) {
     std::string path =
-        std::strchr(name, '\\') ? std::string(name) : test_prefix + std::string(name);
+        std::strchr(name, '/') ? std::string(name) : TestsPrefix + std::string(name);
     if (path.find(".epd") == std::string::npos && path.find(".EPD") == std::string::npos &&
         path.find(".Epd") == std::string::npos)
         path += ".epd";
@@ -65,6 +65,7 @@ int run_eval_suite(const char* name) {
         std::printf("couldnt open file!");
         return 0;
     }
+    make_tests_folder();
     FILE* out = std::fopen(output_path, "w");
     if (!out) {
         std::fclose(in);

@@ -14,11 +14,11 @@
 #include "search/control.h"
 #include "interface/game.h"
 #include "search/think.h"
+#include "core/tests_folder.h"
 
 namespace {
-constexpr const char* SuitePrefix = ".\\tests\\";
-constexpr const char* RightFile = ".\\tests\\right.epd";
-constexpr const char* WrongFile = ".\\tests\\wrong.epd";
+constexpr const char* RightFile = "tests/right.epd";
+constexpr const char* WrongFile = "tests/wrong.epd";
 constexpr int SuiteModeDepth = 60;
 // A path this long or longer cannot name a file there.
 constexpr size_t SuitePathLimit = 256;
@@ -99,6 +99,7 @@ int run_test_suite(const char* path, int64_t budget, int depth_limit) {
         std::printf("couldnt open file!");
         return 0;
     }
+    make_tests_folder();
     std::ofstream wrong(WrongFile, std::ios::out | std::ios::trunc);
     if (!wrong.is_open()) std::printf("/a/a/a");
     std::ofstream right(RightFile, std::ios::out | std::ios::trunc);
@@ -149,7 +150,7 @@ void command_runsuite(const char* line) {
     // cannot name a file there.
     char word[256] = "";
     std::sscanf(line, " %*s %255s", word);
-    const std::string path = std::string(SuitePrefix) + word + ".epd";
+    const std::string path = std::string(TestsPrefix) + word + ".epd";
     if (path.size() >= SuitePathLimit) {
         std::printf("couldnt open file!");
         return;

@@ -1,5 +1,5 @@
 // Time-control commands and the split of the engine's clock into a regular
-// and an extra budget before each search. All times are CPU-clock units
+// and an extra budget before each search. All times are wall-clock units
 // (one million per second) and 64-bit, so long clocks never wrap.
 #pragma once
 

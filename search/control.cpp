@@ -4,8 +4,8 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 int32_t stop_search = 0;
 int64_t time_limit = 0;
@@ -15,13 +15,18 @@ bool quiet_search = false;
 SayMode say_mode = SayQuiet;
 int64_t (*clock_source)() = nullptr;
 
+namespace {
+// Taken while the program starts, before any command is read.
+const std::chrono::steady_clock::time_point start_up = std::chrono::steady_clock::now();
+}  // namespace
+
 int64_t read_clock() {
     if (clock_source != nullptr) return clock_source();
-    // clock() counts CLOCKS_PER_SEC units per second; keep microseconds
-    // whatever the platform's constant.
-    const int64_t c = static_cast<int64_t>(std::clock());
-    if constexpr (CLOCKS_PER_SEC == 1000000) return c;
-    return c * 1000000 / static_cast<int64_t>(CLOCKS_PER_SEC);
+    // Wall time, as a GUI's clock runs: CPU time falls behind it whenever
+    // another process shares the core, and the engine would overrun.
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now() - start_up)
+        .count();
 }
 
 bool input_pending() {

@@ -8,7 +8,7 @@
 #include "search/hash_table.h"
 
 extern int32_t stop_search;   // 1 once the search must stop
-extern int64_t time_limit;    // absolute CPU-clock value at which the search stops
+extern int64_t time_limit;    // absolute clock value at which the search stops
 extern int64_t search_start;  // clock when think began
 
 // When false the node search never polls standard input; benchmarks and
@@ -23,9 +23,9 @@ extern bool quiet_search;
 enum SayMode : int32_t { SayQuiet = 0, SayBoardAndReport = 2 };
 extern SayMode say_mode;
 
-// Process CPU time in microseconds.
+// Monotonic wall time in microseconds since start-up.
 int64_t read_clock();
-// When set, read_clock returns its value instead of the process clock, so
+// When set, read_clock returns its value instead of the wall clock, so
 // that tests can make the time run out at a chosen moment.
 extern int64_t (*clock_source)();
 // True when a line is waiting on standard input; nothing is read.

@@ -13,7 +13,7 @@ namespace {
 // The last resort when not even a small array can be had.
 TransEntry spare_trans_entry;
 
-static_assert(sizeof(TransEntry) == PrefetchSlotBytes);
+static_assert(sizeof(TransEntry) == PrefetchSlotBytes && sizeof(TransEntry) == TableEntryBytes);
 
 // make_move prefetches from the array the table has now.
 void publish_prefetch(const TransTable& table) {
@@ -58,7 +58,7 @@ void clear_table(TransEntry* entries, uint64_t count) {
 }
 
 void clear_table(TransTable& table) {
-    clear_table(table.entries, table.mask + 1);
+    clear_table(table.entries, uint64_t{table.mask} + 1);  // 2^32 entries on a big machine
     table.age = 4;
     table.usage = 0;
 }

@@ -9,7 +9,7 @@ struct Worker;
 
 // Searches root (copied into the worker, at ply 1) and returns the move to play with,
 // in its score field, the root score for the side to move. budget and
-// extra_budget are CPU-clock units (the extra is granted at most once, when
+// extra_budget are clock units (the extra is granted at most once, when
 // the clock runs out on an unsettled pass); iterations run while iteration
 // <= depth_limit; target, when not null, holds the expected moves of a test
 // position. With no legal move the answer is the empty move (to = 0x88).

@@ -12,12 +12,12 @@
 namespace {
 
 // Runs the command-line walk inside a scratch directory holding
-// ".\tests\wac.epd" and my.ini, as the program would see it.
+// tests/wac.epd and my.ini, as the program would see it.
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         personality = Personality{};
-        dir_.write(".\\tests\\wac.epd", "8/8/8/8/8/8/8/K6k w - - bm Ka2; id \"x\";\n");
+        dir_.write("tests/wac.epd", "8/8/8/8/8/8/8/K6k w - - bm Ka2; id \"x\";\n");
         dir_.write("my.ini", "main 1023 pawn 255\n");
         char buffer[4096];
         ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
@@ -67,7 +67,7 @@ TEST_F(CommandLineTest, Modes) {
         EXPECT_EQ(options_.mode, c.mode) << text;
         EXPECT_EQ(options_.seconds, c.seconds) << text;
         if (c.mode == SuiteMode) {
-            EXPECT_EQ(options_.suite_path, ".\\tests\\wac.epd") << text;
+            EXPECT_EQ(options_.suite_path, "tests/wac.epd") << text;
         }
     }
 }
@@ -140,7 +140,7 @@ TEST(StartUp, LogFileIsCreatedAfresh) {
 
 TEST(StartUp, SuiteModeRunsTheSuiteAndEnds) {
     const std::pair<std::string, std::string> suite = {
-        ".\\tests\\wac.epd", "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8#; id \"mate1\";\n"};
+        "tests/wac.epd", "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8#; id \"mate1\";\n"};
     const struct {
         std::vector<std::string> args;
         bool bad_mask_message;

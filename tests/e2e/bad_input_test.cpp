@@ -98,7 +98,7 @@ const std::string broken_suite =
     "\x01\x02\xff\x80 bm \x80\x81; id \x7f;\n"
     "4k3/8/8/8/8/8/8/4K3 b - - bm Kd7; id \"no line end\";";
 
-const std::string suite_name = ".\\tests\\broken.epd";
+const std::string suite_name = "tests/broken.epd";
 
 std::vector<Case> cases() {
     std::vector<Case> c;
@@ -197,14 +197,14 @@ std::vector<Case> cases() {
                      literal("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -")});
     }
 
-    // Broken test files, named with the literal backslash prefix.
+    // Broken test files, in the tests/ folder.
     c.push_back({"broken EPD suite and evaluation suite",
                  "sd 1\nrunsuite broken\nevalsuite broken\nevalsuite " + suite_name + "\nsetboard " + start +
                      "\nfen\n",
                  {}, any, literal(start), with_file(suite_name, broken_suite), {"xboard"},
-                 {".\\tests\\right.epd", ".\\tests\\wrong.epd", ".\\tests\\evals.epd"}});
+                 {"tests/right.epd", "tests/wrong.epd", "tests/evals.epd"}});
     c.push_back({"broken EPD suite from the command line", "", {}, any, "", with_file(suite_name, broken_suite),
-                 {"broken", "1"}, {".\\tests\\wrong.epd"}});
+                 {"broken", "1"}, {"tests/wrong.epd"}});
     c.push_back({"EPD suite that is missing", "runsuite missing\nfen\n", {}, nothing,
                  "(couldnt open file!)?" + literal(start)});
 

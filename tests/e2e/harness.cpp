@@ -30,7 +30,9 @@ TempDir::~TempDir() {
 }
 
 void TempDir::write(const std::string& name, const std::string& content) const {
-    std::ofstream out(fs::path(path_) / name, std::ios::binary | std::ios::trunc);
+    const fs::path file = fs::path(path_) / name;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << content;
 }
 

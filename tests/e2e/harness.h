@@ -19,8 +19,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
-    // Writes a file (name relative to the directory; any bytes, backslashes
-    // in the name included).
+    // Writes a file (name relative to the directory, its folders made as
+    // needed; any bytes, backslashes in the name included).
     void write(const std::string& name, const std::string& content) const;
     // The file's content, or "" when it does not exist.
     std::string read(const std::string& name) const;

@@ -16,7 +16,7 @@ TEST(EvalEndToEnd, EvalPrintsTheValueForTheSideToMove) {
 
 TEST(EvalEndToEnd, EvalsuiteWritesOneValuePerPosition) {
     e2e::TempDir dir;
-    dir.write(".\\tests\\fixture.epd",
+    dir.write("tests/fixture.epd",
               "# three positions follow\n"
               "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n"
               "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -\n"
@@ -24,7 +24,7 @@ TEST(EvalEndToEnd, EvalsuiteWritesOneValuePerPosition) {
               "4k3/8/8/8/8/8/8/3QK3 w - -");
     const e2e::RunResult r = e2e::run_in(dir, {}, "evalsuite fixture\nquit\n");
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(dir.read(".\\tests\\evals.epd"), "0\n0\n498\n");
+    EXPECT_EQ(dir.read("tests/evals.epd"), "0\n0\n498\n");
     EXPECT_NE(dir.read("log.txt").find("locate\tshield\tadjust\tprox\tlats\tpawns\ts\ttotal\n"),
               std::string::npos);
 }
@@ -33,7 +33,7 @@ TEST(EvalEndToEnd, EvalsuiteMissingFile) {
     e2e::TempDir dir;
     const e2e::RunResult r = e2e::run_in(dir, {}, "evalsuite nothere\nquit\n");
     EXPECT_NE(r.out.find("couldnt open file!"), std::string::npos);
-    EXPECT_FALSE(dir.exists(".\\tests\\evals.epd"));
+    EXPECT_FALSE(dir.exists("tests/evals.epd"));
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 
 #include <climits>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "board/make_move.h"
 #include "eval/pawn_table.h"
+#include "movegen/generate.h"
+#include "movegen/move.h"
 #include "tests/eval/eval_test_support.h"
 
 namespace {
@@ -123,6 +128,84 @@ TEST(Evaluate, ColourMirrorGivesTheSameValue) {
         }
     }
     EXPECT_GE(checked, 50);
+}
+
+// The figures that once differed between a position and its flip, each of
+// them one rule that read Black's squares differently from White's.
+struct MirrorCase {
+    const char* name;
+    const char* fen;
+    int value;
+};
+
+const MirrorCase mirror_cases[] = {
+    // A bishop on the enemy king's file walks away from the king, for either colour.
+    {"bishop_on_king_file", "r3k2r/8/8/8/4b3/8/8/R3K2R w KQkq -", -651},
+    // A rook on f1 with its king on g8 is not shut in by it.
+    {"rook_far_from_king", "6k1/5ppp/8/8/8/K7/P7/5r2 w - -", -745},
+    // A king beside its pawn on the side away from the a-file: the outcome is open.
+    {"king_beside_pawn", "8/4k3/8/8/4PK2/8/8/8 w - -", 132},
+};
+
+class MirrorCases : public ::testing::TestWithParam<MirrorCase> {};
+
+TEST_P(MirrorCases, PositionAndFlipAgree) {
+    const MirrorCase& c = GetParam();
+    set_up(c.fen);
+    EXPECT_EQ(evaluate(position), c.value);
+    flip_position(position);
+    EXPECT_EQ(evaluate(position), c.value) << "flipped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MirrorCases, ::testing::ValuesIn(mirror_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Positions along seeded random games: from the start, from a middlegame
+// with the kings castled, from a pawn ending and from king and pawn against
+// king, so that every stage of the evaluation is met many times.
+std::vector<std::string> random_game_positions() {
+    const char* starts[] = {
+        start_fen,
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ -",
+        "8/pp3k2/2p3p1/3p4/3P4/2P3P1/PP3K2/8 w - -",
+        "8/8/3k4/8/8/3P4/3K4/8 w - -",
+    };
+    std::mt19937 random(20250107);
+    std::vector<std::string> fens;
+    char text[128];
+    for (int game = 0; game < 80; ++game) {
+        set_up(starts[game % 4]);
+        for (int turn = 0; turn < 60; ++turn) {
+            std::vector<Move> legal;
+            for (Move* m = move_stack.list_begin(1); m != move_stack.list_end_of(1); ++m) {
+                if (!make_move(position, *m)) continue;
+                legal.push_back(*m);
+                unmake_move(position);
+            }
+            if (legal.empty()) break;
+            if (!make_move(position, legal[random() % legal.size()])) break;
+            position.ply = 1;
+            generate_moves(position, move_stack, worker.history);
+            write_fen(position, text);
+            fens.push_back(text);
+        }
+    }
+    return fens;
+}
+
+TEST(Evaluate, RandomGamePositionsEvaluateAsTheirFlip) {
+    const std::vector<std::string> fens = random_game_positions();
+    ASSERT_GE(fens.size(), 3000u);
+    int differing = 0;
+    for (const std::string& fen : fens) {
+        set_up(fen.c_str());
+        const int value = evaluate(position);
+        flip_position(position);
+        const int flipped = evaluate(position);
+        if (flipped != value && ++differing <= 10)
+            ADD_FAILURE() << fen << ": " << value << ", flipped " << flipped;
+    }
+    EXPECT_EQ(differing, 0) << "of " << fens.size();
 }
 
 TEST(Evaluate, PawnTableHitGivesWhatTheMissComputes) {

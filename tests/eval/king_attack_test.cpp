@@ -28,6 +28,12 @@ const LineCase line_cases[] = {
     {"bishop_past_own_pawn", "8/6k1/8/8/3P4/8/1B6/4K3 w - -", bishop_line, 0x61, 1},
     {"bishop_own_pawn_blocked", "8/6k1/8/3p4/3P4/8/1B6/4K3 w - -", bishop_line, 0x61, 0},
     {"bishop_defended_enemy_pawn", "8/6k1/8/2p5/3p4/8/1B6/4K3 w - -", bishop_line, 0x61, 0},
+    // On the king's file or rank the bishop's diagonal is a fixed choice: on
+    // the file it turns towards a king below it, on the rank away from a
+    // king beside it near the edge. Black's line is the mirror image.
+    {"bishop_on_king_file", "7K/8/8/8/4B3/8/8/4k3 w - -", bishop_line, 0x44, 2},
+    {"bishop_on_king_file_above", "4k3/8/8/4B3/8/8/8/K7 w - -", bishop_line, 0x34, 0},
+    {"bishop_on_king_rank", "8/3B3k/8/8/8/8/8/K7 w - -", bishop_line, 0x13, 0},
 };
 
 class KingAttackLines : public ::testing::TestWithParam<LineCase> {};

@@ -21,6 +21,10 @@ const KpkCase kpk_cases[] = {
     {"king_in_front_blocks", "8/8/8/8/8/4K3/4P3/k7 w - -", 100},
     {"king_one_row_ahead", "8/8/7k/8/3K4/3P4/8/8 w - -", 108},
     {"king_two_rows_ahead", "8/8/7k/3K4/8/3P4/8/8 w - -", 495},
+    // Beside the pawn the king's side counts: towards the h-file the outcome
+    // is open, towards the a-file the pawn queens.
+    {"king_beside_pawn_h_side", "8/4k3/8/8/4PK2/8/8/8 w - -", 132},
+    {"king_beside_pawn_a_side", "8/4k3/8/8/3KP3/8/8/8 w - -", 496},
 };
 
 class Kpk : public ::testing::TestWithParam<KpkCase> {};

@@ -54,6 +54,9 @@ const ShareCase share_cases[] = {
     {"open_rook_beside_king", "4k3/8/8/8/8/8/8/6KR w - -", White, &Personality::rook_open_file,
      -15},
     {"black_rook_shut_in", "6kr/7p/8/8/8/8/8/4K3 w - -", Black, &Personality::rook_shut_in, 40},
+    // Black reads the corner table mirrored: a rook on f1 is far from its king on g8.
+    {"black_rook_far_from_king", "6k1/5ppp/8/8/8/K7/P7/5r2 w - -", Black,
+     &Personality::rook_shut_in, 0},
     {"rook_seventh", "4k3/R7/8/8/8/8/8/4K3 w - -", Black, &Personality::rook_seventh, 30},
     {"rook_no_room", "4k3/8/8/8/8/8/PP6/RN2K3 w - -", White, &Personality::rook_no_room, 15},
     {"bishop_trapped", "4k3/B1p5/1p6/8/8/8/8/4K3 w - -", White, &Personality::bishop_trapped, 100},

@@ -66,7 +66,7 @@ void new_game() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         fuzz::setup();
-        fuzz::write_file(".\\tests\\s.epd", suite);
+        fuzz::write_file("tests/s.epd", suite);
         return true;
     }();
     (void)ready;

@@ -1,5 +1,5 @@
 // EPD files of any content for the test-suite runner and the evaluation
-// suite, under the literal ".\tests\" file names they use. Searches are
+// suite, under the tests/ file names they use. Searches are
 // short: a tiny budget, two iterations, and a line waiting on standard input
 // stops each at its first input test.
 #include <string>
@@ -17,8 +17,8 @@ constexpr int DepthLimit = 1;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setup();
-    fuzz::write_file(".\\tests\\fuzz.epd", data, size);
-    run_test_suite(".\\tests\\fuzz.epd", Budget, DepthLimit);
+    fuzz::write_file("tests/fuzz.epd", data, size);
+    run_test_suite("tests/fuzz.epd", Budget, DepthLimit);
     run_eval_suite("fuzz");
     return 0;
 }

@@ -64,6 +64,9 @@ inline void setup() {
     if (::mkdtemp(pattern.data()) != nullptr && ::chdir(pattern.c_str()) == 0) {
         work_dir() = pattern;
         std::atexit(remove_work_dir);
+        // The suite files the targets write live in tests/.
+        std::error_code ec;
+        std::filesystem::create_directory("tests", ec);
     }
     init_tables();
     tt_resize(SmallMainMask);

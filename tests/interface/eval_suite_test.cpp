@@ -11,7 +11,7 @@
 namespace {
 
 // Runs the suite with a fresh directory as the working directory, so the
-// literal .\tests\ paths land there.
+// tests/ paths land there.
 class EvalSuite : public ::testing::Test {
    protected:
     void SetUp() override {
@@ -30,7 +30,7 @@ class EvalSuite : public ::testing::Test {
         out_ = testing::internal::GetCapturedStdout();
         return result;
     }
-    std::string results() const { return dir_.read(".\\tests\\evals.epd"); }
+    std::string results() const { return dir_.read("tests/evals.epd"); }
 
     e2e::TempDir dir_;
     std::string saved_dir_;
@@ -38,7 +38,7 @@ class EvalSuite : public ::testing::Test {
 };
 
 TEST_F(EvalSuite, OneValuePerPositionFromWhitesSide) {
-    dir_.write(".\\tests\\fixture.epd",
+    dir_.write("tests/fixture.epd",
                "# a comment line\n"
                "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4;\n"
                "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -\n"
@@ -53,15 +53,15 @@ TEST_F(EvalSuite, OneValuePerPositionFromWhitesSide) {
 }
 
 TEST_F(EvalSuite, MissingFileLeavesTheResultsAlone) {
-    dir_.write(".\\tests\\evals.epd", "17\n");
+    dir_.write("tests/evals.epd", "17\n");
     EXPECT_EQ(run("nothere"), 0);
     EXPECT_EQ(out_, "couldnt open file!");
     EXPECT_EQ(results(), "17\n");
 }
 
 TEST_F(EvalSuite, RefusesToReadItsOwnOutput) {
-    dir_.write(".\\tests\\evals.epd", "4k3/8/8/8/8/8/8/3QK3 w - -\n");
-    for (const char* name : {"evals", "evals.epd", ".\\tests\\evals.epd"}) {
+    dir_.write("tests/evals.epd", "4k3/8/8/8/8/8/8/3QK3 w - -\n");
+    for (const char* name : {"evals", "evals.epd", "tests/evals.epd"}) {
         EXPECT_EQ(run(name), 0) << name;
         EXPECT_FALSE(out_.empty());
     }
@@ -73,7 +73,7 @@ TEST_F(EvalSuite, OverlongLineIsSkippedWhole) {
     // 4095 characters fit; 4096 do not.
     const std::string longest = start + std::string(4095 - start.size(), ' ');
     const std::string too_long = std::string(4096, 'x');
-    dir_.write(".\\tests\\long.epd",
+    dir_.write("tests/long.epd",
                too_long + "\n" + longest + "\n" + too_long + "\n" + start + "\n");
     EXPECT_EQ(run("long"), 1);
     EXPECT_EQ(results(), "0\n0\n");
@@ -83,16 +83,23 @@ TEST_F(EvalSuite, OverlongLineIsSkippedWhole) {
 TEST_F(EvalSuite, PathRules) {
     const std::string one = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n";
     // An extension in any of the three spellings is kept as it is.
-    dir_.write(".\\tests\\wac.EPD", one);
+    dir_.write("tests/wac.EPD", one);
     EXPECT_EQ(run("wac.EPD"), 1);
-    // A name with a backslash is the whole path; .epd is still added.
-    dir_.write("suites\\mine.epd", one + one);
-    EXPECT_EQ(run("suites\\mine"), 1);
+    // A name with a folder in it is the whole path; .epd is still added.
+    dir_.write("suites/mine.epd", one + one);
+    EXPECT_EQ(run("suites/mine"), 1);
     EXPECT_EQ(results(), "0\n0\n");
 }
 
+TEST_F(EvalSuite, MakesTheTestsFolderForItsOutput) {
+    dir_.write("suites/mine.epd", "k7/8/4P3/8/8/8/8/K7 w - -\n");
+    ASSERT_FALSE(dir_.exists("tests"));
+    EXPECT_EQ(run("suites/mine"), 1);
+    EXPECT_EQ(results(), "498\n");
+}
+
 TEST_F(EvalSuite, ConsoleCommandTakesTheFirstWord) {
-    dir_.write(".\\tests\\fixture.epd", "k7/8/4P3/8/8/8/8/K7 w - -\n");
+    dir_.write("tests/fixture.epd", "k7/8/4P3/8/8/8/8/K7 w - -\n");
     testing::internal::CaptureStdout();
     command_evalsuite(" fixture  extra words");
     testing::internal::GetCapturedStdout();

@@ -30,9 +30,11 @@ std::string fixture_suite() {
 
 class TestSuiteTest : public SearchTest {
 protected:
-    // Runs the suite file in a fresh directory; output holds standard output.
-    int run(e2e::TempDir& dir, const std::string& suite, const char* name, std::string& output) {
-        dir.write(".\\tests\\suite.epd", suite);
+    // Writes the suite as file and runs the suite name in the directory;
+    // output holds standard output.
+    int run(e2e::TempDir& dir, const std::string& suite, const char* name, std::string& output,
+            const char* file = "tests/suite.epd") {
+        dir.write(file, suite);
         char cwd[4096];
         EXPECT_NE(getcwd(cwd, sizeof cwd), nullptr);
         EXPECT_EQ(chdir(dir.path().c_str()), 0);
@@ -47,12 +49,12 @@ protected:
 TEST_F(TestSuiteTest, SortsPositionsIntoRightAndWrongAndTotalsTheRun) {
     e2e::TempDir dir;
     std::string out;
-    ASSERT_EQ(run(dir, fixture_suite(), ".\\tests\\suite.epd", out), 1);
+    ASSERT_EQ(run(dir, fixture_suite(), "tests/suite.epd", out), 1);
     const std::string p = mate_fen;
 
-    EXPECT_EQ(dir.read(".\\tests\\right.epd"),
+    EXPECT_EQ(dir.read("tests/right.epd"),
               p + " bm Ra8#; id \"mate.1\";\n" + p + " bm Ra8; i dunno;\n");
-    const std::string wrong = dir.read(".\\tests\\wrong.epd");
+    const std::string wrong = dir.read("tests/wrong.epd");
     const std::string failed = p + " bm Kf1 Kh1; id \"wrong.1\";\n#";
     ASSERT_EQ(wrong.compare(0, failed.size(), failed), 0) << wrong;
     EXPECT_EQ(wrong.find('\n', failed.size()), std::string::npos);  // totals without a line end
@@ -78,18 +80,38 @@ TEST_F(TestSuiteTest, SortsPositionsIntoRightAndWrongAndTotalsTheRun) {
 TEST_F(TestSuiteTest, MissingSuiteFileIsReported) {
     e2e::TempDir dir;
     std::string out;
-    EXPECT_EQ(run(dir, "", ".\\tests\\absent.epd", out), 0);
+    EXPECT_EQ(run(dir, "", "tests/absent.epd", out), 0);
     EXPECT_EQ(out, "couldnt open file!");
-    EXPECT_FALSE(dir.exists(".\\tests\\wrong.epd"));
+    EXPECT_FALSE(dir.exists("tests/wrong.epd"));
+}
+
+TEST_F(TestSuiteTest, MakesTheTestsFolderForTheResultFiles) {
+    e2e::TempDir dir;
+    const std::string suite = std::string(mate_fen) + " bm Ra8#; id \"mate.1\";\n";
+    std::string out;
+    EXPECT_EQ(run(dir, suite, "elsewhere/suite.epd", out, "elsewhere/suite.epd"), 1);
+    EXPECT_EQ(out.find("/a/a/a"), std::string::npos) << out;
+    EXPECT_EQ(dir.read("tests/right.epd"), std::string(mate_fen) + " bm Ra8#; id \"mate.1\";\n");
+    EXPECT_EQ(dir.read("tests/wrong.epd").rfind("#", 0), 0u);
+}
+
+TEST_F(TestSuiteTest, ResultFilesThatCannotBeMadeAreReportedAndTheRunGoesOn) {
+    e2e::TempDir dir;
+    dir.write("tests", "a file where the folder should be");
+    const std::string suite = std::string(mate_fen) + " bm Ra8#; id \"mate.1\";\n";
+    std::string out;
+    EXPECT_EQ(run(dir, suite, "elsewhere/suite.epd", out, "elsewhere/suite.epd"), 1);
+    EXPECT_EQ(out.rfind("/a/a/a", 0), 0u) << out;
+    EXPECT_NE(out.find("mate.1"), std::string::npos);
 }
 
 TEST_F(TestSuiteTest, SuiteWithoutPositionsReportsZeroAverages) {
     e2e::TempDir dir;
     std::string out;
-    ASSERT_EQ(run(dir, "# nothing here\n", ".\\tests\\suite.epd", out), 1);
+    ASSERT_EQ(run(dir, "# nothing here\n", "tests/suite.epd", out), 1);
     EXPECT_EQ(out, "0 2K [1K 1K (50%)] 100%\n");
-    EXPECT_EQ(dir.read(".\\tests\\right.epd"), "");
-    const std::string wrong = dir.read(".\\tests\\wrong.epd");
+    EXPECT_EQ(dir.read("tests/right.epd"), "");
+    const std::string wrong = dir.read("tests/wrong.epd");
     EXPECT_EQ(wrong.rfind("#0 ", 0), 0u) << wrong;
     EXPECT_TRUE(ends_with(wrong, " 2K [1K 1K (50%)] 100%  0")) << wrong;
 }

@@ -227,23 +227,53 @@ TEST(HashTableMemory, ShortMemoryGivesASmallerWorkingTable) {
 
 namespace {
 
-TEST(HashTableCap, PersonalityMasksAreCappedAtTheHashCommandsLargestSize) {
+TEST(HashTableCap, LargestTableFitsInHalfTheMemory) {
     struct Case {
-        uint32_t mask, expected;
-        bool message;
+        uint64_t memory;
+        uint32_t cap;
+    };
+    constexpr uint64_t GB = uint64_t{1} << 30;
+    const Case cases[] = {
+        {16 * GB, (1u << 29) - 1},       // 8 GB of 16-byte entries
+        {23 * GB, (1u << 29) - 1},       // 11.5 GB hold no 2^30 entries
+        {24 * GB - 1, (1u << 29) - 1},
+        {32 * GB, (1u << 30) - 1},
+        {128 * GB, 4294967295u},         // 2^32 entries, the most a mask can name
+        {1024 * GB, 4294967295u},
+        {64, 1},                         // two entries
+        {16, 0},                         // not even one: a one-entry table
+        {0, 16777215u},                  // memory not known: 2^24 entries
+    };
+    for (const Case& c : cases) EXPECT_EQ(table_mask_cap(c.memory), c.cap) << c.memory;
+}
+
+TEST(HashTableCap, PersonalityMasksAreCappedAtWhatTheMachineHolds) {
+    const uint32_t cap = table_mask_cap(physical_memory());
+    ASSERT_TRUE(is_table_mask(cap));
+    // No fixed cap of 2^24 entries: a machine of 1 GB or more keeps 2^25.
+    if (physical_memory() >= (uint64_t{1} << 30)) {
+        EXPECT_GE(cap, 33554431u);
+    }
+    struct Case {
+        uint32_t mask;
+        bool capped;
     };
     const Case cases[] = {
-        {4194303u, 4194303u, false},
-        {16777215u, 16777215u, false},
-        {33554431u, 16777215u, true},
-        {4294967295u, 16777215u, true},
-        {1000u, 1000u, false},  // not of the form 2^k - 1: left to the resize's own check
+        {4194303u, false},
+        {cap, false},
+        {4294967295u, cap != 4294967295u},
+        {1000u, false},  // not of the form 2^k - 1: left to the resize's own check
     };
+    const std::string message =
+        "main hash size capped at " + std::to_string(uint64_t{cap} + 1) + " entries.\n";
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
-        EXPECT_EQ(capped_table_mask(c.mask, "main"), c.expected) << c.mask;
+        EXPECT_EQ(capped_table_mask(c.mask, "main"), c.capped ? cap : c.mask) << c.mask;
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out == "main hash size capped at 16777216 entries.\n", c.message) << out;
+        EXPECT_EQ(out == message, c.capped) << out;
+        if (!c.capped) {
+            EXPECT_EQ(out, "");
+        }
     }
 }
 

@@ -23,13 +23,13 @@ constexpr const char* suite_text =
 TEST(SearchEndToEnd, RunsuiteCommandRunsTheNamedSuite) {
     e2e::TempDir dir;
     dir.write("default.ini", small_ini);
-    dir.write(".\\tests\\small.epd", suite_text);
+    dir.write("tests/small.epd", suite_text);
     const e2e::RunResult r = e2e::run_in(dir, {"xboard"}, "sd 3\nrunsuite small\nquit\n");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.out.find("1 6k1/5ppp/8/8/8/8/8/R5K1 w - -  Ra8 id \"mate\"\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("2 6k1/5ppp/8/8/8/8/8/R5K1 w - -  Kf1 id \"miss\"\n"), std::string::npos);
-    EXPECT_EQ(dir.read(".\\tests\\right.epd"), "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8; id \"mate\";\n");
-    EXPECT_EQ(dir.read(".\\tests\\wrong.epd").rfind("6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Kf1; id \"miss\";\n#", 0), 0u);
+    EXPECT_EQ(dir.read("tests/right.epd"), "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8; id \"mate\";\n");
+    EXPECT_EQ(dir.read("tests/wrong.epd").rfind("6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Kf1; id \"miss\";\n#", 0), 0u);
 }
 
 TEST(SearchEndToEnd, RunsuiteWithAMissingFileSaysSo) {
@@ -40,12 +40,12 @@ TEST(SearchEndToEnd, RunsuiteWithAMissingFileSaysSo) {
 TEST(SearchEndToEnd, SuiteStartModeRunsTheSuiteAndEnds) {
     e2e::TempDir dir;
     dir.write("default.ini", small_ini);
-    dir.write(".\\tests\\small.epd", suite_text);
+    dir.write("tests/small.epd", suite_text);
     const e2e::RunResult r = e2e::run_in(dir, {"small", "1"}, "");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.out.rfind("1 6k1/5ppp/8/8/8/8/8/R5K1 w - -  Ra8 id \"mate\"\n", 0), 0u) << r.out;
-    EXPECT_EQ(dir.read(".\\tests\\right.epd"), "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8; id \"mate\";\n");
+    EXPECT_EQ(dir.read("tests/right.epd"), "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8; id \"mate\";\n");
 }
 
 TEST(SearchEndToEnd, HintPrintsACoordinateMoveAndPlaysNothing) {
