@@ -243,7 +243,7 @@ int evaluate_position(const Position& p) {
     const int mo = p.material[o];
     const int total = ms + mo;
     if (total == 0 || total == single_minor) return 0;
-    if (total == single_pawn) return kpk_evaluate();
+    if (total == single_pawn) return kpk_evaluate(p);
     if (total == two_minors && ms == mo) return 0;
 
     prepare_eval_work(p);
@@ -300,7 +300,5 @@ int evaluate_position(const Position& p) {
 }  // namespace
 
 int evaluate(const Position& p) {
-    // The trivial endings read the position before the work area is prepared.
-    eval_work.position = &p;
     return std::clamp(evaluate_position(p), -max_evaluation, max_evaluation);
 }

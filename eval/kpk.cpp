@@ -1,7 +1,5 @@
 #include "eval/kpk.h"
 
-#include "eval/eval_work.h"
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -15,10 +13,10 @@ namespace {
 constexpr int queens = 500;
 constexpr int open_ending = 100;
 
-Square find_pawn(Colour c) {
+Square find_pawn(const Position& p, Colour c) {
     for (PieceId id = 1; id <= 8; ++id) {
-        const Square sq = eval_work.position->square_of[c][id];
-        if (sq != OffBoard && eval_work.position->board[sq].type == Pawn) return sq;
+        const Square sq = p.square_of[c][id];
+        if (sq != OffBoard && p.board[sq].type == Pawn) return sq;
     }
     return OffBoard;
 }
@@ -28,21 +26,20 @@ int open_value(int t) { return passed_value[std::clamp(7 - t, 0, 7)] + open_endi
 
 }  // namespace
 
-int kpk_evaluate() {
-    const Square own = find_pawn(eval_work.position->side_to_move);
-    if (own != OffBoard) return kpk_value(own);
-    const Square theirs = find_pawn(eval_work.position->other_side);
-    if (theirs != OffBoard) return -kpk_value(theirs);
+int kpk_evaluate(const Position& p) {
+    const Square own = find_pawn(p, p.side_to_move);
+    if (own != OffBoard) return kpk_value(p, own);
+    const Square theirs = find_pawn(p, p.other_side);
+    if (theirs != OffBoard) return -kpk_value(p, theirs);
     return 0;
 }
 
-int kpk_value(Square a) {
-    const Position& p = *eval_work.position;
+int kpk_value(const Position& p, Square a) {
     const Colour owner = p.board[a].colour;
     const bool white = owner == White;
     const Square ko = p.square_of[owner][0];
     const Square ke = p.square_of[owner ^ 1][0];
-    const int own_to_move = owner == eval_work.position->side_to_move ? 1 : 0;
+    const int own_to_move = owner == p.side_to_move ? 1 : 0;
     const int defender_to_move = 1 - own_to_move;
     const Square queening = make_square(white ? 0 : 7, file_of(a));
     const int forward = white ? -16 : 16;

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Kpk, ::testing::ValuesIn(kpk_cases),
 
 TEST(Kpk, ValueIsFromThePawnOwnersSide) {
     set_up("k7/8/4P3/8/8/8/8/K7 b - -");
-    EXPECT_EQ(kpk_value(0x24), 498);
+    EXPECT_EQ(kpk_value(position, 0x24), 498);
 }
 
 }  // namespace

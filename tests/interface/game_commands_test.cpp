@@ -14,7 +14,10 @@
 namespace {
 
 // The commands play the game's position.
-void setup(const char* fen) { start_position(game.position, game.worker, fen); }
+void setup(const char* fen) {
+    ensure_tables();
+    start_position(game.position, game.worker, fen);
+}
 
 std::string user_move(const char* line, bool& played) {
     testing::internal::CaptureStdout();
