@@ -273,7 +273,7 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
 
         if (target != nullptr) {
             move_to_text(answer, text_buffer);
-            if (std::strstr(target, text_buffer) != nullptr) {
+            if (expected_moves_name(target, answer, text_buffer)) {
                 if (++bm_hits > 2) break;  // three completed iterations agreed
             } else {
                 bm_hits = 0;

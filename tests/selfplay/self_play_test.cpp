@@ -26,16 +26,20 @@ size_t check_game(const std::vector<std::string>& lines, size_t i) {
     const char* tags[] = {"[Event \"Self Play Test\"]", "[Site \"ZAR\"]",
                           "[Date \"????.??.??\"]",       "[Round \"?\"]",
                           "[White \"ZAR\"]",             "[Black \"ZAR\"]",
-                          "[Result \"\"]",               "[ECO \"\"]"};
+                          "[Result \"",                   "[ECO \"\"]"};
+    std::string result_tag;
     for (const char* tag : tags) {
         EXPECT_LT(i, lines.size());
         if (i >= lines.size()) return i;
-        EXPECT_EQ(lines[i++], tag);
+        if (std::string(tag) == "[Result \"")
+            result_tag = lines[i++];
+        else
+            EXPECT_EQ(lines[i++], tag);
     }
     EXPECT_EQ(lines[i++], "");
     // Movetext: four full moves a line, each move followed by one space.
     const std::regex full_line(R"((\d+\. \S+ \S+ ){4})");
-    const std::regex last_line(R"((\d+\. \S+ (\S+ )?)*(1-0|0-1|=-=))");
+    const std::regex last_line(R"((\d+\. \S+ (\S+ )?)*(1-0|0-1|1/2-1/2))");
     int number = 1;
     while (i < lines.size() && std::regex_match(lines[i], full_line)) {
         EXPECT_EQ(lines[i].rfind(std::to_string(number) + ". ", 0), 0u) << lines[i];
@@ -45,6 +49,9 @@ size_t check_game(const std::vector<std::string>& lines, size_t i) {
     EXPECT_LT(i, lines.size());
     if (i >= lines.size()) return i;
     EXPECT_TRUE(std::regex_match(lines[i], last_line)) << lines[i];
+    // The Result tag holds the result that ends the movetext.
+    const std::string result = lines[i].substr(lines[i].rfind(' ') + 1);
+    EXPECT_EQ(result_tag, "[Result \"" + result + "\"]");
     if (number == 1 && lines[i].size() > 3) {
         EXPECT_EQ(lines[i].rfind("1. ", 0), 0u);
     }
