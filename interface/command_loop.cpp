@@ -111,8 +111,9 @@ void command_setboard(const CommandLine& cmd) {
     if (n > 2) copy_bounded(setboard_side, SetboardFieldSize, cmd.words[2]);
     if (n > 3) copy_bounded(setboard_castling, SetboardFieldSize, cmd.words[3]);
     if (n > 4) copy_bounded(setboard_ep, SetboardFieldSize, cmd.words[4]);
-    const std::string fen = std::string(argument_text) + " " + setboard_side + " " +
-                            setboard_castling + " " + setboard_ep;
+    std::string fen = std::string(argument_text) + " " + setboard_side + " " +
+                      setboard_castling + " " + setboard_ep;
+    if (n > 5) fen += " " + cmd.words[5];  // the half-move clock
     std::string cleaned;
     if (!fen_is_in_model(fen.c_str(), cleaned)) {
         std::printf("tellusererror Illegal position\n");
