@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -82,6 +85,28 @@ TEST(SelfPlay, ASecondRunReplacesTheFile) {
     ASSERT_FALSE(r.timed_out);
     const std::vector<std::string> lines = lines_of(dir.read("games.pgn"));
     EXPECT_EQ(check_game(lines, 0), lines.size());
+}
+
+// A standard PGN reader loads every game: castling written O-O, draws
+// 1/2-1/2, each Result tag equal to the game's result.
+TEST(SelfPlay, GamesPassAStandardPgnReader) {
+    const char* reader = nullptr;
+    for (const char* path : {"/usr/games/pgn-extract", "/usr/bin/pgn-extract"})
+        if (access(path, X_OK) == 0) reader = path;
+    if (reader == nullptr) GTEST_SKIP() << "pgn-extract not installed (apt-get install pgn-extract)";
+    e2e::TempDir dir;
+    for (const auto& f : small_tables) dir.write(f.first, f.second);
+    e2e::RunResult r = e2e::run_in(dir, {}, "play 3\nquit\n", 180);
+    ASSERT_FALSE(r.timed_out);
+    const std::string command = std::string(reader) + " -r '" + dir.path() + "/games.pgn' 2>&1";
+    std::string report;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, p) != nullptr) report += buffer;
+        pclose(p);
+    }
+    EXPECT_NE(report.find("3 games matched out of 3."), std::string::npos) << report;
+    EXPECT_EQ(report.find("Line number"), std::string::npos) << report << dir.read("games.pgn");
 }
 
 TEST(SelfPlay, OutOfRangeCountsDoNothing) {
