@@ -83,6 +83,9 @@ bool line_during_search() {
         return true;
     }
     hold_input_line();
+    // What the stopped search would still print belongs to the old
+    // position, which the GUI no longer shows.
+    quiet_search = true;
     return false;
 }
 
@@ -90,7 +93,9 @@ bool line_during_search() {
 Move search_until_input(Waiting what, int depth) {
     waiting = what;
     input_hook = line_during_search;
+    const bool quiet = quiet_search;
     const Move answer = think(Unlimited, 0, depth, nullptr);
+    quiet_search = quiet;
     input_hook = nullptr;
     waiting = Waiting::Nothing;
     std::fflush(stdout);

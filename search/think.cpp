@@ -182,7 +182,9 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
     bool easy = false;
     int bm_hits = 0;
     bool settled = false;
-    const bool report = !quiet_search;
+    // Read at every report: input that ends a search on the user's behalf
+    // may silence the rest of it.
+    const auto report = [] { return !quiet_search; };
 
     while (iteration <= depth_limit) {
         const RootPass pass = search_root();
@@ -208,7 +210,7 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
             }
             if (!settled) root_beta = Infinity;
             root_alpha = -Infinity;
-            if (report) {
+            if (report()) {
                 print_numbers(d, best, pass.elapsed);
                 std::printf(" <->\n");
                 std::fflush(stdout);
@@ -229,7 +231,7 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
             // Fail high.
             if (!settled) root_alpha = -Infinity;
             root_beta = Infinity;
-            if (report) {
+            if (report()) {
                 print_numbers(d, best, pass.elapsed);
                 print_move(pass.iteration_best);
                 std::printf(" <+>\n");
@@ -242,9 +244,9 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
         }
 
         // A completed iteration.
-        if (report) print_numbers(d, best, pass.elapsed);
+        if (report()) print_numbers(d, best, pass.elapsed);
         print_pv(d, best);
-        if (report) {
+        if (report()) {
             std::printf("\n");
             std::fflush(stdout);
         }
@@ -302,7 +304,7 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
     // bare window bound as a lost position (and resigns on it).
     if (root_score <= -Infinity) root_score = evaluate();
     const int64_t elapsed = read_clock() - start;
-    if (say_mode != 0 && report) print_statistics(elapsed);
+    if (say_mode != 0 && report()) print_statistics(elapsed);
     answer.score = root_score;
     write_log_summary(answer, elapsed, last_done);
     return answer;
