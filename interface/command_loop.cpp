@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "board/position.h"
+#include "interface/analysis.h"
 #include "interface/display.h"
 #include "interface/fen.h"
 #include "interface/fen_check.h"
@@ -43,6 +45,8 @@ constexpr int MaxHashKbytes = 262144;
 constexpr int BytesPerEntry = 16;
 
 bool loop_running = true;
+// input_line holds a line read during a search, still to be carried out.
+bool line_held = false;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -101,7 +105,15 @@ void command_say(const CommandLine&) { say_mode = 2; }
 void command_nosay(const CommandLine&) { say_mode = 0; }
 void command_book(const CommandLine&) { book_enabled = 1; }
 void command_nobook(const CommandLine&) { book_enabled = 0; }
-void command_accepted(const CommandLine&) {}  // computer, hard, easy, random
+void command_accepted(const CommandLine&) {}  // computer, random and the protocol's notices
+void command_hard(const CommandLine&) { ponder_enabled = true; }
+void command_easy(const CommandLine&) { ponder_enabled = false; }
+
+// Everything before the ping has been done when the loop reads it.
+void command_ping(const CommandLine& cmd) {
+    std::printf("pong%s%s\n", cmd.words.size() > 1 ? " " : "",
+                cmd.words.size() > 1 ? cmd.words[1].c_str() : "");
+}
 
 // Fields the line leaves out keep the previous setboard's values; a position
 // the engine cannot hold is refused and nothing changes.
@@ -111,8 +123,9 @@ void command_setboard(const CommandLine& cmd) {
     if (n > 2) copy_bounded(setboard_side, SetboardFieldSize, cmd.words[2]);
     if (n > 3) copy_bounded(setboard_castling, SetboardFieldSize, cmd.words[3]);
     if (n > 4) copy_bounded(setboard_ep, SetboardFieldSize, cmd.words[4]);
-    const std::string fen = std::string(argument_text) + " " + setboard_side + " " +
-                            setboard_castling + " " + setboard_ep;
+    std::string fen = std::string(argument_text) + " " + setboard_side + " " +
+                      setboard_castling + " " + setboard_ep;
+    if (n > 5) fen += " " + cmd.words[5];  // the half-move clock
     std::string cleaned;
     if (!fen_is_in_model(fen.c_str(), cleaned)) {
         std::printf("tellusererror Illegal position\n");
@@ -164,9 +177,32 @@ void command_phash(const CommandLine& cmd) {
     pawn_resize(mask);
 }
 
+// The mask of the largest power-of-two table of 16-byte entries within bytes.
+uint32_t mask_within(uint64_t bytes) {
+    uint64_t entries = 1;
+    while (entries * 2 * BytesPerEntry <= bytes && entries * 2 <= uint64_t{MaxTableMask} + 1)
+        entries *= 2;
+    return static_cast<uint32_t>(entries - 1);
+}
+
+// "memory N": both tables together in at most N megabytes, a sixteenth of
+// it for the pawn table. Sizes are powers of two, so some room may be left.
+void command_memory(const CommandLine& cmd) {
+    if (cmd.words.size() < 2) return;
+    const long long megabytes = std::atoll(cmd.words[1].c_str());
+    if (megabytes < 1) return;
+    const uint64_t total = static_cast<uint64_t>(std::min(megabytes, 1LL << 20)) << 20;
+    const uint32_t pawn_mask = mask_within(total / 16);
+    const uint32_t main_mask = mask_within(total - (uint64_t{pawn_mask} + 1) * BytesPerEntry);
+    tt_resize(main_mask);
+    pawn_resize(pawn_mask);
+}
+
 // ---- Commands served by other modules --------------------------------------
 
-void command_analyze(const CommandLine&) { chosen_move = ::command_analyze(); }
+void command_analyze(const CommandLine&) {
+    if (!analyse()) loop_running = false;
+}
 void command_xboard(const CommandLine&) { ::command_xboard(); }
 void command_protover(const CommandLine& cmd) { ::command_protover(cmd.text); }
 void command_new(const CommandLine&) { ::command_new(); }
@@ -239,8 +275,11 @@ constexpr Command commands[] = {
     {"perft", command_perft},       {"search", command_search},   {"runsuite", command_runsuite},
     {"evalsuite", command_evalsuite}, {"display", command_display}, {"zobrist", command_zobrist},
     {"bye", command_bye},           {"hash", command_hash},       {"phash", command_phash},
-    {"computer", command_accepted}, {"hard", command_accepted},   {"easy", command_accepted},
+    {"computer", command_accepted}, {"hard", command_hard},       {"easy", command_easy},
     {"random", command_accepted},   {"play", command_play},       {"phist", command_phist},
+    {"ping", command_ping},         {"memory", command_memory},   {"accepted", command_accepted},
+    {"rejected", command_accepted}, {"result", command_accepted}, {"draw", command_accepted},
+    {"name", command_accepted},     {"rating", command_accepted}, {"ics", command_accepted},
 };
 
 void reset_loop_state() {
@@ -284,7 +323,13 @@ bool looks_like_move(const char* line) {
            line[2] >= 'a' && line[2] <= 'h' && line[3] >= '1' && line[3] <= '8';
 }
 
+void hold_input_line() { line_held = true; }
+
 bool read_input_line() {
+    if (line_held) {
+        line_held = false;
+        return true;
+    }
     int n = 0;
     while (n < InputLineSize - 1) {
         char c;

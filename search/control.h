@@ -22,6 +22,11 @@ extern int32_t root_beta;
 extern int32_t root_score;    // root score last established
 extern int32_t iteration;     // 0-based; the printed depth is iteration + 1
 extern int64_t search_start;  // clock when think began
+// The budgets of the running search: the regular one counted from
+// search_start, the extra one granted at most once. A search on the
+// opponent's time gets them when the opponent plays the expected move.
+extern int64_t search_budget;
+extern int64_t search_extra_budget;
 extern int64_t last_elapsed;  // most recent elapsed reading of this search (after a root move)
 
 // When false the node search never polls standard input; benchmarks and
@@ -62,9 +67,15 @@ int64_t read_clock();
 extern int64_t (*clock_source)();
 // True when a line is waiting on standard input; nothing is read.
 bool input_pending();
+// While set, a line waiting during a search is offered to it first. True:
+// the line was dealt with (read and answered) and the search goes on;
+// false: the search stops and the line (read or not) waits for the command
+// loop.
+extern bool (*input_hook)();
 // The clock test every search routine makes every 8192 nodes: sets
-// stop_search when the limit has passed (or, with check_input, when a line
-// is waiting) and reports whether it did.
+// stop_search when the limit has passed (or, with check_input or an input
+// hook, when a line is waiting that the hook does not deal with, or with a
+// hook when the input has ended) and reports whether it did.
 bool time_is_up(bool check_input);
 
 // Row p holds the principal variation below the node at ply p in columns

@@ -28,8 +28,9 @@ constexpr int NullFiftyRaise = 100;
 
 // Repetition and fifty-move draws. Near the root a single earlier
 // occurrence in the game is not enough: the position must repeat inside
-// the search or stand twice before it.
-bool is_draw() {
+// the search or stand twice before it. stood_before tells that it stood
+// once before the root.
+bool is_draw(bool& stood_before) {
     const int n = position.undo_count;
     int lowest = n - halfmove_clock;
     if (lowest < 1) lowest = 1;
@@ -40,6 +41,7 @@ bool is_draw() {
         if (ply > 4 || i >= root_record) return true;
         if (++before_root >= 2) return true;
     }
+    stood_before = before_root > 0;
     return halfmove_clock >= fifty_limit;
 }
 
@@ -112,7 +114,8 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
     Move& hash_move = move_stack.hash_move[ply];
 
     if (!(flags & IID_REENTRY)) {
-        if (halfmove_clock > 3 && is_draw()) return 0;
+        bool stood_before = false;
+        if (halfmove_clock > 3 && is_draw(stood_before)) return 0;
 
         move_stack.killer1[ply + 1].to = OffBoard;
         move_stack.killer2[ply + 1].to = OffBoard;
@@ -123,7 +126,10 @@ int search_node(int alpha, int beta, int depth, uint8_t node_flags) {
             const int s = tt_score(*entry, ply);
             const int d = entry->depth;
             const int b = entry->flags & 3;
-            if (d < depth) {
+            // A position that stood before in the game takes no cutoff: the
+            // entry may come from its first occurrence, whose replies could
+            // not yet repeat it a third time.
+            if (d < depth || stood_before) {
                 // Nearly deep enough to say a null move would not fail high.
                 if (d >= depth - 2 && (b == Exact || b == UpperBound) && s < beta)
                     flags &= ~NULL_OK;

@@ -4,6 +4,7 @@
 
 #include "board/position.h"
 #include "interface/notation.h"
+#include "interface/protocol.h"
 #include "interface/time_control.h"
 #include "search/control.h"
 #include "search/node.h"
@@ -12,6 +13,8 @@
 namespace {
 // Clock units the "search" command may run before its first time test.
 constexpr int64_t SearchCommandLimit = 10000;
+// A hint is wanted now and runs on the user's clock: half a second at most.
+constexpr int64_t HintBudget = 500000;
 }  // namespace
 
 void command_search(int depth) {
@@ -24,7 +27,8 @@ void command_search(int depth) {
 }
 
 Move command_hint() {
-    const Move move = think(time_budget, 0, depth_limit, nullptr);
+    Move move = expected_reply();
+    if (move.to == OffBoard) move = think(HintBudget, 0, depth_limit, nullptr);
     if (move.to != OffBoard) {
         char text[5];
         coordinate_text(move, text);
@@ -33,4 +37,3 @@ Move command_hint() {
     return move;
 }
 
-Move command_analyze() { return think(time_budget, 0, depth_limit, nullptr); }

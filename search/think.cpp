@@ -13,6 +13,7 @@
 #include "interface/command_loop.h"
 #include "interface/fen.h"
 #include "interface/notation.h"
+#include "interface/protocol.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
 #include "search/control.h"
@@ -33,8 +34,17 @@ inline int64_t total_nodes() { return search_stats.nodes + search_stats.qnodes; 
 // Thousands of nodes per second; the odd divisor is never zero.
 inline int64_t knps(int64_t elapsed) { return total_nodes() * 1000 / (elapsed | 1); }
 
+// XBoard reads a mate in N moves as 100000 + N and mated in N as
+// -100000 - N; the console keeps the engine's own figures.
+int shown_score(int score) {
+    if (!xboard_received || std::abs(score) <= MateThreshold) return score;
+    if (score > 0) return 100000 + (MateScore - score) / 2;
+    return -100000 - (score + Infinity) / 2;
+}
+
 void print_numbers(int d, int score, int64_t elapsed) {
-    std::printf("%2d %5d %6" PRId64 " %9" PRId64 " ", d, score, elapsed / 10000, total_nodes());
+    std::printf("%2d %5d %6" PRId64 " %9" PRId64 " ", d, shown_score(score), elapsed / 10000,
+                total_nodes());
 }
 
 void store_root(int depth, int score, int bound, const Move& move) {
@@ -144,6 +154,8 @@ void print_pv(int depth, int score) {
 }
 
 Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* target) {
+    search_budget = budget;
+    search_extra_budget = extra_budget;
     root_beta = Infinity;
     search_stats.branch_factor = 0;
     root_score = -Infinity;
@@ -153,7 +165,7 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
     search_start = start;
     last_elapsed = 0;
     ply = 1;
-    time_limit = start + budget;
+    time_limit = start + search_budget;
     stop_search = 0;
     iteration = 0;
 
@@ -170,7 +182,9 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
     bool easy = false;
     int bm_hits = 0;
     bool settled = false;
-    const bool report = !quiet_search;
+    // Read at every report: input that ends a search on the user's behalf
+    // may silence the rest of it.
+    const auto report = [] { return !quiet_search; };
 
     while (iteration <= depth_limit) {
         const RootPass pass = search_root();
@@ -187,16 +201,16 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
             // Fail low.
             if (stop_search) {
                 if (settled && best <= -Infinity) break;
-                if (extra_budget <= 0) break;
-                time_limit += extra_budget;
-                extra_budget = 0;
+                if (search_extra_budget <= 0) break;
+                time_limit += search_extra_budget;
+                search_extra_budget = 0;
                 stop_search = 0;
                 root_alpha = -Infinity;
                 continue;
             }
             if (!settled) root_beta = Infinity;
             root_alpha = -Infinity;
-            if (report) {
+            if (report()) {
                 print_numbers(d, best, pass.elapsed);
                 std::printf(" <->\n");
                 std::fflush(stdout);
@@ -217,7 +231,7 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
             // Fail high.
             if (!settled) root_alpha = -Infinity;
             root_beta = Infinity;
-            if (report) {
+            if (report()) {
                 print_numbers(d, best, pass.elapsed);
                 print_move(pass.iteration_best);
                 std::printf(" <+>\n");
@@ -230,20 +244,20 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
         }
 
         // A completed iteration.
-        if (report) print_numbers(d, best, pass.elapsed);
+        if (report()) print_numbers(d, best, pass.elapsed);
         print_pv(d, best);
-        if (report) {
+        if (report()) {
             std::printf("\n");
             std::fflush(stdout);
         }
         if (stop_search) {
-            if (settled || extra_budget <= 0) break;
-            time_limit += extra_budget;
-            extra_budget = 0;
+            if (settled || search_extra_budget <= 0) break;
+            time_limit += search_extra_budget;
+            search_extra_budget = 0;
             stop_search = 0;
             continue;
         }
-        if (pass.elapsed > budget) break;
+        if (pass.elapsed > search_budget) break;
         if (iteration >= 2 && std::abs(best) > Infinity - iteration) break;  // mate proven
         if (pass.legal < 2) break;                                          // forced move
         if (target == nullptr) {
@@ -252,7 +266,8 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
                     // The score with which the engine's previous move was played.
                     const int n = position.undo_count;
                     const int previous = n >= 3 ? position.undo[n - 2].move.score : 0;
-                    if (pass.elapsed > budget / 5 && best > previous - AspirationWindow) break;
+                    if (pass.elapsed > search_budget / 5 && best > previous - AspirationWindow)
+                        break;
                 } else {
                     easy = false;
                 }
@@ -273,7 +288,7 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
 
         if (target != nullptr) {
             move_to_text(answer, text_buffer);
-            if (std::strstr(target, text_buffer) != nullptr) {
+            if (expected_moves_name(target, answer, text_buffer)) {
                 if (++bm_hits > 2) break;  // three completed iterations agreed
             } else {
                 bm_hits = 0;
@@ -289,7 +304,7 @@ Move think(int64_t budget, int64_t extra_budget, int depth_limit, const char* ta
     // bare window bound as a lost position (and resigns on it).
     if (root_score <= -Infinity) root_score = evaluate();
     const int64_t elapsed = read_clock() - start;
-    if (say_mode != 0 && report) print_statistics(elapsed);
+    if (say_mode != 0 && report()) print_statistics(elapsed);
     answer.score = root_score;
     write_log_summary(answer, elapsed, last_done);
     return answer;
