@@ -179,8 +179,9 @@ void command_phash(const CommandLine& cmd) {
 
 // The mask of the largest power-of-two table of 16-byte entries within bytes.
 uint32_t mask_within(uint64_t bytes) {
+    const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
     uint64_t entries = 1;
-    while (entries * 2 * BytesPerEntry <= bytes && entries * 2 <= uint64_t{MaxTableMask} + 1)
+    while (entries * 2 * BytesPerEntry <= bytes && entries * 2 <= most)
         entries *= 2;
     return static_cast<uint32_t>(entries - 1);
 }

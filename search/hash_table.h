@@ -63,9 +63,6 @@ extern PawnTable pawn_table;
 // True for masks of the form 2^k - 1 (0 included: a one-entry table).
 bool is_table_mask(uint32_t mask);
 
-// Replaces the table by one of requested_mask + 1 entries, cleared. A mask
-// that is not 2^k - 1 is reported and the default size used instead; when
-// memory runs short a smaller table is taken and that is reported.
 // Bytes of physical memory, 0 when the system does not tell.
 uint64_t physical_memory();
 // The largest mask a personality file may ask for on a machine of
@@ -77,6 +74,9 @@ uint32_t table_mask_cap(uint64_t memory_bytes);
 // line saying so; any other value is returned unchanged.
 uint32_t capped_table_mask(uint32_t mask, const char* table_name);
 
+// Replaces the table by one of requested_mask + 1 entries, cleared. A mask
+// that is not 2^k - 1 is reported and the default size used instead; when
+// memory runs short a smaller table is taken and that is reported.
 void tt_resize(uint32_t requested_mask);
 void tt_clear();
 // The slot of the current hash_key when both key words match, else nullptr.
