@@ -21,6 +21,9 @@ void read_fen(Position& p, const char* text) {
 
     int field = 0;
     int f = 0;
+    // The optional fifth field, the half-move clock: a number, else ignored.
+    int clock = 0;
+    bool clock_valid = true;
     int next_pawn_id[2] = {1, 1};
     int next_piece_id[2] = {15, 15};
     for (const char* c = text; *c; ++c) {
@@ -79,6 +82,13 @@ void read_fen(Position& p, const char* text) {
                 if (ch >= 'a' && ch <= 'h') p.ep_square = ch - 'a';
                 if (ch >= '1' && ch <= '8') p.ep_square += 16 * (8 - (ch - '0'));
                 break;
+            case 4:
+                if (ch >= '0' && ch <= '9') {
+                    if (clock <= p.fifty_limit) clock = clock * 10 + (ch - '0');
+                } else {
+                    clock_valid = false;
+                }
+                break;
             default:
                 break;
         }
@@ -87,6 +97,8 @@ void read_fen(Position& p, const char* text) {
     // Repeated digits can carry the square off the board; the key table has
     // only 128 entries, so such a square counts as none.
     if (p.ep_square < 0 || p.ep_square > 0x77 || !on_board(p.ep_square)) p.ep_square = 0;
+    // A clock past the fifty-move limit draws just as the limit does.
+    if (clock_valid) p.halfmove_clock = clock < p.fifty_limit ? clock : p.fifty_limit;
 
     p.hash_key = compute_hash_key(p);
     rebuild_attacks(p);

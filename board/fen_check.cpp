@@ -74,14 +74,14 @@ bool ep_square_possible(const ScratchBoard& b, int ep, Colour to_move) {
 
 bool fen_is_in_model(const char* fen, std::string& cleaned, int side_to_move_now) {
     // Split into fields the way read_fen counts them: every space starts a field.
-    std::string fields[4];
+    std::string fields[5];
     int field = 0;
     for (const char* c = fen; *c != '\0'; ++c) {
         if (*c == ' ') {
             ++field;
             continue;
         }
-        if (field < 4) fields[field] += *c;
+        if (field < 5) fields[field] += *c;
     }
 
     // Placement, with read_fen's square cursor.
@@ -149,6 +149,12 @@ bool fen_is_in_model(const char* fen, std::string& cleaned, int side_to_move_now
     for (const std::string* part : {&fields[1], &rights, &ep}) {
         cleaned += ' ';
         cleaned += *part;
+    }
+    // The half-move clock, when the fifth field is a number.
+    if (!fields[4].empty() && fields[4].find_first_not_of("0123456789") == std::string::npos &&
+        fields[4].size() <= 9) {
+        cleaned += ' ';
+        cleaned += fields[4];
     }
     return true;
 }

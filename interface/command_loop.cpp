@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "board/fen.h"
 #include "board/fen_check.h"
 #include "eval/pawn_table.h"
+#include "interface/analysis.h"
 #include "interface/eval_suite.h"
 #include "interface/game.h"
 #include "interface/game_commands.h"
@@ -43,6 +45,8 @@ constexpr int MaxHashKbytes = 262144;
 constexpr int BytesPerEntry = 16;
 
 bool loop_running = true;
+// input_line holds a line read during a search, still to be carried out.
+bool line_held = false;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -101,7 +105,15 @@ void handle_say(const CommandLine&) { say_mode = SayBoardAndReport; }
 void handle_nosay(const CommandLine&) { say_mode = SayQuiet; }
 void handle_book(const CommandLine&) { book_enabled = 1; }
 void handle_nobook(const CommandLine&) { book_enabled = 0; }
-void handle_accepted(const CommandLine&) {}  // computer, hard, easy, random
+void handle_accepted(const CommandLine&) {}  // computer, random and the protocol's notices
+void handle_hard(const CommandLine&) { ponder_enabled = true; }
+void handle_easy(const CommandLine&) { ponder_enabled = false; }
+
+// Everything before the ping has been done when the loop reads it.
+void handle_ping(const CommandLine& cmd) {
+    std::printf("pong%s%s\n", cmd.words.size() > 1 ? " " : "",
+                cmd.words.size() > 1 ? cmd.words[1].c_str() : "");
+}
 
 // Fields the line leaves out keep the previous setboard's values; a position
 // the engine cannot hold is refused and nothing changes.
@@ -111,8 +123,9 @@ void handle_setboard(const CommandLine& cmd) {
     if (n > 2) copy_bounded(setboard_side, SetboardFieldSize, cmd.words[2]);
     if (n > 3) copy_bounded(setboard_castling, SetboardFieldSize, cmd.words[3]);
     if (n > 4) copy_bounded(setboard_ep, SetboardFieldSize, cmd.words[4]);
-    const std::string fen = std::string(argument_text) + " " + setboard_side + " " +
-                            setboard_castling + " " + setboard_ep;
+    std::string fen = std::string(argument_text) + " " + setboard_side + " " +
+                      setboard_castling + " " + setboard_ep;
+    if (n > 5) fen += " " + cmd.words[5];  // the half-move clock
     std::string cleaned;
     if (!fen_is_in_model(fen.c_str(), cleaned, game.position.side_to_move)) {
         std::printf("tellusererror Illegal position\n");
@@ -168,11 +181,35 @@ void handle_phash(const CommandLine& cmd) {
     pawn_resize(mask);
 }
 
+// The mask of the largest power-of-two table of 16-byte entries within bytes.
+uint32_t mask_within(uint64_t bytes) {
+    const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
+    uint64_t entries = 1;
+    while (entries * 2 * BytesPerEntry <= bytes && entries * 2 <= most)
+        entries *= 2;
+    return static_cast<uint32_t>(entries - 1);
+}
+
+// "memory N": both tables together in at most N megabytes, a sixteenth of
+// it for the pawn table. Sizes are powers of two, so some room may be left.
+void handle_memory(const CommandLine& cmd) {
+    if (cmd.words.size() < 2) return;
+    const long long megabytes = std::atoll(cmd.words[1].c_str());
+    if (megabytes < 1) return;
+    const uint64_t total = static_cast<uint64_t>(std::min(megabytes, 1LL << 20)) << 20;
+    const uint32_t pawn_mask = mask_within(total / 16);
+    const uint32_t main_mask = mask_within(total - (uint64_t{pawn_mask} + 1) * BytesPerEntry);
+    tt_resize(main_mask);
+    pawn_resize(pawn_mask);
+}
+
 // ---- Commands served by other modules --------------------------------------
 // Each handler hands the line, or the part of it the module reads, to the
 // command of that name in its module.
 
-void handle_analyze(const CommandLine&) { chosen_move = command_analyze(); }
+void handle_analyze(const CommandLine&) {
+    if (!analyse()) loop_running = false;
+}
 void handle_xboard(const CommandLine&) { command_xboard(); }
 void handle_protover(const CommandLine& cmd) { command_protover(cmd.text); }
 void handle_new(const CommandLine&) { command_new(); }
@@ -245,8 +282,11 @@ constexpr Command commands[] = {
     {"perft", handle_perft},       {"search", handle_search},   {"runsuite", handle_runsuite},
     {"evalsuite", handle_evalsuite}, {"display", handle_display}, {"zobrist", handle_zobrist},
     {"bye", handle_bye},           {"hash", handle_hash},       {"phash", handle_phash},
-    {"computer", handle_accepted}, {"hard", handle_accepted},   {"easy", handle_accepted},
+    {"computer", handle_accepted}, {"hard", handle_hard},       {"easy", handle_easy},
     {"random", handle_accepted},   {"play", handle_play},       {"phist", handle_phist},
+    {"ping", handle_ping},         {"memory", handle_memory},   {"accepted", handle_accepted},
+    {"rejected", handle_accepted}, {"result", handle_accepted}, {"draw", handle_accepted},
+    {"name", handle_accepted},     {"rating", handle_accepted}, {"ics", handle_accepted},
 };
 
 void reset_loop_state() {
@@ -290,7 +330,13 @@ bool looks_like_move(const char* line) {
            line[2] >= 'a' && line[2] <= 'h' && line[3] >= '1' && line[3] <= '8';
 }
 
+void hold_input_line() { line_held = true; }
+
 bool read_input_line() {
+    if (line_held) {
+        line_held = false;
+        return true;
+    }
     int n = 0;
     while (n < InputLineSize - 1) {
         char c;

@@ -45,8 +45,14 @@ void command_loop();
 
 // Reads at most 255 characters, up to and including a line end, into
 // input_line without reading ahead (the search's input test sees exactly
-// what is still unread). False at the end of input with nothing read.
+// what is still unread), or hands back a held line. False at the end of
+// input with nothing read.
 bool read_input_line();
+
+// Keeps the line now in input_line for the next read_input_line, which
+// returns it again instead of reading: a line read during a search that the
+// search cannot deal with.
+void hold_input_line();
 
 // Splits text into words separated by spaces, tabs and line-end characters.
 std::vector<std::string> split_words(const char* text);

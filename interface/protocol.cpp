@@ -6,6 +6,7 @@
 #include "board/make_move.h"
 #include "board/queries.h"
 #include "book/book.h"
+#include "interface/analysis.h"
 #include "interface/command_loop.h"
 #include "board/fen.h"
 #include "interface/game.h"
@@ -13,11 +14,13 @@
 #include "movegen/notation.h"
 #include "interface/time_control.h"
 #include "movegen/generate.h"
+#include "movegen/move.h"
 #include "search/control.h"
 #include "search/think.h"
 #include "core/log.h"
 
 bool xboard_received = false;
+bool ponder_enabled = false;
 
 namespace {
 
@@ -27,6 +30,18 @@ constexpr int DrawOfferCeiling = 500;
 constexpr int DrawOfferMinRecords = 80;
 constexpr int DrawOfferMaxSwing = 11;
 constexpr int MatesAtOnce = 9999;
+
+// The second move of the engine's last principal variation, and the
+// position it answers.
+Move reply_after_move;
+HashKey reply_key = 0;
+
+void remember_expected_reply(const Move& played) {
+    const Worker& w = game.worker;
+    const bool known = w.pv_length[1] > 2 && same_move(w.pv[1][1], played);
+    reply_after_move = known ? w.pv[1][2] : Move{};
+    reply_key = game.position.hash_key;
+}
 
 void to_ply_one() {
     game.worker.search_stats.max_ply = 1;
@@ -58,8 +73,21 @@ void announced_move_text(const Move& move, char* out) {
     out[5] = '\0';
 }
 
+Move expected_reply() {
+    const Move none{};
+    if (reply_key != game.position.hash_key || reply_after_move.to == OffBoard) return none;
+    const MoveStack& s = game.worker.move_stack;
+    for (const Move* m = s.list_begin(game.position.ply); m < s.list_end_of(game.position.ply); ++m) {
+        if (!same_move(*m, reply_after_move) || !make_move(game.position, *m)) continue;
+        unmake_move(game.position);
+        return *m;
+    }
+    return none;
+}
+
 void command_xboard() {
     xboard_received = true;
+    xboard_mate_scores = true;
     std::printf("feature done=0\n\n");
 }
 
@@ -69,6 +97,7 @@ void command_protover(const char* line) {
     std::printf(
         "feature setboard=1\nfeature reuse=0\nfeature colors=1\nfeature pause=0\n"
         "feature sigint=0\nfeature sigterm=0\nfeature time=1\nfeature analyze=1\n"
+        "feature ping=1\nfeature myname=\"ZAR 1.0\"\nfeature memory=1\n"
         "feature done=1\n");
 }
 
@@ -105,7 +134,17 @@ bool engine_turn() {
 
     const TimeAllocation budget = allocate_time(game.position.side_to_move);
     chosen_move = think(game.worker, game.position, budget.regular, budget.extra, depth_limit, nullptr);
+    // After each move that leaves the game going, pondering may bring the
+    // opponent's expected reply and the engine's answer to it at once.
+    for (;;) {
+        bool game_goes_on = false;
+        if (!play_searched_move(game_goes_on)) return false;
+        if (!game_goes_on || !ponder_enabled || !ponder()) return true;
+    }
+}
 
+bool play_searched_move(bool& game_goes_on) {
+    game_goes_on = false;
     if (chosen_move.to == OffBoard) {
         if (in_check(game.position))
             std::printf(game.position.side_to_move == White ? "0-1 {Black mates}" : "1-0 {White mates}");
@@ -146,6 +185,7 @@ bool engine_turn() {
         log_stream << "bad move recieved from think()";
         return false;
     }
+    remember_expected_reply(chosen_move);
 
     bool game_over = true;
     if (v == MatesAtOnce)
@@ -161,5 +201,6 @@ bool engine_turn() {
     else
         count_move();
     to_ply_one();
+    game_goes_on = !game_over;
     return true;
 }

@@ -6,6 +6,8 @@
 
 // True once a graphical interface has said "xboard".
 extern bool xboard_received;
+// True after "hard": the engine thinks on the opponent's time ("easy" ends it).
+extern bool ponder_enabled;
 
 void command_xboard();
 void command_protover(const char* line);
@@ -14,13 +16,23 @@ void command_force();
 void command_white();
 void command_black();
 void command_go();
-// "exit" ends the process at the console; under a GUI it only ends analysis,
-// which is a single search here, so there it does nothing.
+// "exit" ends the process at the console; under a GUI it does nothing
+// outside analysis mode (which ends on it).
 bool exit_ends_process();
 
-// Plays the engine's move when it is its turn. Returns false when the search
-// handed back a move that make_move refused: the loop must end.
+// Plays the engine's move when it is its turn (and, with pondering on, the
+// moves that follow a ponder hit). Returns false when the search handed back
+// a move that make_move refused: the loop must end.
 bool engine_turn();
+// Plays chosen_move as the search found it: the result lines, resignation,
+// draw offer, announcement and the game-end tests. game_goes_on tells that
+// the move was played and the game goes on. False as engine_turn.
+bool play_searched_move(bool& game_goes_on);
+
+// The reply the engine's last search expected to its move, while the
+// position is the one after that move and the reply is legal there; the
+// empty move (to = 0x88) otherwise.
+Move expected_reply();
 
 // Writes the coordinate text of a move announced to a GUI: from, to and a
 // lower-case promotion letter, so the GUI's game and ours stay the same.

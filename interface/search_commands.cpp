@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/position.h"
+#include "interface/protocol.h"
 #include "movegen/notation.h"
 #include "interface/time_control.h"
 #include "interface/game.h"
@@ -13,6 +14,8 @@
 namespace {
 // Clock units the "search" command may run before its first time test.
 constexpr int64_t SearchCommandLimit = 10000;
+// A hint is wanted now and runs on the user's clock: half a second at most.
+constexpr int64_t HintBudget = 500000;
 }  // namespace
 
 void command_search(int depth) {
@@ -26,7 +29,8 @@ void command_search(int depth) {
 }
 
 Move command_hint() {
-    const Move move = think(game.worker, game.position, time_budget, 0, depth_limit, nullptr);
+    Move move = expected_reply();
+    if (move.to == OffBoard) move = think(game.worker, game.position, HintBudget, 0, depth_limit, nullptr);
     if (move.to != OffBoard) {
         char text[5];
         coordinate_text(move, text);
@@ -35,4 +39,3 @@ Move command_hint() {
     return move;
 }
 
-Move command_analyze() { return think(game.worker, game.position, time_budget, 0, depth_limit, nullptr); }

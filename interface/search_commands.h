@@ -1,5 +1,5 @@
-// The console and protocol commands that run a search: "search", "hint"
-// and "analyze".
+// The console and protocol commands that run a search: "search" and
+// "hint" (analysis mode has its own module).
 #pragma once
 
 #include "board/types.h"
@@ -7,9 +7,8 @@
 // "search N": one node search of depth N from the current position with a
 // 10 ms limit; prints its value and the deepest ply reached.
 void command_search(int depth);
-// "hint": searches with the loop's budget and depth limit and prints
-// "Hint: " and the move's coordinates; nothing is played. Prints nothing
-// when the side to move has no legal move. Returns the move searched.
+// "hint": the reply the engine's last search expected, else a short search
+// (half a second, the loop's depth limit); prints "Hint: " and the move's
+// coordinates; nothing is played and the clocks are left alone. Prints
+// nothing when the side to move has no legal move. Returns the move.
 Move command_hint();
-// "analyze": the same search with only the search's own report.
-Move command_analyze();

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "board/make_move.h"
 #include "board/queries.h"
@@ -24,20 +26,23 @@ constexpr int SelfPlayDepthLimit = 1;
 constexpr int MaxZeroScores = 10;
 constexpr int MinSwing = 11;
 
-void write_tags(std::ostream& pgn) {
+// The tags, the empty line and the movetext of one game. The result is
+// known only at the game's end, so the game is written out then.
+void write_game(std::ostream& pgn, const char* result, const std::string& movetext) {
     pgn << "[Event \"Self Play Test\"]\n"
         << "[Site \"ZAR\"]\n"
         << "[Date \"????.??.??\"]\n"
         << "[Round \"?\"]\n"
         << "[White \"ZAR\"]\n"
         << "[Black \"ZAR\"]\n"
-        << "[Result \"\"]\n"
+        << "[Result \"" << result << "\"]\n"
         << "[ECO \"\"]\n"
-        << "\n";
+        << "\n"
+        << movetext;
 }
 
 const char* result_text(int v) {
-    if (v == 0) return "=-=";
+    if (v == 0) return "1/2-1/2";
     const bool white_wins = (v > 0) == (game.position.side_to_move == White);
     return white_wins ? "1-0" : "0-1";
 }
@@ -56,7 +61,7 @@ void self_play(int games) {
     std::ofstream pgn("games.pgn", std::ios::out | std::ios::trunc);
     for (int played = 0; played < games; ++played) {
         start_position(game.position, game.worker, StartFen);
-        write_tags(pgn);
+        std::ostringstream movetext;
         int b = 3;
         int z = 0;
         int v = 0;
@@ -71,6 +76,7 @@ void self_play(int games) {
                 if (text[0] != '\0') {
                     if (!parse_move(game.position, game.worker.move_stack, text, m)) {
                         std::printf("\aBad Book Move! %s\n", text);
+                        write_game(pgn, "*", movetext.str());
                         return;
                     }
                     m.score = 0;
@@ -82,6 +88,7 @@ void self_play(int games) {
                 std::printf("\aBad move from think ");
                 print_move(game.position, game.worker.move_stack, m);
                 std::fflush(stdout);
+                write_game(pgn, "*", movetext.str());
                 return;
             }
             v = m.score;
@@ -103,15 +110,17 @@ void self_play(int games) {
                 break;
             }
             char text[16];
-            if (b % 2 == 1) pgn << b / 2 << ". ";
+            if (b % 2 == 1) movetext << b / 2 << ". ";
             move_to_text(game.position, game.worker.move_stack, m, text);
-            pgn << text << ' ';
-            if (b % 8 == 2) pgn << '\n';
+            movetext << text << ' ';
+            if (b % 8 == 2) movetext << '\n';
             if (!make_move(game.position, m)) break;
             // Every game position is a new root; ply must not climb with the game.
             generate_game_moves(game.position, game.worker);
             ++b;
         }
-        pgn << result_text(v) << "\n\n\n";
+        const char* result = result_text(v);
+        write_game(pgn, result, movetext.str());
+        pgn << result << "\n\n\n";
     }
 }

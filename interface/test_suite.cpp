@@ -86,7 +86,7 @@ void search_position(const SuiteLine& entry, const std::string& fen, int64_t bud
     std::fflush(stdout);
 
     // A substring test: no answer at all (an empty text) counts as found.
-    const bool solved = std::strstr(entry.best_moves.c_str(), text) != nullptr;
+    const bool solved = expected_moves_name(entry.best_moves.c_str(), answer, text);
     if (!solved) std::printf("\a");
     std::ofstream& out = solved ? right : wrong;
     out << entry.position << "bm " << entry.best_moves << "; " << entry.id << ";\n";

@@ -7,7 +7,7 @@
 
 #include "core/log.h"
 
-int64_t time_budget = 60;
+int64_t time_budget = seconds_per_move_budget(DefaultSecondsPerMove);
 int64_t opponent_time = 0;
 int32_t depth_limit = MaxDepthLimit;
 int32_t moves_per_control = 0;
@@ -54,8 +54,18 @@ int64_t centiseconds_to_units(long long cs) {
 
 int64_t clock_reserve(int64_t clock) { return std::max(clock / 10, MinTimeReserve); }
 
+int64_t seconds_per_move_budget(long long seconds) {
+    // The GUI's clock runs out at exactly N seconds, so the search gets N
+    // less a reserve for the clock checks between node batches and the
+    // protocol's round trip.
+    if (seconds < 0) seconds = 0;
+    if (seconds > 100000000LL) seconds = 100000000LL;
+    const int64_t per_move = static_cast<int64_t>(seconds) * ClockUnitsPerSecond;
+    return std::max<int64_t>(0, per_move - clock_reserve(per_move));
+}
+
 void reset_time_control() {
-    time_budget = 60;
+    time_budget = seconds_per_move_budget(DefaultSecondsPerMove);
     opponent_time = 0;
     depth_limit = MaxDepthLimit;
     moves_per_control = 0;
@@ -68,15 +78,7 @@ void reset_time_control() {
 void command_st(const char* line) {
     const char* p = after_word(line);
     long long n;
-    if (next_number(p, n)) {
-        // Seconds per move, as the protocol defines it. The GUI's clock runs
-        // out at exactly N seconds, so the search gets N less a reserve for
-        // the clock checks between node batches and the protocol's round trip.
-        if (n < 0) n = 0;
-        if (n > 100000000LL) n = 100000000LL;
-        const int64_t per_move = static_cast<int64_t>(n) * ClockUnitsPerSecond;
-        time_budget = std::max<int64_t>(0, per_move - clock_reserve(per_move));
-    }
+    if (next_number(p, n)) time_budget = seconds_per_move_budget(n);  // seconds per move
     base_time = 0;
     depth_limit = MaxDepthLimit;
     budget_is_clock = false;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-extern int64_t time_budget;      // T: the engine's own time
+extern int64_t time_budget;      // T: the engine's own time; at first what "st 1" gives
 extern int64_t opponent_time;    // O: the opponent's time
 extern int32_t depth_limit;      // D: the iteration limit passed to the search
 extern int32_t moves_per_control;
@@ -28,6 +28,10 @@ struct TimeAllocation {
 
 // What no search is given of a clock that runs out: a tenth, at least 50 ms.
 int64_t clock_reserve(int64_t clock);
+// T after "st N": N seconds less the reserve.
+int64_t seconds_per_move_budget(long long seconds);
+// Before any time command the engine thinks as after "st 1".
+constexpr int DefaultSecondsPerMove = 1;
 
 // Resets the time state to its start values.
 void reset_time_control();

@@ -91,6 +91,10 @@ bool move_to_text(const Position& p, const MoveStack& s, const Move& move, char*
         out[0] = '\0';
         return false;
     }
+    if (move.kind == CastleKingSide || move.kind == CastleQueenSide) {
+        std::strcpy(out, move.kind == CastleKingSide ? "O-O" : "O-O-O");
+        return true;
+    }
 
     ++cursor;
     if (is_capture_kind(move.kind)) {
@@ -111,6 +115,29 @@ bool move_to_text(const Position& p, const MoveStack& s, const Move& move, char*
     }
     *cursor = '\0';
     return true;
+}
+
+namespace {
+// True when list holds word as a whole word (a check or mate mark may follow).
+bool holds_word(const char* list, const char* word) {
+    const size_t n = std::strlen(word);
+    for (const char* at = std::strstr(list, word); at != nullptr; at = std::strstr(at + 1, word)) {
+        const char after = at[n];
+        const bool starts = at == list || at[-1] == ' ' || at[-1] == '\t';
+        const bool ends = after == '\0' || after == ' ' || after == '\t' || after == '+' ||
+                          after == '#' || after == ';';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool expected_moves_name(const char* expected, const Move& move, const char* text) {
+    if (move.kind != CastleKingSide && move.kind != CastleQueenSide)
+        return std::strstr(expected, text) != nullptr;
+    // Older suite files write castling as the king's move.
+    char king_move[4] = {'K', file_letter(move.to), rank_digit(move.to), '\0'};
+    return holds_word(expected, text) || std::strstr(expected, king_move) != nullptr;
 }
 
 void print_move(const Position& p, const MoveStack& s, const Move& move) {

@@ -10,10 +10,14 @@ constexpr int MoveTextSize = 12;
 // Finds the move of the list of the position's ply that the coordinate text
 // names (e2e4, e7e8q); out gets its from, to and kind with score 0.
 bool parse_move(const Position& p, const MoveStack& s, const char* text, Move& out);
-// Writes the algebraic text (Nbd2, exd5, e8=Q, Kg1) of a move of the list of
+// Writes the algebraic text (Nbd2, exd5, e8=Q, O-O) of a move of the list of
 // the position's ply into out (MoveTextSize bytes); false, with an empty text,
 // when the move is off the board or not in the list.
 bool move_to_text(const Position& p, const MoveStack& s, const Move& move, char* out);
+// True when a test position's expected moves (the text after "bm") name the
+// move whose algebraic text is text: text found anywhere in them, and for
+// castling "O-O" or "O-O-O" as a whole word or the king's move (Kg1).
+bool expected_moves_name(const char* expected, const Move& move, const char* text);
 // Writes a space and the algebraic text of the move to standard output.
 void print_move(const Position& p, const MoveStack& s, const Move& move);
 // Writes the two-character text of a square (e4) and a zero byte.

@@ -10,9 +10,13 @@
 int32_t stop_search = 0;
 int64_t time_limit = 0;
 int64_t search_start = 0;
+int64_t search_budget = 0;
+int64_t search_extra_budget = 0;
+bool (*input_hook)() = nullptr;
 bool poll_input = true;
 bool quiet_search = false;
 SayMode say_mode = SayQuiet;
+bool xboard_mate_scores = false;
 int64_t (*clock_source)() = nullptr;
 
 namespace {
@@ -29,26 +33,45 @@ int64_t read_clock() {
         .count();
 }
 
-bool input_pending() {
+namespace {
+// 1 when a line is waiting, -1 when the input has ended, else 0.
+int input_state() {
     // A line already taken into the stdio buffer by the command loop is
     // waiting too, although the descriptor no longer shows it.
 #if defined(__GLIBC__)
-    if (stdin->_IO_read_ptr < stdin->_IO_read_end) return true;
+    if (stdin->_IO_read_ptr < stdin->_IO_read_end) return 1;
 #endif
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(STDIN_FILENO, &readable);
     timeval zero{0, 0};
-    if (select(STDIN_FILENO + 1, &readable, nullptr, nullptr, &zero) <= 0) return false;
-    if (!FD_ISSET(STDIN_FILENO, &readable)) return false;
-    // A closed input (or /dev/null) is readable too, but holds no line: it
-    // must not stop every search after 8192 nodes.
+    if (select(STDIN_FILENO + 1, &readable, nullptr, nullptr, &zero) <= 0) return 0;
+    if (!FD_ISSET(STDIN_FILENO, &readable)) return 0;
+    // A closed input (or /dev/null) is readable too, but holds no line.
     int waiting = 0;
-    return ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0) return 0;
+    return waiting > 0 ? 1 : -1;
 }
+}  // namespace
+
+bool input_pending() { return input_state() > 0; }
 
 bool time_is_up(bool check_input) {
-    if (read_clock() >= time_limit || (check_input && poll_input && input_pending())) {
+    // A search that waits for the user looks at the input at every clock
+    // test, so that a line is answered without delay.
+    if ((check_input || input_hook != nullptr) && poll_input) {
+        for (int state; (state = input_state()) != 0;) {
+            // The end of input must not stop every search after 8192 nodes,
+            // but it does end one that waits for the user.
+            if (state < 0 && input_hook == nullptr) break;
+            if (state < 0 || input_hook == nullptr || !input_hook()) {
+                stop_search = 1;
+                return true;
+            }
+        }
+    }
+    // After the input: a line dealt with may have set a new limit.
+    if (read_clock() >= time_limit) {
         stop_search = 1;
         return true;
     }

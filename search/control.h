@@ -10,6 +10,11 @@
 extern int32_t stop_search;   // 1 once the search must stop
 extern int64_t time_limit;    // absolute clock value at which the search stops
 extern int64_t search_start;  // clock when think began
+// The budgets of the running search: the regular one counted from
+// search_start, the extra one granted at most once. A search on the
+// opponent's time gets them when the opponent plays the expected move.
+extern int64_t search_budget;
+extern int64_t search_extra_budget;
 
 // When false the node search never polls standard input; benchmarks and
 // tests turn it off so that fixed-depth searches are reproducible.
@@ -22,6 +27,9 @@ extern bool quiet_search;
 // statistics).
 enum SayMode : int32_t { SayQuiet = 0, SayBoardAndReport = 2 };
 extern SayMode say_mode;
+// True once a graphical interface has said "xboard": the report then writes
+// mate scores in its form.
+extern bool xboard_mate_scores;
 
 // Monotonic wall time in microseconds since start-up.
 int64_t read_clock();
@@ -30,9 +38,15 @@ int64_t read_clock();
 extern int64_t (*clock_source)();
 // True when a line is waiting on standard input; nothing is read.
 bool input_pending();
+// While set, a line waiting during a search is offered to it first. True:
+// the line was dealt with (read and answered) and the search goes on;
+// false: the search stops and the line (read or not) waits for the command
+// loop.
+extern bool (*input_hook)();
 // The clock test every search routine makes every 8192 nodes: sets
-// stop_search when the limit has passed (or, with check_input, when a line
-// is waiting) and reports whether it did.
+// stop_search when the limit has passed (or, with check_input or an input
+// hook, when a line is waiting that the hook does not deal with, or with a
+// hook when the input has ended) and reports whether it did.
 bool time_is_up(bool check_input);
 
 // Starts loading the table slot of the position, which the child search

@@ -25,13 +25,18 @@ constexpr int NullFiftyRaise = 100;
 
 // Repetition and fifty-move draws. Near the root a single earlier
 // occurrence in the game is not enough: the position must repeat inside
-// the search or stand twice before it.
-bool is_draw(const Position& position) {
+// the search or stand twice before it. stood_before tells that it stood
+// once before the root.
+bool is_draw(const Position& position, bool& stood_before) {
     if (position.ply > 4) {
         if (repetitions(position, 1, 1) > 0) return true;
     } else {
         const int root_record = position.undo_count - position.ply + 1;
-        if (repetitions(position, root_record, 1) > 0 || repetitions(position, 1, 2) >= 2) return true;
+        if (repetitions(position, root_record, 1) > 0) return true;
+        // No occurrence inside the search: every one found stands before the root.
+        const int before_root = repetitions(position, 1, 2);
+        if (before_root >= 2) return true;
+        stood_before = before_root > 0;
     }
     return position.halfmove_clock >= position.fifty_limit;
 }
@@ -99,7 +104,8 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     Move& hash_move = move_stack.hash_move[position.ply];
 
     if (!(flags & IID_REENTRY)) {
-        if (position.halfmove_clock > 3 && is_draw(position)) return 0;
+        bool stood_before = false;
+        if (position.halfmove_clock > 3 && is_draw(position, stood_before)) return 0;
 
         move_stack.killer1[position.ply + 1].to = OffBoard;
         move_stack.killer2[position.ply + 1].to = OffBoard;
@@ -110,7 +116,10 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
             const int s = tt_score(*entry, position.ply);
             const int d = entry->depth;
             const int b = entry_bound(*entry);
-            if (d < depth) {
+            // A position that stood before in the game takes no cutoff: the
+            // entry may come from its first occurrence, whose replies could
+            // not yet repeat it a third time.
+            if (d < depth || stood_before) {
                 // Nearly deep enough to say a null move would not fail high.
                 if (d >= depth - 2 && (b == Exact || b == UpperBound) && s < beta)
                     flags &= ~NULL_OK;

@@ -30,8 +30,17 @@ inline int64_t total_nodes(const SearchStats& st) { return st.nodes + st.qnodes;
 // Thousands of nodes per second; the odd divisor is never zero.
 inline int64_t knps(const SearchStats& st, int64_t elapsed) { return total_nodes(st) * 1000 / (elapsed | 1); }
 
+// XBoard reads a mate in N moves as 100000 + N and mated in N as
+// -100000 - N; the console keeps the engine's own figures.
+int shown_score(int score) {
+    if (!xboard_mate_scores || std::abs(score) <= MateThreshold) return score;
+    if (score > 0) return 100000 + (MateScore - score) / 2;
+    return -100000 - (score + Infinity) / 2;
+}
+
 void print_numbers(const Worker& w, int d, int score, int64_t elapsed) {
-    std::printf("%2d %5d %6" PRId64 " %9" PRId64 " ", d, score, elapsed / 10000, total_nodes(w.search_stats));
+    std::printf("%2d %5d %6" PRId64 " %9" PRId64 " ", d, shown_score(score), elapsed / 10000,
+                total_nodes(w.search_stats));
 }
 
 void store_root(const Worker& w, int depth, int score, int bound, const Move& move) {
@@ -150,6 +159,8 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
     start_from(w, root);
     Position& position = w.position;
     MoveStack& move_stack = w.move_stack;
+    search_budget = budget;
+    search_extra_budget = extra_budget;
     w.root_beta = Infinity;
     w.search_stats.branch_factor = 0;
     w.root_score = -Infinity;
@@ -159,7 +170,7 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
     search_start = start;
     w.last_elapsed = 0;
     position.ply = 1;
-    time_limit = start + budget;
+    time_limit = start + search_budget;
     stop_search = 0;
     w.iteration = 0;
 
@@ -184,7 +195,9 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
     // every fail-high or fail-low: an unsettled pass may take the extra
     // budget, and its re-search widens the other side of the window too.
     bool settled = false;
-    const bool report = !quiet_search;
+    // Read at every report: input that ends a search on the user's behalf
+    // may silence the rest of it.
+    const auto report = [] { return !quiet_search; };
 
     while (w.iteration <= depth_limit) {
         const RootPass pass = search_root(w);
@@ -201,16 +214,16 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
             // Fail low.
             if (stop_search) {
                 if (settled && best <= -Infinity) break;
-                if (extra_budget <= 0) break;
-                time_limit += extra_budget;
-                extra_budget = 0;
+                if (search_extra_budget <= 0) break;
+                time_limit += search_extra_budget;
+                search_extra_budget = 0;
                 stop_search = 0;
                 w.root_alpha = -Infinity;
                 continue;
             }
             if (!settled) w.root_beta = Infinity;
             w.root_alpha = -Infinity;
-            if (report) {
+            if (report()) {
                 print_numbers(w, d, best, pass.elapsed);
                 std::printf(" <->\n");
                 std::fflush(stdout);
@@ -231,7 +244,7 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
             // Fail high.
             if (!settled) w.root_alpha = -Infinity;
             w.root_beta = Infinity;
-            if (report) {
+            if (report()) {
                 print_numbers(w, d, best, pass.elapsed);
                 print_move(position, move_stack, pass.iteration_best);
                 std::printf(" <+>\n");
@@ -244,20 +257,20 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
         }
 
         // A completed iteration.
-        if (report) print_numbers(w, d, best, pass.elapsed);
+        if (report()) print_numbers(w, d, best, pass.elapsed);
         print_pv(w, d, best);
-        if (report) {
+        if (report()) {
             std::printf("\n");
             std::fflush(stdout);
         }
         if (stop_search) {
-            if (settled || extra_budget <= 0) break;
-            time_limit += extra_budget;
-            extra_budget = 0;
+            if (settled || search_extra_budget <= 0) break;
+            time_limit += search_extra_budget;
+            search_extra_budget = 0;
             stop_search = 0;
             continue;
         }
-        if (pass.elapsed > budget) break;
+        if (pass.elapsed > search_budget) break;
         if (w.iteration >= 2 && std::abs(best) > Infinity - w.iteration) break;  // mate proven
         if (pass.legal < 2) break;                                          // forced move
         if (target == nullptr) {
@@ -266,7 +279,8 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
                     // The score with which the engine's previous move was played.
                     const int n = position.undo_count;
                     const int previous = n >= 3 ? position.undo[n - 2].move.score : 0;
-                    if (pass.elapsed > budget / 5 && best > previous - AspirationWindow) break;
+                    if (pass.elapsed > search_budget / 5 && best > previous - AspirationWindow)
+                        break;
                 } else {
                     easy = false;
                 }
@@ -288,7 +302,7 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
         if (target != nullptr) {
             char text[MoveTextSize];
             move_to_text(position, move_stack, answer, text);
-            if (std::strstr(target, text) != nullptr) {
+            if (expected_moves_name(target, answer, text)) {
                 if (++bm_hits > 2) break;  // three completed iterations agreed
             } else {
                 bm_hits = 0;
@@ -304,7 +318,7 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
     // bare window bound as a lost position (and resigns on it).
     if (w.root_score <= -Infinity) w.root_score = evaluate(position);
     const int64_t elapsed = read_clock() - start;
-    if (say_mode != SayQuiet && report) print_statistics(w.search_stats, elapsed);
+    if (say_mode != SayQuiet && report()) print_statistics(w.search_stats, elapsed);
     answer.score = w.root_score;
     write_log_summary(w, answer, elapsed, last_done);
     return answer;

@@ -91,4 +91,12 @@ TEST(FenCheck, PlacementReadLikeTheSetUp) {
     EXPECT_TRUE(fen_is_in_model("k7/7/8/8/8/8/8/K7 w - -", cleaned, 0));
 }
 
+TEST(FenCheck, HalfMoveClockIsKeptWhenItIsANumber) {
+    std::string cleaned;
+    EXPECT_TRUE(fen_is_in_model("4k3/8/8/8/8/8/8/R3K3 w - - 80 1", cleaned, 0));
+    EXPECT_EQ(cleaned, "4k3/8/8/8/8/8/8/R3K3 w - - 80");
+    EXPECT_TRUE(fen_is_in_model("4k3/8/8/8/8/8/8/R3K3 w - - bm Ra8;", cleaned, 0));
+    EXPECT_EQ(cleaned, "4k3/8/8/8/8/8/8/R3K3 w - -");
+}
+
 }  // namespace

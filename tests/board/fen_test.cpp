@@ -29,7 +29,6 @@ TEST_F(FenTest, RoundTrips) {
         {start_fen, start_fen},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq", start_fen},
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", start_fen},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 12 40", start_fen},
         {"rnbqkbnrpppppppp8888PPPPPPPPRNBQKBNR w KQkq -", start_fen},
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3",
          "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
@@ -45,6 +44,27 @@ TEST_F(FenTest, RoundTrips) {
         EXPECT_EQ(position.halfmove_clock, 0);
         EXPECT_EQ(position.undo_count, 1);
         EXPECT_EQ(position.ply, 1);
+    }
+}
+
+TEST_F(FenTest, FifthFieldIsTheHalfMoveClock) {
+    struct Case {
+        const char* input;
+        int clock;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 80 1", 80},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 7", 7},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 0},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 250 1", 100},  // past the limit: drawn all the same
+        {"4k3/8/8/8/8/8/8/R3K3 w - - x9 1", 0},     // not a number
+        {"4k3/8/8/8/8/8/8/R3K3 w - - bm Ra8;", 0},  // an EPD operation, not a clock
+    };
+    for (const Case& c : cases) {
+        set_up_position(c.input);
+        EXPECT_EQ(position.halfmove_clock, c.clock) << c.input;
+        // Written back, the FEN keeps its four fields.
+        EXPECT_EQ(fen_of_position(), "4k3/8/8/8/8/8/8/R3K3 w - -") << c.input;
     }
 }
 

@@ -51,7 +51,8 @@ std::vector<std::string> repeat(const std::string& pattern, int n) { return std:
 
 std::vector<std::string> features() {
     return {"feature setboard=1", "feature reuse=0", "feature colors=1", "feature pause=0", "feature sigint=0",
-            "feature sigterm=0", "feature time=1",  "feature analyze=1", "feature done=1"};
+            "feature sigterm=0", "feature time=1",  "feature analyze=1", "feature ping=1",
+            "feature myname=\"ZAR 1.0\"", "feature memory=1", "feature done=1"};
 }
 
 std::vector<std::string> concat(std::vector<std::vector<std::string>> parts) {
@@ -236,7 +237,7 @@ std::vector<Case> cases() {
                  {"illegal move: e3e4", "illegal move: e7e5", "illegal move: a1a1", "illegal move: e2e5", unknown,
                   unknown}});
     c.push_back({"moves after the engine is mated",
-                 "setboard rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -\ngo\ne2e4\ngo\nhint\nanalyze\nundo\nfen\n",
+                 "setboard rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -\ngo\ne2e4\ngo\nhint\nanalyze\nundo\nexit\nfen\n",
                  {"0-1 \\{Black mates\\}", "illegal move: e2e4", "0-1 \\{Black mates\\}"}, "Hint:.*|" + thinking,
                  literal("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -")});
     c.push_back({"moves after a stalemate", "setboard 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo\nh8g8\nfen\n",
@@ -254,7 +255,7 @@ std::vector<Case> cases() {
                  literal("4k3/8/8/8/3Pp3/8/8/4K3 b - d3")});
     c.push_back({"black gives the engine white while black moves", "black\nfen\n", {}, nothing,
                  literal("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -")});
-    c.push_back({"hint and analyze leave the position", "hint\nanalyze\nfen\n", {"Hint: [a-h][1-8][a-h][1-8].*"},
+    c.push_back({"hint and analyze leave the position", "hint\nanalyze\nexit\nfen\n", {"Hint: [a-h][1-8][a-h][1-8].*"},
                  thinking});
     return c;
 }

@@ -1,7 +1,9 @@
 // Lines for the command loop, cut as the loop cuts them (at a line end or
 // after 255 characters) and carried out one by one from a new game. Lines
-// that would end the process ("quit", "exit") or run for long by design
-// (self-play, deep perft, very large tables) are left out; searches stop at
+// that would end the process ("quit", "exit"), run for long by design
+// (self-play, deep perft, very large tables) or search until the user
+// speaks (analysis, pondering: they would read the waiting line) are left
+// out; searches stop at
 // their first input test (a line waits on standard input), and the clock a
 // command leaves is cut to a tenth of a second for the searches that rely on
 // the clock alone.
@@ -45,7 +47,7 @@ bool left_out(const char* line) {
     const std::vector<std::string> words = split_words(line);
     if (words.empty()) return false;
     const std::string& w = words[0];
-    if (w == "quit" || w == "exit" || w == "play") return true;
+    if (w == "quit" || w == "exit" || w == "play" || w == "analyze" || w == "hard") return true;
     if (w == "perft") return number_after(words) > MaxPerftDepth;
     if (w == "hash" || w == "phash") return number_after(words) > MaxTableKbytes;
     return false;

@@ -2,10 +2,13 @@
 # Real games under the XBoard interface: zar against Fairy-Max, unattended
 # on a virtual display, two games at a conventional control (40 moves in
 # 1 minute) and two at a fixed time per move (1 second), colours
-# alternating. Passes when every game ended with a result, zar sent no
-# illegal move and no error line, lost no game on time or by forfeit, and
-# neither crashed nor hung. The PGN and xboard's debug logs stay in the work
-# directory (printed at the end) for a look afterwards.
+# alternating, then one game with both engines pondering, and xboard's
+# Analyze File mode stepping through a few moves with zar analysing. Passes
+# when every game ended with a result, zar sent no illegal move and no error
+# line, lost no game on time or by forfeit, pondered when asked to, analysed
+# every position it was given without moving, and neither crashed nor hung.
+# The PGN and xboard's debug logs stay in the work directory (printed at the
+# end) for a look afterwards.
 #
 #   tests/gui/xboard_games.sh [ZAR_BINARY]
 #
@@ -51,11 +54,11 @@ fail() {
   failures=$((failures + 1))
 }
 
-# One xboard run: a two-game match with alternating colours; zar is the
-# first engine and plays white in the first game.
+# One xboard run: a match of the given number of games with alternating
+# colours; zar is the first engine and plays white in the first game.
 run_match() {
-  local name=$1
-  shift
+  local name=$1 games=$2
+  shift 2
   local pgn=$work/$name.pgn debug=$work/$name.debug
   rm -f "$pgn" "$debug"
   echo "== $name: $*"
@@ -64,8 +67,8 @@ run_match() {
     -fcp "$zar xboard" -fd "$work/zar" \
     -scp fairymax -sd "$work/fairymax" \
     -firstComputerString "" -secondComputerString "" \
-    -xreuse -xreuse2 -xponder -autoCallFlag true -testClaims true -checkMates true \
-    -adjudicateDrawMoves "$moves" -mg 2 "$@" \
+    -xreuse -xreuse2 -autoCallFlag true -testClaims true -checkMates true \
+    -adjudicateDrawMoves "$moves" -mg "$games" "$@" \
     -sgf "$pgn" -debug -nameOfDebugFile "$debug" -soundProgram "" \
     >"$work/$name.out" 2>&1
   local status=$?
@@ -75,14 +78,14 @@ run_match() {
   elif [ $status -ne 0 ]; then
     fail "$name: xboard exit status $status"
   fi
-  check_games "$name" "$pgn"
+  check_games "$name" "$pgn" "$games"
   check_debug "$name" "$debug"
 }
 
 # Every game of the PGN ends with a result; zar never loses on time, by
 # forfeit (an illegal move or a false claim) or by a crash.
 check_games() {
-  local name=$1 pgn=$2
+  local name=$1 pgn=$2 expected=$3
   if [ ! -s "$pgn" ]; then
     fail "$name: no PGN written"
     return
@@ -116,7 +119,7 @@ check_games() {
   echo "$report" | grep -vE '^(GAMES|BAD)'
   local games
   games=$(echo "$report" | sed -n 's/^GAMES //p')
-  [ "$games" = 2 ] || fail "$name: $games games in the PGN, 2 expected"
+  [ "$games" = "$expected" ] || fail "$name: $games games in the PGN, $expected expected"
   while IFS= read -r bad; do
     fail "$name: ${bad#BAD }"
   done < <(echo "$report" | grep '^BAD')
@@ -141,13 +144,62 @@ check_debug() {
   [ "$zar_moves" -gt 0 ] || fail "$name: zar played no move"
 }
 
-run_match conventional -tc 1 -mps 40
-run_match fixed_time -st 0:01
+# Thinking output of zar between its own move and the opponent's reply:
+# what it searched on the opponent's time.
+check_pondering() {
+  local name=$1 debug=$2 lines
+  lines=$(awk '
+    /^[0-9]+ <first *: move / { waiting = 1; next }
+    /^[0-9]+ >first *: [a-h][1-8][a-h][1-8]/ { waiting = 0 }
+    waiting && /^[0-9]+ <first *: +[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ / { n++ }
+    END { print n + 0 }' "$debug")
+  echo "   zar printed $lines thinking lines on the opponent's time"
+  [ "$lines" -gt 0 ] || fail "$name: zar did not ponder"
+}
+
+# xboard steps through a short game in Analyze File mode: zar must analyse
+# every position it is sent (thinking output past depth 2 after each move),
+# never move, and send no error. xboard stays in the mode at the end of the
+# game, so the run is ended by the time-out.
+run_analysis() {
+  local name=analysis debug=$work/analysis.debug game=$work/analysis_game.pgn
+  printf '[Event "analysis"]\n[White "?"]\n[Black "?"]\n[Result "*"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *\n' >"$game"
+  rm -f "$debug"
+  echo "== $name: Analyze File, 6 moves"
+  timeout -k 10 40 xvfb-run -a xboard -saveSettingsOnExit false \
+    -fcp "$zar xboard" -fd "$work/zar" -lgf "$game" -lgi 1 -mode AnalyzeFile -td 2 \
+    -debug -nameOfDebugFile "$debug" -soundProgram "" >"$work/$name.out" 2>&1
+  local status=$?
+  [ $status -eq 0 ] || [ $status -eq 124 ] || fail "$name: xboard exit status $status"
+  if [ ! -s "$debug" ]; then
+    fail "$name: no debug log written"
+    return
+  fi
+  grep -qE '^[0-9]+ >first *: analyze' "$debug" || fail "$name: xboard never started the analysis"
+  local report
+  report=$(awk '
+    /^[0-9]+ >first *: [a-h][1-8][a-h][1-8]/ { if (sent) { if (deep) ok++; else bad++ } sent = 1; deep = 0 }
+    /^[0-9]+ <first *: +[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ / { split($0, w, ":"); split(w[2], f, " "); if (f[1] + 0 >= 3) deep = 1 }
+    END { if (sent) { if (deep) ok++; else bad++ } printf "%d %d\n", ok + 0, bad + 0 }' "$debug")
+  local analysed=${report% *} shallow=${report#* }
+  echo "   zar analysed $analysed positions past depth 2 ($shallow not)"
+  [ "$analysed" -ge 4 ] || fail "$name: only $analysed positions analysed past depth 2"
+  grep -qE '^[0-9]+ <first *: move ' "$debug" && fail "$name: zar moved in analysis mode"
+  local bad
+  bad=$(grep -E '^[0-9]+ <first *: .*([Ee]rror|[Ii]llegal|unkown)' "$debug" | head -5)
+  [ -z "$bad" ] || fail "$name: zar sent: $bad"
+}
+
+run_match conventional 2 -xponder -tc 1 -mps 40
+run_match fixed_time 2 -xponder -st 0:01
+run_match pondering 1 -ponder -tc 1 -mps 40
+check_pondering pondering "$work/pondering.debug"
+run_analysis
 
 echo "logs and games in $work"
 if [ $failures -ne 0 ]; then
   echo "$failures problem(s) found"
   exit 1
 fi
-echo "PASS: 4 games under xboard"
+echo "PASS: 5 games and an analysis under xboard"
 exit 0

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "eval/pawn_table.h"
+#include "search/hash_table.h"
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -114,6 +116,29 @@ TEST(CommandLoop, QuietCommandsAreAccepted) {
     const e2e::RunResult r =
         session("post\nnopost\nbook\nnobook\ncomputer\nhard\neasy\nrandom\nphist\nquit\n");
     EXPECT_EQ(r.out, "");
+}
+
+TEST(CommandLoop, MemorySetsBothTablesWithinTheTotal) {
+    struct Case {
+        const char* line;
+        uint32_t main_mask;
+        uint32_t pawn_mask;
+    };
+    const Case cases[] = {
+        {"memory 64\n", (1u << 21) - 1, (1u << 18) - 1},  // 32 MB and 4 MB
+        {"memory 1\n", (1u << 15) - 1, (1u << 12) - 1},   // 512 KB and 64 KB
+        {"memory 0\n", (1u << 15) - 1, (1u << 12) - 1},   // nothing changes
+        {"memory 16\n", (1u << 19) - 1, (1u << 16) - 1},   // 8 MB and 1 MB
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        dispatch_line(c.line);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
+        EXPECT_EQ(trans_table.mask, c.main_mask) << c.line;
+        EXPECT_EQ(pawn_table.mask, c.pawn_mask) << c.line;
+    }
+    tt_resize(DefaultMainMask);
+    pawn_resize(DefaultPawnMask);
 }
 
 TEST(CommandLoop, SetboardFenAndFlip) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +18,7 @@
 #include "interface/time_control.h"
 #include "movegen/generate.h"
 #include "search/control.h"
+#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/referee.h"
 #include "tests/test_support.h"
@@ -50,6 +55,7 @@ TEST(ProtocolTranscript, GreetingAndFeatures) {
               "feature done=0\n\n"
               "feature setboard=1\nfeature reuse=0\nfeature colors=1\nfeature pause=0\n"
               "feature sigint=0\nfeature sigterm=0\nfeature time=1\nfeature analyze=1\n"
+              "feature ping=1\nfeature myname=\"ZAR 1.0\"\nfeature memory=1\n"
               "feature done=1\n");
     EXPECT_EQ(r.exit_code, 0);
 }
@@ -167,6 +173,95 @@ TEST(ProtocolTranscript, FiftyMoveRuleAfterTheEnginesMove) {
     EXPECT_EQ(lines[lines.size() - 2].rfind("move ", 0), 0u) << r.out;
     EXPECT_EQ(lines.back(), "1/2-1/2 {Draw by 50 move rule}") << r.out;
 }
+
+// Each case: the input and the lines that must come in that order (whole
+// lines, regular expressions); with exact, no other line may come.
+TEST(ProtocolTranscript, GuiConveniencesAndMends) {
+    struct Case {
+        const char* name;
+        const char* input;
+        std::vector<std::string> lines;
+        bool exact;
+    };
+    const std::string greeting = "feature done=0";
+    const Case cases[] = {
+        {"a mate in one in the protocol's form",
+         "xboard\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\nsd 3\ngo\n",
+         {R"( *\d+ +100001 +\d+ +\d+ +Ra8#)", "move a1a8", "1-0 \\{White mates\\}"}, false},
+        {"mated in one in the protocol's form",
+         "xboard\nsetboard 7k/8/8/8/8/1r6/r7/7K w - -\nsd 3\ngo\n",
+         {R"( *\d+ +-100001 +\d+ +\d+ +Kg1 Rb1#)", "move h1g1"}, false},
+        {"the console keeps the engine's own mate score",
+         "setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\nsd 3\ngo\n", {R"( *\d+ +9999 +\d+ +\d+ +Ra8#)"},
+         false},
+        {"castling in the thinking output", "xboard\nsetboard 4rkr1/4p1p1/8/8/8/8/8/4K2R w K -\nsd 3\ngo\n",
+         {R"( *\d+ +100001 +\d+ +\d+ +O-O#)", "move e1g1"}, false},
+        {"pong once everything before it is done",
+         "xboard\nsetboard 4k3/8/8/8/8/8/4P3/4K3 w - -\nping 1\nsd 2\ngo\nping 2\nfen\nping 3\n",
+         {greeting, "", "pong 1", "move [a-h][1-8][a-h][1-8]", "pong 2", "4k3/8/8/8/8/8/.* b - -", "pong 3"},
+         false},
+        {"the protocol's notices get no reply",
+         "xboard\naccepted ping\nrejected ics\nresult 1-0 {White mates}\ndraw\nname Fairy-Max\n"
+         "rating 2100 1800\nics -\ncomputer\nhard\neasy\nbogus\n",
+         {greeting, "", "unkown command"}, true},
+        {"memory resizes without a reply", "xboard\nmemory 1\nmemory 64\nmemory\nmemory 0\nping 9\n",
+         {greeting, "", "pong 9"}, true},
+        {"a loaded half-move clock of 99: the engine's move draws",
+         "xboard\nsetboard 8/8/8/4k3/8/8/8/R3K3 w - - 99 1\nsd 2\ngo\n",
+         {"move [a-h][1-8][a-h][1-8]", "1/2-1/2 \\{Draw by 50 move rule\\}"}, false},
+    };
+    for (const Case& c : cases) {
+        const e2e::RunResult r = run_xboard(c.input);
+        size_t next = 0;
+        for (const std::string& line : lines_of(r.out)) {
+            if (next < c.lines.size() && std::regex_match(line, std::regex(c.lines[next])))
+                ++next;
+            else
+                EXPECT_FALSE(c.exact) << c.name << ": unexpected line " << line;
+        }
+        EXPECT_EQ(next, c.lines.size()) << c.name << ": missing "
+                                        << (next < c.lines.size() ? c.lines[next] : "") << "\n"
+                                        << r.out;
+    }
+}
+
+#ifdef ZAR_BINARY
+// A middlegame position out of the book.
+constexpr const char* middlegame = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+
+TEST(ProtocolDialogue, WithoutATimeCommandTheEngineThinksASecond) {
+    e2e::RunResult r = run_xboard(std::string("xboard\nsetboard ") + middlegame + "\ngo\n");
+    int deepest = 0;
+    for (const std::string& l : lines_of(r.out))
+        if (!l.empty() && l[0] == ' ') deepest = std::max(deepest, std::atoi(l.c_str()));
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int expected_depth = 4;  // a sanitizer build searches several times slower
+#else
+    constexpr int expected_depth = 6;
+#endif
+    EXPECT_GE(deepest, expected_depth) << r.out;
+    EXPECT_TRUE(has_line(r.out, "move " + lines_of(r.out).back().substr(5))) << r.out;
+}
+
+TEST(ProtocolDialogue, HintUnderAFiveMinuteClockAnswersAtOnce) {
+    e2e::TempDir dir;
+    dir.write("default.ini", "main_hash 65535\npawn_hash 4095\n");
+    e2e::EngineProcess engine(ZAR_BINARY, dir.path(), {"xboard"});
+    for (const std::string line : {"xboard", "new", "force", "level 40 5 0", "time 30000", "otim 30000"})
+        engine.send(line);
+    engine.send(std::string("setboard ") + middlegame);
+    const auto asked = e2e::EngineProcess::Clock::now();
+    engine.send("hint");
+    const auto hint = engine.read_until([](const std::string& l) { return l.rfind("Hint: ", 0) == 0; },
+                                        std::chrono::milliseconds(5000));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        e2e::EngineProcess::Clock::now() - asked)
+                        .count();
+    ASSERT_TRUE(hint.has_value());
+    EXPECT_LT(ms, 1500);
+    EXPECT_TRUE(std::regex_match(*hint, std::regex("Hint: [a-h][1-8][a-h][1-8]"))) << *hint;
+}
+#endif
 
 TEST(ProtocolTranscript, UnderPromotionIsAnnouncedWithItsLetter) {
     Move m = build_move(0x14, 0x04, PromoteKnight);

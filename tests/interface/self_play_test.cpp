@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -26,16 +29,20 @@ size_t check_game(const std::vector<std::string>& lines, size_t i) {
     const char* tags[] = {"[Event \"Self Play Test\"]", "[Site \"ZAR\"]",
                           "[Date \"????.??.??\"]",       "[Round \"?\"]",
                           "[White \"ZAR\"]",             "[Black \"ZAR\"]",
-                          "[Result \"\"]",               "[ECO \"\"]"};
+                          "[Result \"",                   "[ECO \"\"]"};
+    std::string result_tag;
     for (const char* tag : tags) {
         EXPECT_LT(i, lines.size());
         if (i >= lines.size()) return i;
-        EXPECT_EQ(lines[i++], tag);
+        if (std::string(tag) == "[Result \"")
+            result_tag = lines[i++];
+        else
+            EXPECT_EQ(lines[i++], tag);
     }
     EXPECT_EQ(lines[i++], "");
     // Movetext: four full moves a line, each move followed by one space.
     const std::regex full_line(R"((\d+\. \S+ \S+ ){4})");
-    const std::regex last_line(R"((\d+\. \S+ (\S+ )?)*(1-0|0-1|=-=))");
+    const std::regex last_line(R"((\d+\. \S+ (\S+ )?)*(1-0|0-1|1/2-1/2))");
     int number = 1;
     while (i < lines.size() && std::regex_match(lines[i], full_line)) {
         EXPECT_EQ(lines[i].rfind(std::to_string(number) + ". ", 0), 0u) << lines[i];
@@ -45,6 +52,9 @@ size_t check_game(const std::vector<std::string>& lines, size_t i) {
     EXPECT_LT(i, lines.size());
     if (i >= lines.size()) return i;
     EXPECT_TRUE(std::regex_match(lines[i], last_line)) << lines[i];
+    // The Result tag holds the result that ends the movetext.
+    const std::string result = lines[i].substr(lines[i].rfind(' ') + 1);
+    EXPECT_EQ(result_tag, "[Result \"" + result + "\"]");
     if (number == 1 && lines[i].size() > 3) {
         EXPECT_EQ(lines[i].rfind("1. ", 0), 0u);
     }
@@ -75,6 +85,28 @@ TEST(SelfPlay, ASecondRunReplacesTheFile) {
     ASSERT_FALSE(r.timed_out);
     const std::vector<std::string> lines = lines_of(dir.read("games.pgn"));
     EXPECT_EQ(check_game(lines, 0), lines.size());
+}
+
+// A standard PGN reader loads every game: castling written O-O, draws
+// 1/2-1/2, each Result tag equal to the game's result.
+TEST(SelfPlay, GamesPassAStandardPgnReader) {
+    const char* reader = nullptr;
+    for (const char* path : {"/usr/games/pgn-extract", "/usr/bin/pgn-extract"})
+        if (access(path, X_OK) == 0) reader = path;
+    if (reader == nullptr) GTEST_SKIP() << "pgn-extract not installed (apt-get install pgn-extract)";
+    e2e::TempDir dir;
+    for (const auto& f : small_tables) dir.write(f.first, f.second);
+    e2e::RunResult r = e2e::run_in(dir, {}, "play 3\nquit\n", 180);
+    ASSERT_FALSE(r.timed_out);
+    const std::string command = std::string(reader) + " -r '" + dir.path() + "/games.pgn' 2>&1";
+    std::string report;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, p) != nullptr) report += buffer;
+        pclose(p);
+    }
+    EXPECT_NE(report.find("3 games matched out of 3."), std::string::npos) << report;
+    EXPECT_EQ(report.find("Line number"), std::string::npos) << report << dir.read("games.pgn");
 }
 
 TEST(SelfPlay, OutOfRangeCountsDoNothing) {

@@ -77,6 +77,21 @@ TEST_F(TestSuiteTest, SortsPositionsIntoRightAndWrongAndTotalsTheRun) {
     EXPECT_EQ(totals.back(), '%');
 }
 
+TEST_F(TestSuiteTest, CastlingIsAnsweredO_OAndNamedEitherWay) {
+    // O-O mates at once.
+    const std::string p = "4rkr1/4p1p1/8/8/8/8/8/4K2R w K -";
+    const std::string suite = p + " bm O-O; id \"castle.1\";\n" + p + " bm Kg1; id \"castle.2\";\n" +
+                              p + " bm O-O-O; id \"castle.3\";\n";
+    e2e::TempDir dir;
+    std::string out;
+    ASSERT_EQ(run(dir, suite, "tests/suite.epd", out), 1);
+    EXPECT_EQ(dir.read("tests/right.epd"),
+              p + " bm O-O; id \"castle.1\";\n" + p + " bm Kg1; id \"castle.2\";\n");
+    EXPECT_EQ(dir.read("tests/wrong.epd").rfind(p + " bm O-O-O; id \"castle.3\";\n", 0), 0u);
+    EXPECT_NE(out.find(" O-O#\n"), std::string::npos) << out;  // the thinking output
+    EXPECT_NE(out.find("\nO-O\n"), std::string::npos) << out;  // the answer
+}
+
 TEST_F(TestSuiteTest, MissingSuiteFileIsReported) {
     e2e::TempDir dir;
     std::string out;

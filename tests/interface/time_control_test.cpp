@@ -15,11 +15,14 @@ protected:
 
 constexpr int64_t S = ClockUnitsPerSecond;
 
-TEST_F(TimeControlTest, NoTimeCommandGivesTheWholeBudget) {
+// Before any time command the engine thinks as after "st 1".
+constexpr int64_t Default = S - S / 10;
+
+TEST_F(TimeControlTest, NoTimeCommandGivesOneSecondPerMove) {
     TimeAllocation a = allocate_time(0);
-    EXPECT_EQ(a.regular, 60);
+    EXPECT_EQ(a.regular, Default);
     EXPECT_EQ(a.extra, 0);
-    EXPECT_EQ(time_budget, 60);
+    EXPECT_EQ(time_budget, Default);
 }
 
 TEST_F(TimeControlTest, Commands) {
@@ -34,20 +37,20 @@ TEST_F(TimeControlTest, Commands) {
         {"st 5", 5 * S - S / 2, 60, 0},
         {"st 1", S - S / 10, 60, 0},
         {"st 0", 0, 60, 0},
-        {"st", 60, 60, 0},
+        {"st", Default, 60, 0},
         {"st -3", 0, 60, 0},
-        {"st x", 60, 60, 0},
+        {"st x", Default, 60, 0},
         {"sd 6", 1073741823, 5, 0},
         {"sd", 1073741823, 59, 0},
         {"sd 0", 1073741823, 0, 0},
         {"sd 100000", 1073741823, 60, 0},
         {"time 500", 500 * 10000, 60, 0},
         {"time -5", 0, 60, 0},
-        {"level 40 5 0", 60, 60, 300},
-        {"level 40 0:30 0", 60, 60, 30},
-        {"level 0 0 0", 60, 60, 0},
-        {"level 40 99999999999999999999 0", 60, 60, 100000000},
-        {"level 40 -5 0", 60, 60, 0},
+        {"level 40 5 0", Default, 60, 300},
+        {"level 40 0:30 0", Default, 60, 30},
+        {"level 0 0 0", Default, 60, 0},
+        {"level 40 99999999999999999999 0", Default, 60, 100000000},
+        {"level 40 -5 0", Default, 60, 0},
     };
     for (const Case& c : cases) {
         reset_time_control();
@@ -168,7 +171,7 @@ TEST(TimeControlLog, TheLineBeforeEverySearch) {
         const char* line;
     };
     const Case cases[] = {
-        {"", "max_time = 60 reg_time = 60 ovr_time = 0 opponents time = 0 moves_remaining = 0"},
+        {"", "max_time = 900000 reg_time = 900000 ovr_time = 0 opponents time = 0 moves_remaining = 0"},
         {"sd 2\n",
          "max_time = 1073741823 reg_time = 1073741823 ovr_time = 0 opponents time = 0 "
          "moves_remaining = 0"},

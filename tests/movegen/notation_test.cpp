@@ -65,8 +65,8 @@ TEST(Notation, AlgebraicText) {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6", "exd6"},
         {"3r3k/4P3/8/8/8/8/8/4K3 w - -", "e7d8n", "exd8=N"},
         {"k7/4P3/8/8/8/8/8/4K3 w - -", "e7e8q", "e8=Q"},
-        {"4k3/8/8/8/8/8/8/4K2R w K -", "e1g1", "Kg1"},
-        {"r3k3/8/8/8/8/8/8/4K3 b q -", "e8c8", "Kc8"},
+        {"4k3/8/8/8/8/8/8/4K2R w K -", "e1g1", "O-O"},
+        {"r3k3/8/8/8/8/8/8/4K3 b q -", "e8c8", "O-O-O"},
         {"4k3/8/8/8/8/5N2/8/1N2K3 w - -", "b1d2", "Nbd2"},
         {"4k3/8/8/8/8/5N2/8/1N2K3 w - -", "f3d2", "Nfd2"},
         {"4k3/8/8/R7/8/8/8/R3K3 w - -", "a1a3", "R1a3"},
@@ -84,6 +84,32 @@ TEST(Notation, AlgebraicText) {
         char text[MoveTextSize];
         EXPECT_TRUE(move_to_text(position, move_stack, m, text)) << c.move;
         EXPECT_STREQ(text, c.text) << c.fen;
+    }
+}
+
+TEST(Notation, ExpectedMovesOfATestPosition) {
+    struct Case {
+        const char* expected;
+        const char* move;
+        bool named;
+    };
+    const Case cases[] = {
+        {"O-O", "e1g1", true},
+        {"Qd2 O-O+", "e1g1", true},
+        {"Kg1", "e1g1", true},  // older suite files write the king's move
+        {"O-O-O", "e1g1", false},
+        {"O-O-O", "e1c1", true},
+        {"Kc1", "e1c1", true},
+        {"O-O", "e1c1", false},
+        {"Rd1", "a1d1", true},
+        {"Rf1", "a1d1", false},
+    };
+    for (const Case& c : cases) {
+        setup("4k3/8/8/8/8/8/8/R3K2R w KQ -");
+        const Move m = find_move(c.move);
+        char text[MoveTextSize];
+        ASSERT_TRUE(move_to_text(position, move_stack, m, text)) << c.move;
+        EXPECT_EQ(expected_moves_name(c.expected, m, text), c.named) << c.expected << " " << c.move;
     }
 }
 

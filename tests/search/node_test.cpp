@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "board/position.h"
 #include "search/control.h"
 #include "search/hash_table.h"
@@ -205,6 +210,92 @@ TEST_F(NodeTest, StopFlagEndsTheSearchWithoutAStore) {
     EXPECT_EQ(root_entry(), nullptr);
     EXPECT_EQ(position.ply, 1);
     EXPECT_TRUE(position_is_consistent(position));
+}
+
+// The moves of a PGN game's movetext, check marks removed: comments, move
+// numbers and the result left out.
+std::vector<std::string> pgn_moves(const std::string& path) {
+    std::ifstream in(path);
+    std::string movetext;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '[') movetext += line + ' ';
+    std::string plain;
+    int depth = 0;
+    for (char c : movetext) {
+        if (c == '{') ++depth;
+        if (depth == 0) plain += c;
+        if (c == '}') --depth;
+    }
+    std::vector<std::string> moves;
+    std::istringstream words(plain);
+    for (std::string w; words >> w;) {
+        if (w.back() == '.' || w == "1-0" || w == "0-1" || w == "1/2-1/2" || w == "*") continue;
+        while (w.back() == '+' || w.back() == '#') w.pop_back();
+        moves.push_back(w);
+    }
+    return moves;
+}
+
+// Plays a move given in algebraic text as a game move.
+void play_algebraic(const std::string& text) {
+    for (const Move* m = move_stack.list_begin(1); m < move_stack.list_end_of(1); ++m) {
+        char t[MoveTextSize];
+        if (move_to_text(position, move_stack, *m, t) && text == t) {
+            const Move move = *m;
+            ASSERT_TRUE(make_move(position, move)) << text;
+            position.ply = 1;
+            generate_moves(position, move_stack, worker.history);
+            return;
+        }
+    }
+    FAIL() << "no move " << text;
+}
+
+// How many times the current position has stood in the game, this time included.
+int occurrences() {
+    int count = 1;
+    for (int i = position.undo_count - 2; i >= 1 && i >= position.undo_count - position.halfmove_clock; i -= 2)
+        if (position.undo[i].key == position.hash_key) ++count;
+    return count;
+}
+
+// Fairy-Max against ZAR (black), won for black, drawn by repetition: at +16
+// ZAR played 42...Rag2+, after which 43.Kf1 stands for the third time. The
+// position after Rag2+ had stood once before, after 40...Rcg2+, and its table
+// entry from then (+16 for black, deep) let the search cut off there without
+// seeing the repetition.
+TEST_F(NodeTest, TableEntryOfAnEarlierOccurrenceDoesNotHideARepetition) {
+    const std::vector<std::string> moves =
+        pgn_moves(std::string(ZAR_SOURCE_DIR) + "/tests/fixtures/repetition_game.pgn");
+    ASSERT_EQ(moves.size(), 85u);
+    ASSERT_EQ(moves[83], "Rag2");
+    set_up(start_fen);
+    for (size_t i = 0; i < 83; ++i) play_algebraic(moves[i]);  // up to 42.Kg1
+    ASSERT_EQ(position.side_to_move, Black);
+
+    // What the search after 40...Rcg2+ left for the position: a deep +16
+    // for black, white (to move there) answering Kf1.
+    const Move check = find_move("a2g2");
+    ASSERT_TRUE(make_move(position, check));
+    generate_moves(position, move_stack, worker.history);
+    ASSERT_EQ(occurrences(), 2);
+    tt_store(position, 20, -1621, Exact, find_move("g1f1"), 0);
+    unmake_move(position);
+    ASSERT_EQ(position.ply, 1);
+
+    quiet_search = true;
+    const Move answer = think(worker, position, NoTimeLimit, 0, 5, nullptr);
+    quiet_search = false;
+    EXPECT_GT(answer.score, 300);
+    const std::string text = text_of(answer);
+    // No reply of white may stand a position for the third time.
+    ASSERT_TRUE(make_move(position, answer));
+    generate_moves(position, move_stack, worker.history);
+    for (const Move* m = move_stack.list_begin(position.ply); m < move_stack.list_end_of(position.ply); ++m) {
+        if (!make_move(position, *m)) continue;
+        EXPECT_LT(occurrences(), 3) << text;
+        unmake_move(position);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+#include "interface/analysis.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "interface/command_loop.h"
+#include "interface/game.h"
+#include "interface/game_commands.h"
+#include "interface/protocol.h"
+#include "interface/time_control.h"
+#include "movegen/generate.h"
+#include "movegen/notation.h"
+#include "search/control.h"
+#include "search/think.h"
+
+namespace {
+
+// These searches end on input, not on the clock.
+constexpr int64_t Unlimited = int64_t{1} << 50;
+
+enum class Waiting { Nothing, Analysis, Ponder };
+Waiting waiting = Waiting::Nothing;
+Move ponder_move;
+bool ponder_hit = false;
+
+// Lines that leave the position as it is; answered during the search.
+bool answered_in_place(const std::string& word) {
+    static const char* const words[] = {"time",     "otim",     "post",  "nopost", "hard",
+                                        "ping",     ".",        "computer", "name", "rating",
+                                        "ics",      "accepted", "rejected", "draw"};
+    for (const char* w : words)
+        if (word == w) return true;
+    return false;
+}
+
+// True when the line is the coordinate text of the move being pondered.
+bool names_ponder_move(const char* line) {
+    char text[8];
+    announced_move_text(ponder_move, text);
+    if (!looks_like_move(line) || std::strncmp(line, text, 4) != 0) return false;
+    return text[4] == '\0' || std::tolower(static_cast<unsigned char>(line[4])) == text[4];
+}
+
+// The opponent played the expected move: from now on the search is the
+// engine's own, with what the clock allows it from this moment.
+void take_ponder_hit() {
+    ponder_hit = true;
+    waiting = Waiting::Nothing;
+    count_move();
+    const TimeAllocation a = allocate_time(game.position.side_to_move);
+    const int64_t now = read_clock();
+    search_budget = now - search_start + a.regular;
+    search_extra_budget = a.extra;
+    time_limit = now + a.regular;
+}
+
+bool line_during_search() {
+    // The engine's own search stops for any line, which stays unread.
+    if (waiting == Waiting::Nothing) return false;
+    if (!read_input_line()) return false;
+    const std::vector<std::string> words = split_words(input_line);
+    if (words.empty()) return true;
+    if (waiting == Waiting::Ponder) {
+        if (names_ponder_move(input_line)) {
+            take_ponder_hit();
+            return true;
+        }
+        if (words[0] == "hint") {
+            char text[5];
+            coordinate_text(ponder_move, text);
+            std::printf("Hint: %s\n", text);
+            std::fflush(stdout);
+            return true;
+        }
+    }
+    if (answered_in_place(words[0])) {
+        if (words[0] != ".") dispatch_line(input_line);  // "." asks for progress: none is sent
+        std::fflush(stdout);
+        return true;
+    }
+    hold_input_line();
+    // What the stopped search would still print belongs to the old
+    // position, which the GUI no longer shows.
+    quiet_search = true;
+    return false;
+}
+
+// One search that only input ends (or a mate found, or the deepest iteration).
+Move search_until_input(Waiting what, int depth) {
+    waiting = what;
+    input_hook = line_during_search;
+    const bool quiet = quiet_search;
+    const Move answer = think(game.worker, game.position, Unlimited, 0, depth, nullptr);
+    quiet_search = quiet;
+    input_hook = nullptr;
+    waiting = Waiting::Nothing;
+    std::fflush(stdout);
+    return answer;
+}
+
+}  // namespace
+
+bool analyse() {
+    engine_side = EngineNeither;
+    bool search = true;
+    for (;;) {
+        if (search) search_until_input(Waiting::Analysis, MaxDepthLimit);
+        // A search a line stopped is taken up again even when the line
+        // changes nothing; one that ended by itself only for a new position.
+        const bool stopped = stop_search != 0;
+        if (!read_input_line()) return false;  // end of input
+        const std::vector<std::string> words = split_words(input_line);
+        if (words.empty() || words[0] == "." || words[0] == "analyze") {
+            search = stopped;
+            continue;
+        }
+        if (words[0] == "exit") return true;
+        if (!dispatch_line(input_line)) return false;
+        engine_side = EngineNeither;  // analysis plays neither side, whatever the line said
+        search = stopped || !answered_in_place(words[0]);
+    }
+}
+
+bool ponder() {
+    const Move reply = expected_reply();
+    if (reply.to == OffBoard || game_record_full()) return false;
+    if (!make_move(game.position, reply)) return false;
+    generate_game_moves(game.position, game.worker);
+    ponder_move = reply;
+    ponder_hit = false;
+    const Move answer = search_until_input(Waiting::Ponder, depth_limit);
+    if (ponder_hit) {
+        chosen_move = answer;
+        return true;
+    }
+    unmake_move(game.position);
+    generate_game_moves(game.position, game.worker);
+    return false;
+}
