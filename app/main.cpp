@@ -1,6 +1,7 @@
 // ZAR: a chess engine for the text console and XBoard interfaces. Start-up
 // reads the personality, opens the log, walks the command line, builds the
 // tables and sizes the hash tables, then runs a test suite or the command loop.
+// "bench" instead runs the bench signature's searches and ends.
 #include <cstdio>
 
 #include "app/startup.h"
@@ -8,14 +9,27 @@
 #include "core/log.h"
 #include "core/personality.h"
 #include "eval/pawn_table.h"
+#include "interface/bench_signature.h"
 #include "interface/command_loop.h"
 #include "interface/test_suite.h"
 #include "search/hash_table.h"
 
 int main(int argc, char** argv) {
+    StartOptions options;
+    // The bench reads no personality file and writes no log: its figure is
+    // the same in every directory.
+    if (walk_bench_line(argc, argv, options)) {
+        if (options.mode == BenchMode) {
+            init_tables();
+            print_bench(options.bench_depth);
+        } else {
+            std::printf("%s\n", UsageLine);
+        }
+        std::fflush(stdout);
+        return 0;
+    }
     read_personality("default.ini");
     open_log();
-    StartOptions options;
     if (!walk_command_line(argc, argv, options)) {
         std::printf("%s\n", UsageLine);
         std::fflush(stdout);

@@ -58,4 +58,20 @@ bool walk_command_line(int argc, const char* const* argv, StartOptions& options)
     return true;
 }
 
+bool walk_bench_line(int argc, const char* const* argv, StartOptions& options) {
+    if (argc < 2 || std::strcmp(argv[1], "bench") != 0) return false;
+    if (argc > 3) return true;
+    int depth = BenchDepth;
+    if (argc == 3) {
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(argv[2], &end, 10);
+        if (end == argv[2] || *end != '\0' || errno != 0 || v < 1 || v > BenchMaxDepth) return true;
+        depth = static_cast<int>(v);
+    }
+    options.mode = BenchMode;
+    options.bench_depth = depth;
+    return true;
+}
+
 void print_banner() { std::printf("%s\n\ntype: help for instructions\n\n", BannerTitle); }

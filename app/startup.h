@@ -4,8 +4,9 @@
 #include <string>
 
 #include "core/tests_folder.h"
+#include "interface/bench_signature.h"
 
-enum StartMode { ConsoleMode = 0, WinboardMode = 1, XboardMode = 2, SuiteMode = 3 };
+enum StartMode { ConsoleMode = 0, WinboardMode = 1, XboardMode = 2, SuiteMode = 3, BenchMode = 4 };
 
 constexpr size_t SuitePathSize = 4096;  // longest suite path, terminating zero included
 
@@ -13,14 +14,21 @@ struct StartOptions {
     StartMode mode = ConsoleMode;
     std::string suite_path = TestsPrefix;
     int seconds = 1;
+    int bench_depth = 0;
 };
 
-constexpr const char* UsageLine = "usage: zar [winboard/xboard] [person.ini] [testsuite seconds]";
+constexpr const char* UsageLine = "usage: zar [winboard/xboard] [bench [depth]] [person.ini] [testsuite seconds]";
 
 // Walks the arguments: the mode words, personality files (read as they are
 // met) and a trailing "suite seconds" pair. False on an argument error; the
 // caller then prints the usage line and ends.
 bool walk_command_line(int argc, const char* const* argv, StartOptions& options);
+
+// The bench line, "bench" or "bench depth", the whole command line. False
+// when the first argument is not "bench"; otherwise true, with the mode set
+// to BenchMode and the depth, or left as it was when the rest of the line is
+// not one depth from 1 to BenchMaxDepth (the caller prints the usage line).
+bool walk_bench_line(int argc, const char* const* argv, StartOptions& options);
 
 // The console banner: title, empty line, hint, empty line.
 void print_banner();

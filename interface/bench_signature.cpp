@@ -1,7 +1,13 @@
 #include "interface/bench_signature.h"
 
+#include <cinttypes>
+#include <cstdio>
+
+#include "core/personality.h"
+
 #include "board/position.h"
 #include "board/fen.h"
+#include "eval/pawn_table.h"
 #include "interface/game.h"
 #include "search/control.h"
 #include "search/hash_table.h"
@@ -70,4 +76,22 @@ BenchFigures bench_signature(int depth, int positions) {
     poll_input = saved_poll;
     say_mode = saved_say;
     return figures;
+}
+
+void print_bench(int depth) {
+    // The figure must not depend on a personality file: the evaluation
+    // weights and the pawn table size are the built-in ones while it runs.
+    const Personality saved_personality = personality;
+    const uint32_t saved_pawn_mask = pawn_table.mask;
+    personality = Personality{};
+    pawn_resize(personality.pawn_hash_mask);
+
+    const BenchFigures f = bench_signature(depth);
+
+    personality = saved_personality;
+    pawn_resize(saved_pawn_mask);
+    const int64_t elapsed = f.elapsed > 0 ? f.elapsed : 1;
+    const uint64_t nps = static_cast<uint64_t>(static_cast<double>(f.nodes) * 1e6 / static_cast<double>(elapsed));
+    std::printf("%" PRIu64 " nodes %" PRIu64 " nps\n", f.nodes, nps);
+    std::fflush(stdout);
 }

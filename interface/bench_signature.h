@@ -7,6 +7,8 @@
 
 // Depth of the benchmark's searches (printed depth; think's limit is one less).
 constexpr int BenchDepth = 6;
+// Deepest depth the bench command takes.
+constexpr int BenchMaxDepth = 60;
 // Transposition-table mask the signature is defined with.
 constexpr uint32_t BenchTableMask = 0xFFFFF;
 
@@ -22,3 +24,10 @@ const char* bench_position(int index);
 // the given depth, each from a fresh set-up, quietly and without polling
 // input. Leaves the table sizes as they were (both tables cleared).
 BenchFigures bench_signature(int depth, int positions = -1);
+
+// The bench command of the command line and of a UCI session: the searches
+// above on one thread with the built-in personality values (whatever
+// personality files were read), ending with the line "N nodes M nps" that
+// testing frameworks read. The personality and the table sizes are put back
+// afterwards.
+void print_bench(int depth);

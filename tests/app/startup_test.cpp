@@ -86,7 +86,7 @@ TEST_F(CommandLineTest, OverlongSuiteNameIsRefused) {
 }
 
 // The program itself: banner, usage line and exit codes.
-constexpr const char* Usage = "usage: zar [winboard/xboard] [person.ini] [testsuite seconds]\n";
+constexpr const char* Usage = "usage: zar [winboard/xboard] [bench [depth]] [person.ini] [testsuite seconds]\n";
 constexpr const char* Banner = "ZAR 1.0\n\ntype: help for instructions\n\n";
 const std::pair<std::string, std::string> small_ini = {"default.ini", "m 1023 p 255\n"};
 
@@ -104,7 +104,8 @@ TEST(StartUp, MissingDefaultIniIsReportedBeforeTheBanner) {
 
 TEST(StartUp, ArgumentErrorsPrintTheUsageLine) {
     for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"10"}, {"nofile.ini"}, {"nosuite", "3"}, {"x", "abc"}}) {
+         std::vector<std::vector<std::string>>{{"10"}, {"nofile.ini"}, {"nosuite", "3"}, {"x", "abc"},
+                                               {"bench", "0"}, {"bench", "x"}, {"bench", "61"}, {"bench", "3", "4"}}) {
         const e2e::RunResult r = e2e::run_with_files({small_ini}, args, "help\n");
         EXPECT_EQ(r.exit_code, 0) << args[0];
         EXPECT_EQ(r.out, Usage) << args[0];
