@@ -1,13 +1,21 @@
 # Convenience front end over CMake. `make run` and `make test` install what a
 # fresh Debian machine lacks first.
+#
+# `make EXE=path/name` (as engine-testing frameworks call it) builds the engine
+# alone with the caller's CXX and CXXFLAGS and puts it at that path: it needs
+# only a compiler, CMake and make, and installs nothing when they are there.
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 SANITIZE := build/sanitize
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test sanitize bench fuzz clean format
+.PHONY: all deps build run test sanitize bench fuzz clean format exe
 
+ifdef EXE
+all: exe
+else
 all: build
+endif
 
 deps:
 	@bash tools/install_deps.sh
@@ -15,6 +23,18 @@ deps:
 build: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
+
+# One build folder per compiler, so that a second compiler starts a fresh cache.
+EXE_BUILD = build/exe-$(notdir $(firstword $(CXX)))
+
+exe:
+	@test -n "$(EXE)" || { echo "make exe needs EXE=path/name" >&2; exit 1; }
+	@bash tools/install_deps.sh --engine "$(firstword $(CXX))"
+	cmake -S . -B $(EXE_BUILD) -DCMAKE_BUILD_TYPE=Release -DZAR_TESTS=OFF \
+	  -DCMAKE_CXX_COMPILER="$(firstword $(CXX))" -DCMAKE_CXX_FLAGS="$(CXXFLAGS)" >/dev/null
+	cmake --build $(EXE_BUILD) --target zar -j $(JOBS)
+	@mkdir -p "$(dir $(EXE))"
+	cp $(EXE_BUILD)/zar "$(EXE)"
 
 run: build
 	./$(RELEASE)/zar

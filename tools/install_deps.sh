@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
 # Installs the build tools and libraries a fresh Debian machine lacks. Does
 # nothing when everything is present. Extra package names may be given.
+# "--engine COMPILER" asks only for what a build of the engine alone needs:
+# that compiler (g++ when none is named), CMake and make.
 set -euo pipefail
 
 need=()
-command -v g++ >/dev/null 2>&1 || need+=(g++)
+engine_only=0
+compiler=g++
+if [ "${1:-}" = --engine ]; then
+  engine_only=1
+  compiler=${2:-g++}
+  shift $(( $# >= 2 ? 2 : 1 ))
+fi
+if ! command -v "$compiler" >/dev/null 2>&1; then
+  if [ "$compiler" != g++ ]; then
+    echo "compiler $compiler not found" >&2
+    exit 1
+  fi
+  need+=(g++)
+fi
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v make >/dev/null 2>&1 || need+=(make)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
-[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+if [ $engine_only = 0 ]; then
+  [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
+  [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+fi
 for pkg in "$@"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
