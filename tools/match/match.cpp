@@ -1,0 +1,504 @@
+#include "tools/match/match.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "board/fen_check.h"
+#include "board/types.h"
+#include "tests/e2e/engine_process.h"
+#include "tests/e2e/referee.h"
+
+namespace match {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Millis = std::chrono::milliseconds;
+
+constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+// How long an engine may take to answer "uci" and "isready".
+constexpr Millis HandshakeTimeout{10000};
+// How long an engine that overstepped its time gets to obey "stop".
+constexpr Millis StopTimeout{2000};
+
+// The referee works on the one engine state of this program: one game at a
+// time touches it.
+std::mutex referee_mutex;
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool parse_seconds(const std::string& text, int64_t& us) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !(v >= 0) || v > 1e7) return false;
+    us = static_cast<int64_t>(std::llround(v * 1e6));
+    return true;
+}
+
+// The FEN a referee takes: the first four fields.
+std::string four_fields(const std::string& fen) {
+    const std::vector<std::string> w = words(fen);
+    std::string out;
+    for (size_t i = 0; i < w.size() && i < 4; ++i) out += (i ? " " : "") + w[i];
+    return out;
+}
+
+// A UCI engine process with its handshake done.
+class UciEngine {
+public:
+    explicit UciEngine(const EngineSpec& spec) : spec_(spec) {
+        if (!spec.directory.empty()) {
+            directory_ = spec.directory;
+        } else {
+            std::string pattern = (std::filesystem::temp_directory_path() / "zar_match.XXXXXX").string();
+            if (mkdtemp(pattern.data()) != nullptr) {
+                directory_ = pattern;
+                owns_directory_ = true;
+            }
+        }
+    }
+    ~UciEngine() {
+        process_.reset();
+        std::error_code ignored;
+        if (owns_directory_) std::filesystem::remove_all(directory_, ignored);
+    }
+    UciEngine(const UciEngine&) = delete;
+    UciEngine& operator=(const UciEngine&) = delete;
+
+    bool start(std::string& error) {
+        process_.reset();
+        if (directory_.empty()) {
+            error = "no working directory for " + spec_.name;
+            return false;
+        }
+        try {
+            process_ = std::make_unique<e2e::EngineProcess>(spec_.path, directory_);
+        } catch (const std::exception& e) {
+            error = spec_.name + ": " + e.what();
+            return false;
+        }
+        process_->send("uci");
+        if (!wait_for("uciok")) {
+            error = spec_.name + " (" + spec_.path + ") did not answer uci with uciok";
+            process_.reset();
+            return false;
+        }
+        for (const auto& [name, value] : spec_.options) process_->send("setoption name " + name + " value " + value);
+        if (!ready()) {
+            error = spec_.name + " did not answer isready";
+            process_.reset();
+            return false;
+        }
+        return true;
+    }
+
+    bool alive() const { return process_ && !process_->output_ended(); }
+
+    bool new_game() {
+        if (!alive()) return false;
+        process_->send("ucinewgame");
+        return ready();
+    }
+
+    enum class Reply { Move, Timeout, Died };
+    // Sends the position and the go command; the best move within wait_us.
+    Reply think(const std::string& position, const std::string& go, int64_t wait_us, std::string& move,
+                int64_t& elapsed_us) {
+        if (!alive()) return Reply::Died;
+        process_->send(position);
+        const Clock::time_point start = Clock::now();
+        process_->send(go);
+        const auto deadline = start + std::chrono::microseconds(wait_us);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now()) + Millis(1);
+            const std::optional<std::string> line = process_->read_line(left.count() > 0 ? left : Millis(0));
+            elapsed_us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+            if (!line) {
+                if (process_->output_ended()) return Reply::Died;
+                if (Clock::now() >= deadline) return Reply::Timeout;
+                continue;
+            }
+            const std::vector<std::string> w = words(*line);
+            if (w.size() >= 2 && w[0] == "bestmove") {
+                move = w[1];
+                return Reply::Move;
+            }
+        }
+    }
+
+    // After a time loss: the engine must stop and answer, or it is ended
+    // (and started afresh before its next game).
+    void stop_search() {
+        if (!alive()) return;
+        process_->send("stop");
+        const auto line = process_->read_until(
+            [](const std::string& l) { return l.rfind("bestmove", 0) == 0; }, StopTimeout);
+        if (!line || !ready()) process_.reset();
+    }
+
+private:
+    bool wait_for(const std::string& word) {
+        const auto line = process_->read_until(
+            [&](const std::string& l) {
+                const std::vector<std::string> w = words(l);
+                return !w.empty() && w.back() == word;
+            },
+            HandshakeTimeout);
+        return line.has_value();
+    }
+    bool ready() {
+        process_->send("isready");
+        return wait_for("readyok");
+    }
+
+    EngineSpec spec_;
+    std::string directory_;
+    bool owns_directory_ = false;
+    std::unique_ptr<e2e::EngineProcess> process_;
+};
+
+std::string format(const char* pattern, double a, double b) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, pattern, a, b);
+    return buffer;
+}
+
+// One game; engines[0] has White. Nothing when the match was stopped
+// before the game ended.
+std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& opening, const MatchSettings& s,
+                                     const std::atomic<bool>& stop) {
+    std::unique_ptr<e2e::Referee> referee;
+    {
+        const std::lock_guard<std::mutex> lock(referee_mutex);
+        referee = std::make_unique<e2e::Referee>(opening.fen.empty() ? InitialFen : four_fields(opening.fen));
+        for (const std::string& m : opening.moves) referee->play(m);
+    }
+    const std::string start = opening.fen.empty() ? "position startpos" : "position fen " + four_fields(opening.fen) + " 0 1";
+    std::string moves;
+    for (const std::string& m : opening.moves) moves += " " + m;
+
+    int64_t clock_us[2] = {s.tc.base_us, s.tc.base_us};
+    int moves_made[2] = {0, 0};
+    GameOutcome g;
+    auto decide = [&](double white_score, const std::string& reason) {
+        g.white_score = white_score;
+        g.result = white_score == 1 ? "1-0" : white_score == 0 ? "0-1" : "1/2-1/2";
+        g.reason = reason;
+    };
+    for (;;) {
+        if (stop) return std::nullopt;
+        int side;
+        {
+            const std::lock_guard<std::mutex> lock(referee_mutex);
+            g.plies = referee->moves_played();
+            switch (referee->status()) {
+                case e2e::Referee::Status::WhiteMated: decide(0, "Black mates"); break;
+                case e2e::Referee::Status::BlackMated: decide(1, "White mates"); break;
+                case e2e::Referee::Status::Stalemate: decide(0.5, "stalemate"); break;
+                case e2e::Referee::Status::FiftyMoves: decide(0.5, "fifty-move rule"); break;
+                case e2e::Referee::Status::Repetition: decide(0.5, "threefold repetition"); break;
+                case e2e::Referee::Status::Ongoing:
+                    if (insufficient_material(referee->fen())) decide(0.5, "insufficient material");
+                    else if (g.plies - static_cast<int>(opening.moves.size()) >= s.max_plies) decide(0.5, "move limit");
+                    break;
+            }
+            side = referee->side_to_move() == White ? 0 : 1;
+        }
+        if (!g.result.empty()) return g;
+
+        std::string go = "go wtime " + std::to_string(std::max<int64_t>(clock_us[0] / 1000, 1)) + " btime " +
+                         std::to_string(std::max<int64_t>(clock_us[1] / 1000, 1));
+        if (s.tc.increment_us > 0)
+            go += " winc " + std::to_string(s.tc.increment_us / 1000) + " binc " + std::to_string(s.tc.increment_us / 1000);
+        if (s.tc.moves > 0) go += " movestogo " + std::to_string(s.tc.moves - moves_made[side] % s.tc.moves);
+
+        std::string move;
+        int64_t elapsed = 0;
+        const double loss = side == 0 ? 0 : 1;  // White's score when the side to move loses
+        const char* mover = side == 0 ? "White" : "Black";
+        const std::string position = moves.empty() ? start : start + " moves" + moves;
+        switch (engines[side]->think(position, go, clock_us[side] + s.margin_us, move, elapsed)) {
+            case UciEngine::Reply::Died: decide(loss, std::string(mover) + " disconnects"); return g;
+            case UciEngine::Reply::Timeout:
+                engines[side]->stop_search();
+                decide(loss, std::string(mover) + " loses on time");
+                return g;
+            case UciEngine::Reply::Move: break;
+        }
+        if (elapsed > clock_us[side] + s.margin_us) {
+            decide(loss, std::string(mover) + " loses on time");
+            return g;
+        }
+        bool legal;
+        {
+            const std::lock_guard<std::mutex> lock(referee_mutex);
+            legal = referee->play(move);
+        }
+        if (!legal) {
+            decide(loss, std::string(mover) + " makes an illegal move: " + move);
+            return g;
+        }
+        moves += " " + move;
+        clock_us[side] += s.tc.increment_us - elapsed;
+        if (s.tc.moves > 0 && ++moves_made[side] % s.tc.moves == 0) clock_us[side] += s.tc.base_us;
+    }
+}
+
+// What the worker threads share.
+struct MatchState {
+    MatchState(const MatchSettings& s, const std::function<void(const std::string&)>& o, MatchSummary& m)
+        : settings(s), out(o), summary(m) {}
+    const MatchSettings& settings;
+    const std::function<void(const std::string&)>& out;
+    MatchSummary& summary;
+    std::atomic<int> next_game{0};
+    std::atomic<bool> stop{false};
+    int total_games = 0;
+    std::mutex mutex;  // guards what follows, the summary and the output
+    std::vector<double> pair_points;
+    std::vector<int> pair_games;
+    std::string error;
+    SprtBounds bounds{};
+};
+
+std::string score_lines(MatchState& st) {
+    const MatchSettings& s = st.settings;
+    const MatchSummary& m = st.summary;
+    const uint64_t n = m.games.wins + m.games.draws + m.games.losses;
+    uint64_t pairs = 0;
+    for (uint64_t c : m.pairs) pairs += c;
+    std::string text = "Score of " + s.engines[0].name + " vs " + s.engines[1].name + ": " +
+                       std::to_string(m.games.wins) + " - " + std::to_string(m.games.losses) + " - " +
+                       std::to_string(m.games.draws);
+    const double points = static_cast<double>(m.games.wins) + 0.5 * static_cast<double>(m.games.draws);
+    text += format("  [%.3f] ", n ? points / static_cast<double>(n) : 0.0, 0) + std::to_string(n) + "\n";
+    const EloEstimate e = pairs ? estimate_elo(samples_of(m.pairs)) : estimate_elo(samples_of(m.games));
+    text += format("Elo: %.1f +/- %.1f (95%%", e.elo, e.margin) + (pairs ? ", from the pairs" : ", from the games") +
+            "), pairs 0-2: " + std::to_string(m.pairs[0]) + " " + std::to_string(m.pairs[1]) + " " +
+            std::to_string(m.pairs[2]) + " " + std::to_string(m.pairs[3]) + " " + std::to_string(m.pairs[4]) + "\n";
+    text += format("SPRT: llr %.2f", m.llr, 0) + format(" (%.2f, %.2f)", st.bounds.lower, st.bounds.upper) +
+            format(", elo0 %.1f elo1 %.1f", s.elo0, s.elo1) + format(", alpha %.3f beta %.3f, pentanomial\n", s.alpha, s.beta);
+    return text;
+}
+
+void record(MatchState& st, const GameOutcome& g) {
+    const std::lock_guard<std::mutex> lock(st.mutex);
+    MatchSummary& m = st.summary;
+    const double first_score = g.white == 0 ? g.white_score : 1 - g.white_score;
+    if (first_score == 1) ++m.games.wins;
+    else if (first_score == 0) ++m.games.losses;
+    else ++m.games.draws;
+    const int loser = first_score == 1 ? 1 : 0;
+    if (first_score != 0.5 && g.reason.find("on time") != std::string::npos) ++m.time_losses[loser];
+    if (first_score != 0.5 && g.reason.find("illegal") != std::string::npos) ++m.illegal_moves[loser];
+
+    const size_t pair = static_cast<size_t>(g.index / 2);
+    st.pair_points[pair] += first_score;
+    if (++st.pair_games[pair] == 2) ++m.pairs[static_cast<size_t>(std::lround(st.pair_points[pair] * 2))];
+    m.llr = log_likelihood_ratio(samples_of(m.pairs), st.settings.elo0, st.settings.elo1);
+
+    const MatchSettings& s = st.settings;
+    const std::string& white = s.engines[g.white].name;
+    const std::string& black = s.engines[1 - g.white].name;
+    st.out("Game " + std::to_string(g.index + 1) + ": " + white + " vs " + black + " (opening " +
+           std::to_string(pair % s.openings.size() + 1) + "): " + g.result + " {" + g.reason + "} " +
+           std::to_string(g.plies) + " plies\n" + score_lines(st));
+    if (s.sprt && m.verdict == Verdict::Continue) {
+        m.verdict = sprt_verdict(m.llr, st.bounds);
+        if (m.verdict != Verdict::Continue) st.stop = true;
+    }
+}
+
+void play_games(MatchState& st) {
+    UciEngine first(st.settings.engines[0]);
+    UciEngine second(st.settings.engines[1]);
+    UciEngine* both[2] = {&first, &second};
+    for (;;) {
+        if (st.stop) return;
+        const int index = st.next_game++;
+        if (index >= st.total_games) return;
+        for (UciEngine* e : both) {
+            std::string error;
+            if (e->new_game()) continue;
+            if (e->start(error) && e->new_game()) continue;
+            const std::lock_guard<std::mutex> lock(st.mutex);
+            if (st.error.empty()) st.error = error.empty() ? "an engine does not answer ucinewgame" : error;
+            st.stop = true;
+            return;
+        }
+        const int white = index % 2;
+        UciEngine* sides[2] = {both[white], both[1 - white]};
+        const Opening& opening = st.settings.openings[static_cast<size_t>(index / 2) % st.settings.openings.size()];
+        std::optional<GameOutcome> g = play_game(sides, opening, st.settings, st.stop);
+        if (!g) return;
+        g->index = index;
+        g->white = white;
+        record(st, *g);
+    }
+}
+
+int count_pieces(const std::string& placement, const std::string& letters) {
+    int n = 0;
+    for (char c : placement) n += letters.find(c) != std::string::npos;
+    return n;
+}
+
+}  // namespace
+
+bool parse_time_control(const std::string& text, TimeControl& tc) {
+    TimeControl t;
+    std::string rest = text;
+    if (const size_t slash = rest.find('/'); slash != std::string::npos) {
+        const std::string moves = rest.substr(0, slash);
+        if (moves.empty() || moves.find_first_not_of("0123456789") != std::string::npos || moves.size() > 4) return false;
+        t.moves = std::stoi(moves);
+        if (t.moves <= 0) return false;
+        rest = rest.substr(slash + 1);
+    }
+    std::string base = rest, increment;
+    if (const size_t plus = rest.find('+'); plus != std::string::npos) {
+        base = rest.substr(0, plus);
+        increment = rest.substr(plus + 1);
+        if (!parse_seconds(increment, t.increment_us)) return false;
+    }
+    if (!parse_seconds(base, t.base_us) || t.base_us <= 0) return false;
+    tc = t;
+    return true;
+}
+
+const std::vector<Opening>& built_in_openings() {
+    // Short, common starts of both kinds (open and closed games, flank
+    // openings), so that pairs of games differ from each other.
+    static const std::vector<Opening> openings = [] {
+        const char* lines[] = {
+            "e2e4 e7e5 g1f3 b8c6 f1b5",       "e2e4 e7e5 g1f3 b8c6 f1c4",
+            "e2e4 e7e5 g1f3 g8f6",            "e2e4 c7c5 g1f3 d7d6",
+            "e2e4 c7c5 b1c3 b8c6",            "e2e4 c7c5 g1f3 e7e6",
+            "e2e4 e7e6 d2d4 d7d5",            "e2e4 c7c6 d2d4 d7d5",
+            "e2e4 d7d6 d2d4 g8f6 b1c3",       "e2e4 g7g6 d2d4 f8g7",
+            "e2e4 d7d5 e4d5 d8d5",            "e2e4 g8f6 e4e5 f6d5",
+            "d2d4 d7d5 c2c4 e7e6",            "d2d4 d7d5 c2c4 c7c6",
+            "d2d4 d7d5 c2c4 d5c4",            "d2d4 g8f6 c2c4 e7e6 g1f3",
+            "d2d4 g8f6 c2c4 g7g6 b1c3",       "d2d4 g8f6 c2c4 c7c5 d4d5",
+            "d2d4 f7f5 g2g3",                 "d2d4 d7d5 g1f3 g8f6 c1f4",
+            "c2c4 e7e5 b1c3",                 "c2c4 g8f6 b1c3 e7e6",
+            "g1f3 d7d5 g2g3",                 "g1f3 g8f6 c2c4 g7g6",
+        };
+        std::vector<Opening> out;
+        for (const char* line : lines) out.push_back({"", words(line)});
+        return out;
+    }();
+    return openings;
+}
+
+bool read_openings(const std::string& file, std::vector<Opening>& openings, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot open " + file;
+        return false;
+    }
+    std::vector<Opening> read;
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> w = words(line);
+        if (w.empty() || w[0][0] == '#') continue;
+        if (w[0].find('/') != std::string::npos) read.push_back({line, {}});
+        else read.push_back({"", w});
+    }
+    if (read.empty()) {
+        error = file + " holds no opening";
+        return false;
+    }
+    openings = read;
+    return true;
+}
+
+std::string opening_text(const Opening& o) {
+    if (!o.fen.empty()) return o.fen;
+    std::string text;
+    for (const std::string& m : o.moves) text += (text.empty() ? "" : " ") + m;
+    return text;
+}
+
+bool insufficient_material(const std::string& fen) {
+    const std::string placement = fen.substr(0, fen.find(' '));
+    if (count_pieces(placement, "PpRrQq") > 0) return false;
+    const int knights = count_pieces(placement, "Nn");
+    const int bishops = count_pieces(placement, "Bb");
+    if (knights + bishops <= 1) return true;
+    if (knights > 0) return false;
+    // Bishops only: a draw when they all stand on squares of one colour.
+    bool colour_seen[2] = {false, false};
+    int rank = 0, file = 0;
+    for (char c : placement) {
+        if (c == '/') {
+            ++rank;
+            file = 0;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+        } else {
+            if (c == 'B' || c == 'b') colour_seen[(rank + file) % 2] = true;
+            ++file;
+        }
+    }
+    return !(colour_seen[0] && colour_seen[1]);
+}
+
+bool run_match(const MatchSettings& settings, MatchSummary& summary, std::string& error,
+               const std::function<void(const std::string&)>& out) {
+    summary = MatchSummary{};
+    if (settings.openings.empty()) {
+        error = "no openings";
+        return false;
+    }
+    {
+        // Every opening must be legal before a game starts from it.
+        const std::lock_guard<std::mutex> lock(referee_mutex);
+        for (const Opening& o : settings.openings) {
+            const std::string fen = o.fen.empty() ? InitialFen : four_fields(o.fen);
+            std::string cleaned;
+            if (!fen_is_in_model(fen.c_str(), cleaned, White) || cleaned != fen) {
+                error = "opening outside the rules: " + opening_text(o);
+                return false;
+            }
+            e2e::Referee referee(fen);
+            for (const std::string& m : o.moves) {
+                if (!referee.play(m)) {
+                    error = "illegal move " + m + " in opening " + opening_text(o);
+                    return false;
+                }
+            }
+            if (referee.status() != e2e::Referee::Status::Ongoing) {
+                error = "opening ends the game: " + opening_text(o);
+                return false;
+            }
+        }
+    }
+    MatchState st(settings, out, summary);
+    st.total_games = settings.games + settings.games % 2;
+    st.pair_points.assign(static_cast<size_t>(st.total_games / 2), 0.0);
+    st.pair_games.assign(static_cast<size_t>(st.total_games / 2), 0);
+    st.bounds = sprt_bounds(settings.alpha, settings.beta);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < std::max(settings.concurrency, 1); ++i) threads.emplace_back(play_games, std::ref(st));
+    for (std::thread& t : threads) t.join();
+    error = st.error;
+    return error.empty();
+}
+
+}  // namespace match

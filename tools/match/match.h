@@ -1,0 +1,86 @@
+// A match between two UCI engines, refereed here: the runner keeps the
+// position (legality, mate, stalemate, the fifty-move rule, repetition and
+// insufficient material) and both clocks on the wall clock, and scores the
+// games in pairs, each opening played once with either colour.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/match/sprt.h"
+
+namespace match {
+
+struct EngineSpec {
+    std::string path;
+    std::string name;
+    std::string directory;  // working directory; a fresh temporary one when empty
+    std::vector<std::pair<std::string, std::string>> options;  // setoption name / value
+};
+
+// "[moves/]base[+increment]" in seconds: 40/10 is 40 moves in 10 s, again
+// and again; 10+0.1 is 10 s for the game and 0.1 s more after each move.
+struct TimeControl {
+    int moves = 0;  // moves per period; 0: the whole game
+    int64_t base_us = 0;
+    int64_t increment_us = 0;
+};
+bool parse_time_control(const std::string& text, TimeControl& tc);
+
+// A start for a pair of games: a FEN (empty for the initial position) and
+// coordinate moves played from it.
+struct Opening {
+    std::string fen;
+    std::vector<std::string> moves;
+};
+const std::vector<Opening>& built_in_openings();
+// One opening a line: a FEN (four or six fields), or coordinate moves from
+// the initial position. Blank lines and lines starting with # are skipped.
+bool read_openings(const std::string& file, std::vector<Opening>& openings, std::string& error);
+// The text of an opening as a line of read_openings would give it back.
+std::string opening_text(const Opening& o);
+
+// Insufficient material from a FEN's placement: kings alone, a single
+// knight or bishop, or bishops all on squares of one colour.
+bool insufficient_material(const std::string& fen);
+
+struct MatchSettings {
+    EngineSpec engines[2];
+    TimeControl tc;
+    int64_t margin_us = 50000;  // overstep of the clock still accepted
+    int games = 1000;           // at most; whole pairs are played
+    int concurrency = 1;
+    std::vector<Opening> openings;
+    double elo0 = 0, elo1 = 5, alpha = 0.05, beta = 0.05;
+    bool sprt = true;           // stop at the test's verdict
+    int max_plies = 1000;       // a game this long is drawn
+};
+
+struct GameOutcome {
+    int index = 0;            // game number, from 0
+    int white = 0;            // 0: engine 1 had White
+    double white_score = 0;   // 1, 0.5 or 0
+    std::string result;       // "1-0", "0-1", "1/2-1/2"
+    std::string reason;
+    int plies = 0;
+};
+
+struct MatchSummary {
+    Trinomial games;      // engine 1's results
+    Pentanomial pairs{};  // engine 1's complete pairs
+    int time_losses[2] = {0, 0};
+    int illegal_moves[2] = {0, 0};
+    Verdict verdict = Verdict::Continue;
+    double llr = 0;
+};
+
+// Plays the match, printing each game and the running figures on out. An
+// engine that cannot be started gives an error text and no games.
+bool run_match(const MatchSettings& settings, MatchSummary& summary, std::string& error,
+               const std::function<void(const std::string&)>& out);
+
+}  // namespace match
