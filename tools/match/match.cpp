@@ -418,6 +418,7 @@ bool read_openings(const std::string& file, std::vector<Opening>& openings, std:
         const std::vector<std::string> w = words(line);
         if (w.empty() || w[0][0] == '#') continue;
         if (w[0].find('/') != std::string::npos) read.push_back({line, {}});
+        else if (w[0] == "startpos") read.push_back({"", std::vector<std::string>(w.begin() + 1, w.end())});
         else read.push_back({"", w});
     }
     if (read.empty()) {

@@ -39,7 +39,8 @@ struct Opening {
 };
 const std::vector<Opening>& built_in_openings();
 // One opening a line: a FEN (four or six fields), or coordinate moves from
-// the initial position. Blank lines and lines starting with # are skipped.
+// the initial position ("startpos" may stand first, and alone it is the
+// initial position itself). Blank lines and lines starting with # are skipped.
 bool read_openings(const std::string& file, std::vector<Opening>& openings, std::string& error);
 // The text of an opening as a line of read_openings would give it back.
 std::string opening_text(const Opening& o);
