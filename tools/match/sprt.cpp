@@ -25,6 +25,34 @@ Moments moments(const std::vector<Sample>& samples, double floor_count) {
     m.variance /= m.n;
     return m;
 }
+// Among the distributions on the observed scores whose mean is `mean`, the
+// one under which the observation p is most likely: q_i = p_i / (1 + t (x_i
+// - mean)), with t the root of sum p_i (x_i - mean) / (1 + t (x_i - mean))
+// = 0. That sum falls as t grows, so halving the interval on which every
+// denominator stays positive finds t.
+std::vector<double> most_likely_with_mean(const std::vector<Sample>& p, double mean) {
+    double low = -1e300, high = 1e300;
+    for (const Sample& s : p) {
+        const double d = s.score - mean;
+        if (d > 0) low = std::max(low, -1.0 / d);
+        if (d < 0) high = std::min(high, -1.0 / d);
+    }
+    auto slope = [&](double t) {
+        double sum = 0;
+        for (const Sample& s : p) sum += s.count * (s.score - mean) / (1.0 + t * (s.score - mean));
+        return sum;
+    };
+    for (int i = 0; i < 200 && low < high; ++i) {
+        const double t = (low + high) / 2;
+        if (t == low || t == high) break;
+        (slope(t) > 0 ? low : high) = t;
+    }
+    const double t = (low + high) / 2;
+    std::vector<double> q;
+    for (const Sample& s : p) q.push_back(s.count / (1.0 + t * (s.score - mean)));
+    return q;
+}
+
 }  // namespace
 
 double score_from_elo(double elo) { return 1.0 / (1.0 + std::pow(10.0, -elo / 400.0)); }
@@ -56,10 +84,14 @@ EloEstimate estimate_elo(const std::vector<Sample>& samples) {
 
 double log_likelihood_ratio(const std::vector<Sample>& samples, double elo0, double elo1) {
     const Moments m = moments(samples, UnseenCount);
-    if (m.n <= 0 || m.variance <= 0) return 0.0;
-    const double s0 = score_from_elo(elo0);
-    const double s1 = score_from_elo(elo1);
-    return m.n * (s1 - s0) * (2.0 * m.mean - s0 - s1) / (2.0 * m.variance);
+    if (m.n <= 0) return 0.0;
+    std::vector<Sample> p;  // the observed distribution, regularised
+    for (const Sample& s : samples) p.push_back({s.score, std::max(s.count, UnseenCount) / m.n});
+    const std::vector<double> q0 = most_likely_with_mean(p, score_from_elo(elo0));
+    const std::vector<double> q1 = most_likely_with_mean(p, score_from_elo(elo1));
+    double llr = 0;
+    for (size_t i = 0; i < p.size(); ++i) llr += p[i].count * std::log(q1[i] / q0[i]);
+    return m.n * llr;
 }
 
 SprtBounds sprt_bounds(double alpha, double beta) {

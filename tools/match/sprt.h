@@ -3,13 +3,16 @@
 // that decides between two Elo hypotheses as the games come in.
 //
 // Elo is the logistic kind (an expected score of 1 / (1 + 10^(-elo/400))).
-// The log-likelihood ratio is the usual normal approximation of the
-// generalised test: with samples of mean score m and variance v,
-//   LLR = N (s1 - s0) (2 m - s0 - s1) / (2 v),
-// where s0 and s1 are the expected scores at the two Elo bounds. A sample is
-// a game (trinomial: win, draw, loss) or, better, a pair of games with the
-// same opening and the colours exchanged (pentanomial: pair scores 0, 1/2,
-// 1, 3/2, 2), which takes out most of what the opening contributes.
+// The test is the generalised one: the log-likelihood ratio compares the
+// most likely distribution of results whose expected score is s1 (the
+// score at elo1) with the most likely one whose expected score is s0, each
+// judged on the results seen. For many samples it approaches
+// N (s1 - s0) (2 m - s0 - s1) / (2 v) (m and v the samples' mean and
+// variance), but unlike that formula it stays small after a few equal
+// results. A sample is a game (trinomial: win, draw, loss) or, better, a
+// pair of games with the same opening and the colours exchanged
+// (pentanomial: pair scores 0, 1/2, 1, 3/2, 2), which takes out most of
+// what the opening contributes.
 #pragma once
 
 #include <array>
@@ -46,8 +49,7 @@ struct EloEstimate {
 EloEstimate estimate_elo(const std::vector<Sample>& samples);
 
 // The log-likelihood ratio of elo1 against elo0. An outcome not yet seen
-// counts as 0.001 of a sample, so that a few equal results give a small
-// ratio instead of a variance of zero.
+// counts as 0.001 of a sample, so that every expected score can be reached.
 double log_likelihood_ratio(const std::vector<Sample>& samples, double elo0, double elo1);
 
 enum class Verdict { Continue, AcceptH0, AcceptH1 };

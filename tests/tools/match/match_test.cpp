@@ -106,12 +106,14 @@ TEST_F(MatchTest, ColoursAlternateAndPairsAddUpUnderConcurrency) {
 }
 
 TEST_F(MatchTest, TestStopsAtTheVerdict) {
-    // Losing every pair: after two pairs the ratio is far below the lower bound.
+    // Losing every pair, with bounds 0 and 200 Elo: each lost pair takes
+    // 0.733 off the ratio, so the fifth passes the lower bound of -2.944.
     MatchSettings s = settings(Illegal, Fool, 100);
+    s.elo1 = 200;
     MatchSummary m;
     const std::string text = play(s, m);
     EXPECT_EQ(m.verdict, Verdict::AcceptH0) << text;
-    EXPECT_LT(m.games.losses, 10u) << text;
+    EXPECT_EQ(m.games.losses, 10u) << text;
     EXPECT_EQ(m.games.wins + m.games.draws, 0u) << text;
     EXPECT_LE(m.llr, sprt_bounds(s.alpha, s.beta).lower);
 }

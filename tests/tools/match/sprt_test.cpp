@@ -33,17 +33,19 @@ TEST(Elo, EstimateAndMarginFromTheGames) {
 }
 
 TEST(Sprt, LogLikelihoodRatioOfKnownResults) {
-    // Bounds 0 and 70.44 Elo (scores 0.5 and 0.6).
-    // Games 60-40-0: 100 x 0.1 x (1.2 - 1.1) / (2 x 0.24) = 2.0833.
-    EXPECT_NEAR(log_likelihood_ratio(samples_of(Trinomial{60, 0, 40}), 0, Elo60), 2.0833, 1e-3);
-    // Pairs 0 10 20 10 10: mean 0.6, variance 0.065 per pair:
-    // 50 x 0.1 x 0.1 / (2 x 0.065) = 3.846.
-    EXPECT_NEAR(log_likelihood_ratio(samples_of(Pentanomial{0, 10, 20, 10, 10}), 0, Elo60), 3.846, 2e-3);
+    // Wins and losses only, bounds 0 and 70.44 Elo (scores 0.5 and 0.6): the
+    // classical test of two win rates, 100 (0.6 ln 1.2 + 0.4 ln 0.8) = 2.0136.
+    EXPECT_NEAR(log_likelihood_ratio(samples_of(Trinomial{60, 0, 40}), 0, Elo60), 2.0136, 2e-3);
     // The mirror result speaks as strongly for the lower bound.
-    EXPECT_NEAR(log_likelihood_ratio(samples_of(Trinomial{40, 0, 60}), -Elo60, 0), -2.0833, 1e-3);
-    // Nothing played, or one drawn pair: no evidence worth stopping for.
+    EXPECT_NEAR(log_likelihood_ratio(samples_of(Trinomial{40, 0, 60}), -Elo60, 0), -2.0136, 2e-3);
+    // Pairs 0 10 20 10 10 (mean 0.6, variance 0.065 a pair), worked out apart.
+    EXPECT_NEAR(log_likelihood_ratio(samples_of(Pentanomial{0, 10, 20, 10, 10}), 0, Elo60), 4.1597, 1e-3);
+    // Many pairs: close to the normal approximation N (s1 - s0) (2 m - s0 - s1) / (2 v) = 53.98.
+    EXPECT_NEAR(log_likelihood_ratio(samples_of(Pentanomial{1200, 8500, 21000, 9800, 1500}), 0, 5), 53.86, 0.01);
+    // Nothing played, or a single lost or drawn pair: no evidence worth stopping for.
     EXPECT_EQ(log_likelihood_ratio(samples_of(Pentanomial{}), 0, 5), 0);
-    EXPECT_NEAR(log_likelihood_ratio(samples_of(Pentanomial{0, 0, 1, 0, 0}), 0, 5), 0, 0.1);
+    EXPECT_NEAR(log_likelihood_ratio(samples_of(Pentanomial{1, 0, 0, 0, 0}), 0, 5), -0.0145, 1e-3);
+    EXPECT_NEAR(log_likelihood_ratio(samples_of(Pentanomial{0, 0, 1, 0, 0}), 0, 5), -0.0113, 1e-3);
 }
 
 TEST(Sprt, BoundsAndVerdicts) {
