@@ -3,10 +3,9 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "core/personality.h"
-
 #include "board/position.h"
 #include "board/fen.h"
+#include "core/personality.h"
 #include "eval/pawn_table.h"
 #include "interface/game.h"
 #include "search/control.h"
@@ -91,7 +90,8 @@ void print_bench(int depth) {
     personality = saved_personality;
     pawn_resize(saved_pawn_mask);
     const int64_t elapsed = f.elapsed > 0 ? f.elapsed : 1;
-    const uint64_t nps = static_cast<uint64_t>(static_cast<double>(f.nodes) * 1e6 / static_cast<double>(elapsed));
+    const uint64_t nps =
+        static_cast<uint64_t>(static_cast<double>(f.nodes) * 1e6 / static_cast<double>(elapsed));
     std::printf("%" PRIu64 " nodes %" PRIu64 " nps\n", f.nodes, nps);
     std::fflush(stdout);
 }

@@ -22,7 +22,8 @@ std::string readme() {
 std::string readme_figure(const std::string& pattern) {
     std::smatch m;
     const std::string text = readme();
-    if (!std::regex_search(text, m, std::regex(pattern))) return "README states no figure for " + pattern;
+    if (!std::regex_search(text, m, std::regex(pattern)))
+        return "README states no figure for " + pattern;
     return m[1];
 }
 
@@ -40,7 +41,8 @@ std::string bench_nodes(const e2e::RunResult& r) {
 // shallow signature, which the README states too.
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
 const std::vector<std::string> bench_args = {"bench", "3"};
-const std::string signature_pattern = R"(shallower\s+signature\s+of\s+the\s+same\s+positions\s+\((\d+)\))";
+const std::string signature_pattern =
+    R"(shallower\s+signature\s+of\s+the\s+same\s+positions\s+\((\d+)\))";
 #else
 const std::vector<std::string> bench_args = {"bench"};
 const std::string signature_pattern = R"(bench\s+signature\s+\*\*(\d+)\*\*)";
@@ -61,10 +63,12 @@ TEST(BenchMode, IgnoresThePersonalityFileBesideIt) {
     const std::string ini =
         "main_hash_mask 1023\npawn_hash_mask 255\nspare_3 32\nspare_4 3\nspare_5 48\nspare_6 64\n"
         "spare_7 48\nspare_8 48\nspare_9 48\nspare_10 32\nspare_11 500\nquiesce_margin 250\n"
-        "threat_multiple 90\nthreat_single 5\nqueen_out_development 30\nrook_no_room 1\nrook_shut_in 90\n"
+        "threat_multiple 90\nthreat_single 5\nqueen_out_development 30\nrook_no_room "
+        "1\nrook_shut_in 90\n"
         "rook_seventh 80\nrook_defends 20\nrook_open_file 50\nrook_half_open_file 30\n"
         "rook_behind_passer 90\nbishop_trapped 10\nbishop_no_room 50\nbishop_pair 150\nspare_26 3\n"
-        "isolated_pawn 90\ndoubled_pawn 60\nbackward_pawn 30\nunsupported_pawn 30\nhalf_isolated_pawn 30\n"
+        "isolated_pawn 90\ndoubled_pawn 60\nbackward_pawn 30\nunsupported_pawn "
+        "30\nhalf_isolated_pawn 30\n"
         "undeveloped_minor 40\nking_activity 30\nshelter_pawn_level 30\nshelter_pawn_two 40\n"
         "shelter_pawn_three 60\nshelter_pawn_none 70\nshelter_missing 70\nshelter_open 80\n"
         "shelter_open_centre 90\nspare_41 20\nspare_42 10\nking_no_flight 40\n";
@@ -80,7 +84,8 @@ TEST(BenchMode, DepthArgumentSetsTheDepth) {
     const e2e::RunResult r = e2e::run({"bench", "2"}, "", BenchTimeout);
     const std::string two = bench_nodes(r);
     const std::string three = bench_nodes(e2e::run({"bench", "3"}, "", BenchTimeout));
-    EXPECT_EQ(three, readme_figure(R"(shallower\s+signature\s+of\s+the\s+same\s+positions\s+\((\d+)\))"));
+    EXPECT_EQ(three,
+              readme_figure(R"(shallower\s+signature\s+of\s+the\s+same\s+positions\s+\((\d+)\))"));
     EXPECT_NE(two, three);
     EXPECT_LT(std::stoull(two), std::stoull(three));
 }

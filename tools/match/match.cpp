@@ -61,12 +61,13 @@ std::string four_fields(const std::string& fen) {
 
 // A UCI engine process with its handshake done.
 class UciEngine {
-public:
+   public:
     explicit UciEngine(const EngineSpec& spec) : spec_(spec) {
         if (!spec.directory.empty()) {
             directory_ = spec.directory;
         } else {
-            std::string pattern = (std::filesystem::temp_directory_path() / "zar_match.XXXXXX").string();
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "zar_match.XXXXXX").string();
             if (mkdtemp(pattern.data()) != nullptr) {
                 directory_ = pattern;
                 owns_directory_ = true;
@@ -99,7 +100,8 @@ public:
             process_.reset();
             return false;
         }
-        for (const auto& [name, value] : spec_.options) process_->send("setoption name " + name + " value " + value);
+        for (const auto& [name, value] : spec_.options)
+            process_->send("setoption name " + name + " value " + value);
         if (!ready()) {
             error = spec_.name + " did not answer isready";
             process_.reset();
@@ -118,17 +120,20 @@ public:
 
     enum class Reply { Move, Timeout, Died };
     // Sends the position and the go command; the best move within wait_us.
-    Reply think(const std::string& position, const std::string& go, int64_t wait_us, std::string& move,
-                int64_t& elapsed_us) {
+    Reply think(const std::string& position, const std::string& go, int64_t wait_us,
+                std::string& move, int64_t& elapsed_us) {
         if (!alive()) return Reply::Died;
         process_->send(position);
         const Clock::time_point start = Clock::now();
         process_->send(go);
         const auto deadline = start + std::chrono::microseconds(wait_us);
         for (;;) {
-            const auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now()) + Millis(1);
-            const std::optional<std::string> line = process_->read_line(left.count() > 0 ? left : Millis(0));
-            elapsed_us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+            const auto left =
+                std::chrono::duration_cast<Millis>(deadline - Clock::now()) + Millis(1);
+            const std::optional<std::string> line =
+                process_->read_line(left.count() > 0 ? left : Millis(0));
+            elapsed_us =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
             if (!line) {
                 if (process_->output_ended()) return Reply::Died;
                 if (Clock::now() >= deadline) return Reply::Timeout;
@@ -152,7 +157,7 @@ public:
         if (!line || !ready()) process_.reset();
     }
 
-private:
+   private:
     bool wait_for(const std::string& word) {
         const auto line = process_->read_until(
             [&](const std::string& l) {
@@ -181,15 +186,18 @@ std::string format(const char* pattern, double a, double b) {
 
 // One game; engines[0] has White. Nothing when the match was stopped
 // before the game ended.
-std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& opening, const MatchSettings& s,
-                                     const std::atomic<bool>& stop) {
+std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& opening,
+                                     const MatchSettings& s, const std::atomic<bool>& stop) {
     std::unique_ptr<e2e::Referee> referee;
     {
         const std::lock_guard<std::mutex> lock(referee_mutex);
-        referee = std::make_unique<e2e::Referee>(opening.fen.empty() ? InitialFen : four_fields(opening.fen));
+        referee = std::make_unique<e2e::Referee>(opening.fen.empty() ? InitialFen
+                                                                     : four_fields(opening.fen));
         for (const std::string& m : opening.moves) referee->play(m);
     }
-    const std::string start = opening.fen.empty() ? "position startpos" : "position fen " + four_fields(opening.fen) + " 0 1";
+    const std::string start = opening.fen.empty()
+                                  ? "position startpos"
+                                  : "position fen " + four_fields(opening.fen) + " 0 1";
     std::string moves;
     for (const std::string& m : opening.moves) moves += " " + m;
 
@@ -208,25 +216,39 @@ std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& openi
             const std::lock_guard<std::mutex> lock(referee_mutex);
             g.plies = referee->moves_played();
             switch (referee->status()) {
-                case e2e::Referee::Status::WhiteMated: decide(0, "Black mates"); break;
-                case e2e::Referee::Status::BlackMated: decide(1, "White mates"); break;
-                case e2e::Referee::Status::Stalemate: decide(0.5, "stalemate"); break;
-                case e2e::Referee::Status::FiftyMoves: decide(0.5, "fifty-move rule"); break;
-                case e2e::Referee::Status::Repetition: decide(0.5, "threefold repetition"); break;
+                case e2e::Referee::Status::WhiteMated:
+                    decide(0, "Black mates");
+                    break;
+                case e2e::Referee::Status::BlackMated:
+                    decide(1, "White mates");
+                    break;
+                case e2e::Referee::Status::Stalemate:
+                    decide(0.5, "stalemate");
+                    break;
+                case e2e::Referee::Status::FiftyMoves:
+                    decide(0.5, "fifty-move rule");
+                    break;
+                case e2e::Referee::Status::Repetition:
+                    decide(0.5, "threefold repetition");
+                    break;
                 case e2e::Referee::Status::Ongoing:
-                    if (insufficient_material(referee->fen())) decide(0.5, "insufficient material");
-                    else if (g.plies - static_cast<int>(opening.moves.size()) >= s.max_plies) decide(0.5, "move limit");
+                    if (insufficient_material(referee->fen()))
+                        decide(0.5, "insufficient material");
+                    else if (g.plies - static_cast<int>(opening.moves.size()) >= s.max_plies)
+                        decide(0.5, "move limit");
                     break;
             }
             side = referee->side_to_move() == White ? 0 : 1;
         }
         if (!g.result.empty()) return g;
 
-        std::string go = "go wtime " + std::to_string(std::max<int64_t>(clock_us[0] / 1000, 1)) + " btime " +
-                         std::to_string(std::max<int64_t>(clock_us[1] / 1000, 1));
+        std::string go = "go wtime " + std::to_string(std::max<int64_t>(clock_us[0] / 1000, 1)) +
+                         " btime " + std::to_string(std::max<int64_t>(clock_us[1] / 1000, 1));
         if (s.tc.increment_us > 0)
-            go += " winc " + std::to_string(s.tc.increment_us / 1000) + " binc " + std::to_string(s.tc.increment_us / 1000);
-        if (s.tc.moves > 0) go += " movestogo " + std::to_string(s.tc.moves - moves_made[side] % s.tc.moves);
+            go += " winc " + std::to_string(s.tc.increment_us / 1000) + " binc " +
+                  std::to_string(s.tc.increment_us / 1000);
+        if (s.tc.moves > 0)
+            go += " movestogo " + std::to_string(s.tc.moves - moves_made[side] % s.tc.moves);
 
         std::string move;
         int64_t elapsed = 0;
@@ -234,12 +256,15 @@ std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& openi
         const char* mover = side == 0 ? "White" : "Black";
         const std::string position = moves.empty() ? start : start + " moves" + moves;
         switch (engines[side]->think(position, go, clock_us[side] + s.margin_us, move, elapsed)) {
-            case UciEngine::Reply::Died: decide(loss, std::string(mover) + " disconnects"); return g;
+            case UciEngine::Reply::Died:
+                decide(loss, std::string(mover) + " disconnects");
+                return g;
             case UciEngine::Reply::Timeout:
                 engines[side]->stop_search();
                 decide(loss, std::string(mover) + " loses on time");
                 return g;
-            case UciEngine::Reply::Move: break;
+            case UciEngine::Reply::Move:
+                break;
         }
         if (elapsed > clock_us[side] + s.margin_us) {
             decide(loss, std::string(mover) + " loses on time");
@@ -262,7 +287,8 @@ std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& openi
 
 // What the worker threads share.
 struct MatchState {
-    MatchState(const MatchSettings& s, const std::function<void(const std::string&)>& o, MatchSummary& m)
+    MatchState(const MatchSettings& s, const std::function<void(const std::string&)>& o,
+               MatchSummary& m)
         : settings(s), out(o), summary(m) {}
     const MatchSettings& settings;
     const std::function<void(const std::string&)>& out;
@@ -284,16 +310,23 @@ std::string score_lines(MatchState& st) {
     uint64_t pairs = 0;
     for (uint64_t c : m.pairs) pairs += c;
     std::string text = "Score of " + s.engines[0].name + " vs " + s.engines[1].name + ": " +
-                       std::to_string(m.games.wins) + " - " + std::to_string(m.games.losses) + " - " +
-                       std::to_string(m.games.draws);
-    const double points = static_cast<double>(m.games.wins) + 0.5 * static_cast<double>(m.games.draws);
-    text += format("  [%.3f] ", n ? points / static_cast<double>(n) : 0.0, 0) + std::to_string(n) + "\n";
-    const EloEstimate e = pairs ? estimate_elo(samples_of(m.pairs)) : estimate_elo(samples_of(m.games));
-    text += format("Elo: %.1f +/- %.1f (95%%", e.elo, e.margin) + (pairs ? ", from the pairs" : ", from the games") +
+                       std::to_string(m.games.wins) + " - " + std::to_string(m.games.losses) +
+                       " - " + std::to_string(m.games.draws);
+    const double points =
+        static_cast<double>(m.games.wins) + 0.5 * static_cast<double>(m.games.draws);
+    text += format("  [%.3f] ", n ? points / static_cast<double>(n) : 0.0, 0) + std::to_string(n) +
+            "\n";
+    const EloEstimate e =
+        pairs ? estimate_elo(samples_of(m.pairs)) : estimate_elo(samples_of(m.games));
+    text += format("Elo: %.1f +/- %.1f (95%%", e.elo, e.margin) +
+            (pairs ? ", from the pairs" : ", from the games") +
             "), pairs 0-2: " + std::to_string(m.pairs[0]) + " " + std::to_string(m.pairs[1]) + " " +
-            std::to_string(m.pairs[2]) + " " + std::to_string(m.pairs[3]) + " " + std::to_string(m.pairs[4]) + "\n";
-    text += format("SPRT: llr %.2f", m.llr, 0) + format(" (%.2f, %.2f)", st.bounds.lower, st.bounds.upper) +
-            format(", elo0 %.1f elo1 %.1f", s.elo0, s.elo1) + format(", alpha %.3f beta %.3f, pentanomial\n", s.alpha, s.beta);
+            std::to_string(m.pairs[2]) + " " + std::to_string(m.pairs[3]) + " " +
+            std::to_string(m.pairs[4]) + "\n";
+    text += format("SPRT: llr %.2f", m.llr, 0) +
+            format(" (%.2f, %.2f)", st.bounds.lower, st.bounds.upper) +
+            format(", elo0 %.1f elo1 %.1f", s.elo0, s.elo1) +
+            format(", alpha %.3f beta %.3f, pentanomial\n", s.alpha, s.beta);
     return text;
 }
 
@@ -301,24 +334,29 @@ void record(MatchState& st, const GameOutcome& g) {
     const std::lock_guard<std::mutex> lock(st.mutex);
     MatchSummary& m = st.summary;
     const double first_score = g.white == 0 ? g.white_score : 1 - g.white_score;
-    if (first_score == 1) ++m.games.wins;
-    else if (first_score == 0) ++m.games.losses;
-    else ++m.games.draws;
+    if (first_score == 1)
+        ++m.games.wins;
+    else if (first_score == 0)
+        ++m.games.losses;
+    else
+        ++m.games.draws;
     const int loser = first_score == 1 ? 1 : 0;
     if (first_score != 0.5 && g.reason.find("on time") != std::string::npos) ++m.time_losses[loser];
-    if (first_score != 0.5 && g.reason.find("illegal") != std::string::npos) ++m.illegal_moves[loser];
+    if (first_score != 0.5 && g.reason.find("illegal") != std::string::npos)
+        ++m.illegal_moves[loser];
 
     const size_t pair = static_cast<size_t>(g.index / 2);
     st.pair_points[pair] += first_score;
-    if (++st.pair_games[pair] == 2) ++m.pairs[static_cast<size_t>(std::lround(st.pair_points[pair] * 2))];
+    if (++st.pair_games[pair] == 2)
+        ++m.pairs[static_cast<size_t>(std::lround(st.pair_points[pair] * 2))];
     m.llr = log_likelihood_ratio(samples_of(m.pairs), st.settings.elo0, st.settings.elo1);
 
     const MatchSettings& s = st.settings;
     const std::string& white = s.engines[g.white].name;
     const std::string& black = s.engines[1 - g.white].name;
     st.out("Game " + std::to_string(g.index + 1) + ": " + white + " vs " + black + " (opening " +
-           std::to_string(pair % s.openings.size() + 1) + "): " + g.result + " {" + g.reason + "} " +
-           std::to_string(g.plies) + " plies\n" + score_lines(st));
+           std::to_string(pair % s.openings.size() + 1) + "): " + g.result + " {" + g.reason +
+           "} " + std::to_string(g.plies) + " plies\n" + score_lines(st));
     if (s.sprt && m.verdict == Verdict::Continue) {
         m.verdict = sprt_verdict(m.llr, st.bounds);
         if (m.verdict != Verdict::Continue) st.stop = true;
@@ -338,13 +376,15 @@ void play_games(MatchState& st) {
             if (e->new_game()) continue;
             if (e->start(error) && e->new_game()) continue;
             const std::lock_guard<std::mutex> lock(st.mutex);
-            if (st.error.empty()) st.error = error.empty() ? "an engine does not answer ucinewgame" : error;
+            if (st.error.empty())
+                st.error = error.empty() ? "an engine does not answer ucinewgame" : error;
             st.stop = true;
             return;
         }
         const int white = index % 2;
         UciEngine* sides[2] = {both[white], both[1 - white]};
-        const Opening& opening = st.settings.openings[static_cast<size_t>(index / 2) % st.settings.openings.size()];
+        const Opening& opening =
+            st.settings.openings[static_cast<size_t>(index / 2) % st.settings.openings.size()];
         std::optional<GameOutcome> g = play_game(sides, opening, st.settings, st.stop);
         if (!g) return;
         g->index = index;
@@ -366,7 +406,9 @@ bool parse_time_control(const std::string& text, TimeControl& tc) {
     std::string rest = text;
     if (const size_t slash = rest.find('/'); slash != std::string::npos) {
         const std::string moves = rest.substr(0, slash);
-        if (moves.empty() || moves.find_first_not_of("0123456789") != std::string::npos || moves.size() > 4) return false;
+        if (moves.empty() || moves.find_first_not_of("0123456789") != std::string::npos ||
+            moves.size() > 4)
+            return false;
         t.moves = std::stoi(moves);
         if (t.moves <= 0) return false;
         rest = rest.substr(slash + 1);
@@ -387,18 +429,14 @@ const std::vector<Opening>& built_in_openings() {
     // openings), so that pairs of games differ from each other.
     static const std::vector<Opening> openings = [] {
         const char* lines[] = {
-            "e2e4 e7e5 g1f3 b8c6 f1b5",       "e2e4 e7e5 g1f3 b8c6 f1c4",
-            "e2e4 e7e5 g1f3 g8f6",            "e2e4 c7c5 g1f3 d7d6",
-            "e2e4 c7c5 b1c3 b8c6",            "e2e4 c7c5 g1f3 e7e6",
-            "e2e4 e7e6 d2d4 d7d5",            "e2e4 c7c6 d2d4 d7d5",
-            "e2e4 d7d6 d2d4 g8f6 b1c3",       "e2e4 g7g6 d2d4 f8g7",
-            "e2e4 d7d5 e4d5 d8d5",            "e2e4 g8f6 e4e5 f6d5",
-            "d2d4 d7d5 c2c4 e7e6",            "d2d4 d7d5 c2c4 c7c6",
-            "d2d4 d7d5 c2c4 d5c4",            "d2d4 g8f6 c2c4 e7e6 g1f3",
-            "d2d4 g8f6 c2c4 g7g6 b1c3",       "d2d4 g8f6 c2c4 c7c5 d4d5",
-            "d2d4 f7f5 g2g3",                 "d2d4 d7d5 g1f3 g8f6 c1f4",
-            "c2c4 e7e5 b1c3",                 "c2c4 g8f6 b1c3 e7e6",
-            "g1f3 d7d5 g2g3",                 "g1f3 g8f6 c2c4 g7g6",
+            "e2e4 e7e5 g1f3 b8c6 f1b5", "e2e4 e7e5 g1f3 b8c6 f1c4", "e2e4 e7e5 g1f3 g8f6",
+            "e2e4 c7c5 g1f3 d7d6",      "e2e4 c7c5 b1c3 b8c6",      "e2e4 c7c5 g1f3 e7e6",
+            "e2e4 e7e6 d2d4 d7d5",      "e2e4 c7c6 d2d4 d7d5",      "e2e4 d7d6 d2d4 g8f6 b1c3",
+            "e2e4 g7g6 d2d4 f8g7",      "e2e4 d7d5 e4d5 d8d5",      "e2e4 g8f6 e4e5 f6d5",
+            "d2d4 d7d5 c2c4 e7e6",      "d2d4 d7d5 c2c4 c7c6",      "d2d4 d7d5 c2c4 d5c4",
+            "d2d4 g8f6 c2c4 e7e6 g1f3", "d2d4 g8f6 c2c4 g7g6 b1c3", "d2d4 g8f6 c2c4 c7c5 d4d5",
+            "d2d4 f7f5 g2g3",           "d2d4 d7d5 g1f3 g8f6 c1f4", "c2c4 e7e5 b1c3",
+            "c2c4 g8f6 b1c3 e7e6",      "g1f3 d7d5 g2g3",           "g1f3 g8f6 c2c4 g7g6",
         };
         std::vector<Opening> out;
         for (const char* line : lines) out.push_back({"", words(line)});
@@ -417,9 +455,12 @@ bool read_openings(const std::string& file, std::vector<Opening>& openings, std:
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> w = words(line);
         if (w.empty() || w[0][0] == '#') continue;
-        if (w[0].find('/') != std::string::npos) read.push_back({line, {}});
-        else if (w[0] == "startpos") read.push_back({"", std::vector<std::string>(w.begin() + 1, w.end())});
-        else read.push_back({"", w});
+        if (w[0].find('/') != std::string::npos)
+            read.push_back({line, {}});
+        else if (w[0] == "startpos")
+            read.push_back({"", std::vector<std::string>(w.begin() + 1, w.end())});
+        else
+            read.push_back({"", w});
     }
     if (read.empty()) {
         error = file + " holds no opening";
@@ -496,7 +537,8 @@ bool run_match(const MatchSettings& settings, MatchSummary& summary, std::string
     st.pair_games.assign(static_cast<size_t>(st.total_games / 2), 0);
     st.bounds = sprt_bounds(settings.alpha, settings.beta);
     std::vector<std::thread> threads;
-    for (int i = 0; i < std::max(settings.concurrency, 1); ++i) threads.emplace_back(play_games, std::ref(st));
+    for (int i = 0; i < std::max(settings.concurrency, 1); ++i)
+        threads.emplace_back(play_games, std::ref(st));
     for (std::thread& t : threads) t.join();
     error = st.error;
     return error.empty();

@@ -57,15 +57,15 @@ struct MatchSettings {
     int concurrency = 1;
     std::vector<Opening> openings;
     double elo0 = 0, elo1 = 5, alpha = 0.05, beta = 0.05;
-    bool sprt = true;           // stop at the test's verdict
-    int max_plies = 1000;       // a game this long is drawn
+    bool sprt = true;      // stop at the test's verdict
+    int max_plies = 1000;  // a game this long is drawn
 };
 
 struct GameOutcome {
-    int index = 0;            // game number, from 0
-    int white = 0;            // 0: engine 1 had White
-    double white_score = 0;   // 1, 0.5 or 0
-    std::string result;       // "1-0", "0-1", "1/2-1/2"
+    int index = 0;           // game number, from 0
+    int white = 0;           // 0: engine 1 had White
+    double white_score = 0;  // 1, 0.5 or 0
+    std::string result;      // "1-0", "0-1", "1/2-1/2"
     std::string reason;
     int plies = 0;
 };

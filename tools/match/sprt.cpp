@@ -21,7 +21,8 @@ Moments moments(const std::vector<Sample>& samples, double floor_count) {
     for (const Sample& s : samples) m.n += std::max(s.count, floor_count);
     for (const Sample& s : samples) m.mean += std::max(s.count, floor_count) * s.score;
     m.mean /= m.n;
-    for (const Sample& s : samples) m.variance += std::max(s.count, floor_count) * (s.score - m.mean) * (s.score - m.mean);
+    for (const Sample& s : samples)
+        m.variance += std::max(s.count, floor_count) * (s.score - m.mean) * (s.score - m.mean);
     m.variance /= m.n;
     return m;
 }
@@ -63,12 +64,15 @@ double elo_from_score(double score) {
 }
 
 std::vector<Sample> samples_of(const Trinomial& t) {
-    return {{0.0, static_cast<double>(t.losses)}, {0.5, static_cast<double>(t.draws)}, {1.0, static_cast<double>(t.wins)}};
+    return {{0.0, static_cast<double>(t.losses)},
+            {0.5, static_cast<double>(t.draws)},
+            {1.0, static_cast<double>(t.wins)}};
 }
 
 std::vector<Sample> samples_of(const Pentanomial& p) {
     std::vector<Sample> samples;
-    for (size_t i = 0; i < p.size(); ++i) samples.push_back({static_cast<double>(i) / 4.0, static_cast<double>(p[i])});
+    for (size_t i = 0; i < p.size(); ++i)
+        samples.push_back({static_cast<double>(i) / 4.0, static_cast<double>(p[i])});
     return samples;
 }
 

@@ -13,7 +13,8 @@ namespace {
 constexpr const char* Usage =
     "usage: zar_match --engine1 PATH --engine2 PATH --tc [MOVES/]SECONDS[+INCREMENT]\n"
     "  [--name1 NAME] [--name2 NAME] [--dir1 DIR] [--dir2 DIR]\n"
-    "  [--option1 NAME=VALUE]... [--option2 NAME=VALUE]... [--option NAME=VALUE]... (both engines)\n"
+    "  [--option1 NAME=VALUE]... [--option2 NAME=VALUE]... [--option NAME=VALUE]... (both "
+    "engines)\n"
     "  [--games N] [--concurrency N] [--margin MILLISECONDS] [--openings FILE] [--maxplies N]\n"
     "  [--elo0 ELO] [--elo1 ELO] [--alpha A] [--beta B] [--nosprt]\n";
 
@@ -63,33 +64,52 @@ int main(int argc, char** argv) {
         const char* v = argv[++i];
         double d = 0;
         bool ok = true;
-        if (a == "--engine1") s.engines[0].path = v;
-        else if (a == "--engine2") s.engines[1].path = v;
-        else if (a == "--name1") s.engines[0].name = v;
-        else if (a == "--name2") s.engines[1].name = v;
-        else if (a == "--dir1") s.engines[0].directory = v;
-        else if (a == "--dir2") s.engines[1].directory = v;
-        else if (a == "--option1") ok = option(v, s.engines[0].options);
-        else if (a == "--option2") ok = option(v, s.engines[1].options);
-        else if (a == "--option") ok = option(v, both_options);
-        else if (a == "--tc") ok = have_tc = match::parse_time_control(v, s.tc);
-        else if (a == "--games") ok = whole(v, s.games, 1);
-        else if (a == "--concurrency") ok = whole(v, s.concurrency, 1) && s.concurrency <= 64;
-        else if (a == "--maxplies") ok = whole(v, s.max_plies, 1);
+        if (a == "--engine1")
+            s.engines[0].path = v;
+        else if (a == "--engine2")
+            s.engines[1].path = v;
+        else if (a == "--name1")
+            s.engines[0].name = v;
+        else if (a == "--name2")
+            s.engines[1].name = v;
+        else if (a == "--dir1")
+            s.engines[0].directory = v;
+        else if (a == "--dir2")
+            s.engines[1].directory = v;
+        else if (a == "--option1")
+            ok = option(v, s.engines[0].options);
+        else if (a == "--option2")
+            ok = option(v, s.engines[1].options);
+        else if (a == "--option")
+            ok = option(v, both_options);
+        else if (a == "--tc")
+            ok = have_tc = match::parse_time_control(v, s.tc);
+        else if (a == "--games")
+            ok = whole(v, s.games, 1);
+        else if (a == "--concurrency")
+            ok = whole(v, s.concurrency, 1) && s.concurrency <= 64;
+        else if (a == "--maxplies")
+            ok = whole(v, s.max_plies, 1);
         else if (a == "--margin") {
             ok = number(v, d) && d >= 0 && d < 1e6;
             s.margin_us = static_cast<int64_t>(d * 1000);
-        }        else if (a == "--elo0") ok = number(v, s.elo0);
-        else if (a == "--elo1") ok = number(v, s.elo1);
-        else if (a == "--alpha") ok = number(v, s.alpha) && s.alpha > 0 && s.alpha < 0.5;
-        else if (a == "--beta") ok = number(v, s.beta) && s.beta > 0 && s.beta < 0.5;
+        } else if (a == "--elo0")
+            ok = number(v, s.elo0);
+        else if (a == "--elo1")
+            ok = number(v, s.elo1);
+        else if (a == "--alpha")
+            ok = number(v, s.alpha) && s.alpha > 0 && s.alpha < 0.5;
+        else if (a == "--beta")
+            ok = number(v, s.beta) && s.beta > 0 && s.beta < 0.5;
         else if (a == "--openings") {
             std::string error;
             if (!match::read_openings(v, s.openings, error)) return fail(error);
-        } else return fail("unknown argument " + a);
+        } else
+            return fail("unknown argument " + a);
         if (!ok) return fail("bad value for " + a + ": " + v);
     }
-    if (s.engines[0].path.empty() || s.engines[1].path.empty()) return fail("two engines are needed");
+    if (s.engines[0].path.empty() || s.engines[1].path.empty())
+        return fail("two engines are needed");
     if (!have_tc) return fail("a time control is needed");
     if (s.elo1 <= s.elo0) return fail("elo1 must be above elo0");
     for (match::EngineSpec& e : s.engines) {
@@ -115,11 +135,11 @@ int main(int argc, char** argv) {
     }
     const char* verdict = summary.verdict == match::Verdict::AcceptH1   ? "H1 accepted (elo1)"
                           : summary.verdict == match::Verdict::AcceptH0 ? "H0 accepted (elo0)"
-                          : s.sprt                                      ? "no verdict yet (game limit reached)"
-                                                                        : "no test (--nosprt)";
+                          : s.sprt ? "no verdict yet (game limit reached)"
+                                   : "no test (--nosprt)";
     std::printf("Finished: %s; time losses %s %d, %s %d; illegal moves %s %d, %s %d\n", verdict,
-                s.engines[0].name.c_str(), summary.time_losses[0], s.engines[1].name.c_str(), summary.time_losses[1],
-                s.engines[0].name.c_str(), summary.illegal_moves[0], s.engines[1].name.c_str(),
-                summary.illegal_moves[1]);
+                s.engines[0].name.c_str(), summary.time_losses[0], s.engines[1].name.c_str(),
+                summary.time_losses[1], s.engines[0].name.c_str(), summary.illegal_moves[0],
+                s.engines[1].name.c_str(), summary.illegal_moves[1]);
     return 0;
 }

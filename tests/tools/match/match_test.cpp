@@ -24,7 +24,9 @@ std::string script(const std::string& on_go) {
            "    isready) echo readyok ;;\n"
            "    'position startpos') n=0 ;;\n"
            "    'position startpos moves '*) set -- $line; n=$(( $# - 3 )) ;;\n"
-           "    go*) " + on_go + " ;;\n"
+           "    go*) " +
+           on_go +
+           " ;;\n"
            "    quit) exit 0 ;;\n"
            "  esac\n"
            "done\n";
@@ -35,7 +37,7 @@ const std::string Illegal = script("echo 'bestmove e2e5'");
 const std::string Dies = script("exit 0");
 
 class MatchTest : public ::testing::Test {
-protected:
+   protected:
     std::string engine(const std::string& name, const std::string& text) {
         dir_.write(name, text);
         const std::string path = dir_.path() + "/" + name;
@@ -84,9 +86,12 @@ TEST_F(MatchTest, ResultsOfWellAndBadlyBehavedEngines) {
         EXPECT_EQ(m.illegal_moves[0], c.illegal_moves) << text;
         EXPECT_EQ(m.pairs[0] + m.pairs[1] + m.pairs[2] + m.pairs[3] + m.pairs[4], 2u) << text;
         int lines = 0;
-        for (size_t at = text.find("Game "); at != std::string::npos; at = text.find("\nGame ", at + 1)) {
+        for (size_t at = text.find("Game "); at != std::string::npos;
+             at = text.find("\nGame ", at + 1)) {
             ++lines;
-            EXPECT_NE(text.substr(at, text.find('\n', at + 1) - at).find(c.reason), std::string::npos) << text;
+            EXPECT_NE(text.substr(at, text.find('\n', at + 1) - at).find(c.reason),
+                      std::string::npos)
+                << text;
         }
         EXPECT_EQ(lines, 4) << text;
     }
@@ -102,7 +107,8 @@ TEST_F(MatchTest, ColoursAlternateAndPairsAddUpUnderConcurrency) {
     EXPECT_EQ(m.games.wins, 4u) << text;
     EXPECT_EQ(m.games.losses, 4u) << text;
     EXPECT_EQ(m.pairs[2], 4u) << text;
-    EXPECT_NE(text.find("Score of first vs second: 4 - 4 - 0  [0.500] 8"), std::string::npos) << text;
+    EXPECT_NE(text.find("Score of first vs second: 4 - 4 - 0  [0.500] 8"), std::string::npos)
+        << text;
 }
 
 TEST_F(MatchTest, TestStopsAtTheVerdict) {
@@ -137,11 +143,16 @@ TEST(TimeControl, Forms) {
         int moves;
         int64_t base_us, increment_us;
     } cases[] = {
-        {"40/10", true, 40, 10000000, 0},   {"10+0.1", true, 0, 10000000, 100000},
-        {"40/60+0.5", true, 40, 60000000, 500000}, {"0.5", true, 0, 500000, 0},
-        {"0", false, 0, 0, 0},              {"40/", false, 0, 0, 0},
-        {"/10", false, 0, 0, 0},            {"10+", false, 0, 0, 0},
-        {"ten", false, 0, 0, 0},            {"0/10", false, 0, 0, 0},
+        {"40/10", true, 40, 10000000, 0},
+        {"10+0.1", true, 0, 10000000, 100000},
+        {"40/60+0.5", true, 40, 60000000, 500000},
+        {"0.5", true, 0, 500000, 0},
+        {"0", false, 0, 0, 0},
+        {"40/", false, 0, 0, 0},
+        {"/10", false, 0, 0, 0},
+        {"10+", false, 0, 0, 0},
+        {"ten", false, 0, 0, 0},
+        {"0/10", false, 0, 0, 0},
     };
     for (const auto& c : cases) {
         TimeControl tc;
@@ -161,8 +172,8 @@ TEST(InsufficientMaterial, Cases) {
         {"8/8/4k3/8/8/4K3/8/8 w - -", true},
         {"8/8/4k3/8/8/4K3/5N2/8 w - -", true},
         {"8/8/4k3/8/2b5/4K3/8/8 w - -", true},
-        {"8/8/4k3/8/2b5/4KB2/8/8 w - -", true},     // both bishops on light squares
-        {"8/8/4k3/8/2b5/4K1B1/8/8 w - -", false},   // opposite colours: a mate exists
+        {"8/8/4k3/8/2b5/4KB2/8/8 w - -", true},    // both bishops on light squares
+        {"8/8/4k3/8/2b5/4K1B1/8/8 w - -", false},  // opposite colours: a mate exists
         {"8/8/4k3/8/8/4K3/4NN2/8 w - -", false},
         {"8/8/4k3/8/8/4K3/4P3/8 w - -", false},
         {"8/8/4k3/8/8/4K3/4R3/8 b - -", false},

@@ -13,7 +13,11 @@ const double Elo60 = 400.0 * std::log10(1.5);
 TEST(Elo, LogisticScoreAndBack) {
     const struct {
         double elo, score;
-    } cases[] = {{0, 0.5}, {400, 10.0 / 11.0}, {-400, 1.0 / 11.0}, {Elo60, 0.6}, {400 * std::log10(3.0), 0.75}};
+    } cases[] = {{0, 0.5},
+                 {400, 10.0 / 11.0},
+                 {-400, 1.0 / 11.0},
+                 {Elo60, 0.6},
+                 {400 * std::log10(3.0), 0.75}};
     for (const auto& c : cases) {
         EXPECT_NEAR(score_from_elo(c.elo), c.score, 1e-12) << c.elo;
         EXPECT_NEAR(elo_from_score(c.score), c.elo, 1e-9) << c.score;
@@ -39,9 +43,11 @@ TEST(Sprt, LogLikelihoodRatioOfKnownResults) {
     // The mirror result speaks as strongly for the lower bound.
     EXPECT_NEAR(log_likelihood_ratio(samples_of(Trinomial{40, 0, 60}), -Elo60, 0), -2.0136, 2e-3);
     // Pairs 0 10 20 10 10 (mean 0.6, variance 0.065 a pair), worked out apart.
-    EXPECT_NEAR(log_likelihood_ratio(samples_of(Pentanomial{0, 10, 20, 10, 10}), 0, Elo60), 4.1597, 1e-3);
+    EXPECT_NEAR(log_likelihood_ratio(samples_of(Pentanomial{0, 10, 20, 10, 10}), 0, Elo60), 4.1597,
+                1e-3);
     // Many pairs: close to the normal approximation N (s1 - s0) (2 m - s0 - s1) / (2 v) = 53.98.
-    EXPECT_NEAR(log_likelihood_ratio(samples_of(Pentanomial{1200, 8500, 21000, 9800, 1500}), 0, 5), 53.86, 0.01);
+    EXPECT_NEAR(log_likelihood_ratio(samples_of(Pentanomial{1200, 8500, 21000, 9800, 1500}), 0, 5),
+                53.86, 0.01);
     // Nothing played, or a single lost or drawn pair: no evidence worth stopping for.
     EXPECT_EQ(log_likelihood_ratio(samples_of(Pentanomial{}), 0, 5), 0);
     EXPECT_NEAR(log_likelihood_ratio(samples_of(Pentanomial{1, 0, 0, 0, 0}), 0, 5), -0.0145, 1e-3);
