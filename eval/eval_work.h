@@ -41,6 +41,8 @@ struct EvalWork {
 };
 
 // Constant-initialized, so that a use from another file reaches it directly
-// rather than through a per-access initialization call.
-extern constinit thread_local EvalWork eval_work;
+// rather than through a per-access initialization call, and at a fixed offset
+// from the thread pointer: the engine's code is linked only into programs,
+// never into a shared library.
+extern constinit thread_local EvalWork eval_work [[gnu::tls_model("local-exec")]];
 

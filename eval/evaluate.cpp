@@ -89,7 +89,7 @@ struct ControlTables {
     uint16_t byte_masks[4][256] = {};                 // by byte of the attack word
 };
 // A cache of the evaluating thread.
-thread_local ControlTables control_tables;
+thread_local ControlTables control_tables [[gnu::tls_model("local-exec")]];
 
 void build_control_bytes(Colour c, uint64_t codes) {
     for (int half = 0; half < 2; ++half) {

@@ -36,7 +36,7 @@ struct PawnTable {
 extern PawnTable pawn_table;
 // The table this thread evaluates with: pawn_table unless a searching
 // thread has set up one of its own.
-extern constinit thread_local PawnTable* thread_pawn_table;
+extern constinit thread_local PawnTable* thread_pawn_table [[gnu::tls_model("local-exec")]];
 
 // Replaces the table by one of requested_mask + 1 entries, cleared. A mask
 // that is not 2^k - 1 is reported and the default size used instead; when

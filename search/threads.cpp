@@ -101,9 +101,9 @@ void helper_search(Worker& w) {
     }
 }
 
-void helper_main(Helper* h) {
+// seen: the generation of the last search before the thread was made.
+void helper_main(Helper* h, uint64_t seen) {
     thread_pawn_table = &h->pawns;
-    uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(pool_mutex);
     for (;;) {
         wake_helpers.wait(lock, [&] { return ending_threads || search_generation != seen; });
@@ -151,7 +151,7 @@ int set_search_threads(int count) {
         h->worker.thread_index = i;
         helpers.push_back(std::move(h));
     }
-    for (auto& h : helpers) h->thread = std::thread(helper_main, h.get());
+    for (auto& h : helpers) h->thread = std::thread(helper_main, h.get(), search_generation);
     return count;
 }
 

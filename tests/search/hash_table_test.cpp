@@ -100,6 +100,33 @@ TEST_F(HashTableTest, ProbeNeedsBothKeyWords) {
     EXPECT_FALSE(tt_probe(position).has_value());
 }
 
+// Two threads storing two positions of one slot at once may leave the
+// check word of one store beside the data word of the other: neither
+// position finds an entry there.
+TEST_F(HashTableTest, ASlotOfTwoStoresMatchesNeitherKey) {
+    const HashKey first = position.hash_key;
+    const HashKey second = first ^ (0x5A5Aull << 40);  // same slot
+    tt_store(position, 4, 25, LowerBound, move_, 0);
+    const TransSlot first_words = tt_slot(first);
+    position.hash_key = second;
+    tt_store(position, 9, -300, Exact, build_move(0x14, 0x24, Quiet), 0);
+    ASSERT_TRUE(tt_probe(position).has_value());
+
+    TransSlot& slot = tt_slot(second);
+    for (const bool data_from_first : {true, false}) {
+        const TransSlot second_words = slot;
+        if (data_from_first)
+            slot.data = first_words.data;
+        else
+            slot.check = first_words.check;
+        position.hash_key = first;
+        EXPECT_FALSE(tt_probe(position).has_value());
+        position.hash_key = second;
+        EXPECT_FALSE(tt_probe(position).has_value());
+        slot = second_words;
+    }
+}
+
 TEST_F(HashTableTest, DeeperEntryOfThisSearchSurvives) {
     tt_store(position, 7, 10, Exact, move_, 0);
     EXPECT_EQ(trans_table.usage, 1);
