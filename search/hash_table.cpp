@@ -82,6 +82,7 @@ void clear_table(TransTable& table) {
 }  // namespace
 
 TransTable trans_table;
+constinit thread_local std::atomic<int32_t>* usage_counter [[gnu::tls_model("local-exec")]] = &trans_table.usage;
 
 TransTable::TransTable() : mask(DefaultMainMask) {
     entries = allocate_entries(mask, spare_trans_entry, "main");

@@ -48,7 +48,8 @@ static_assert(sizeof(TransSlot) == 16);
 // The transposition table owns its slot array (mask + 1 slots, never
 // null); age is the current search's age, a multiple of 4 from 0 to 60, and
 // usage counts entries taken over or refreshed by the current search (a
-// figure for the report: threads raising it at once may lose a count).
+// figure for the report), by the main thread as it searches and by each
+// helper when its search ends.
 struct TransTable {
     TransSlot* entries = nullptr;
     int32_t age = 4;
@@ -109,10 +110,16 @@ void tt_new_search();
 // usage x 100 / mask, the hash usage figure; 0 for a one-entry table.
 uint32_t tt_usage_percent();
 
+// The counter this thread raises: the table's own in the main thread, a
+// helper's own elsewhere (threads that raised one shared counter would
+// take turns at its cache line, and at the table's size and address beside it).
+extern constinit thread_local std::atomic<int32_t>* usage_counter [[gnu::tls_model("local-exec")]];
+
 // One more entry used; a plain read and write, as cheap as a counter no other
 // thread sees.
 inline void count_usage() {
-    trans_table.usage.store(trans_table.usage.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic<int32_t>& c = *usage_counter;
+    c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 inline int entry_age(const TransEntry& e) { return e.flags & AgeMask; }

@@ -191,7 +191,7 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
 
     Move answer = root_setup(w);
     w.search_stats = SearchStats{};
-    start_helpers(w, depth_limit);
+    start_helpers(w);
 
     int last_done = 0;
     int64_t prev_elapsed = 0;

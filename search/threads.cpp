@@ -21,10 +21,15 @@ namespace {
 
 // Half-width of a helper's aspiration window, as the main worker's.
 constexpr int HelperWindow = 40;
+// The last iteration a helper starts (the deepest a command can ask of the
+// main worker). A helper goes on past the main worker's own limit, so that
+// it keeps filling the table until the main worker stops.
+constexpr int HelperIterationLimit = 59;
 
 struct Helper {
     Worker worker;
     PawnTable pawns;
+    alignas(64) std::atomic<int32_t> usage = 0;  // table entries this helper took, in this search
     std::thread thread;
 };
 
@@ -38,9 +43,8 @@ uint64_t search_generation = 0;  // raised by every start
 int busy_helpers = 0;
 bool ending_threads = false;
 std::atomic<bool> search_over = true;
-// The root every helper copies, and the iteration limit.
+// The root every helper copies.
 Position helper_root;
-int helper_depth_limit = 0;
 
 // Helper i (from 1) leaves out iteration k when ((k + phase) / span) is odd:
 // helpers 1 and 2 take turns by one iteration, the next four by two with
@@ -71,7 +75,7 @@ void helper_search(Worker& w) {
     clear_pv(w);
     root_setup(w);
 
-    while (!search_over.load(std::memory_order_relaxed) && w.iteration <= helper_depth_limit) {
+    while (!search_over.load(std::memory_order_relaxed) && w.iteration <= HelperIterationLimit) {
         if (skips_iteration(w.thread_index, w.iteration)) {
             ++w.iteration;
             continue;
@@ -104,13 +108,16 @@ void helper_search(Worker& w) {
 // seen: the generation of the last search before the thread was made.
 void helper_main(Helper* h, uint64_t seen) {
     thread_pawn_table = &h->pawns;
+    usage_counter = &h->usage;
     std::unique_lock<std::mutex> lock(pool_mutex);
     for (;;) {
         wake_helpers.wait(lock, [&] { return ending_threads || search_generation != seen; });
         if (ending_threads) return;
         seen = search_generation;
         lock.unlock();
+        h->usage = 0;
         helper_search(h->worker);
+        trans_table.usage += h->usage;
         lock.lock();
         if (--busy_helpers == 0) helpers_idle.notify_all();
     }
@@ -155,12 +162,11 @@ int set_search_threads(int count) {
     return count;
 }
 
-void start_helpers(const Worker& main, int depth_limit) {
+void start_helpers(const Worker& main) {
     if (helpers.empty()) return;
     {
         std::lock_guard<std::mutex> lock(pool_mutex);
         helper_root = main.position;
-        helper_depth_limit = depth_limit;
         for (auto& h : helpers) {
             // The pawn tables take the size the commands gave the main one.
             if (h->pawns.mask != pawn_table.mask) pawn_resize(h->pawns, pawn_table.mask);

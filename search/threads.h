@@ -20,9 +20,9 @@ int set_search_threads(int count);
 int search_threads();
 
 // For think, once the main worker's root is set up (its position is the
-// root): the helpers start searching it, to iterations of at most
-// depth_limit. Nothing happens with one thread.
-void start_helpers(const Worker& main, int depth_limit);
+// root): the helpers start searching it, whatever the main worker's depth
+// limit, until stop_helpers. Nothing happens with one thread.
+void start_helpers(const Worker& main);
 // Ends the helpers' search and waits until every helper has stopped;
 // stop_search is left as it was.
 void stop_helpers();
