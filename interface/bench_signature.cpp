@@ -11,6 +11,7 @@
 #include "search/control.h"
 #include "search/hash_table.h"
 #include "search/think.h"
+#include "search/threads.h"
 
 namespace {
 // Openings, middlegames and endings of every kind, both sides to move.
@@ -66,7 +67,9 @@ BenchFigures bench_signature(int depth, int positions) {
     for (int i = 0; i < positions; ++i) {
         start_position(game.position, game.worker, positions_table[i]);
         think(game.worker, game.position, Unlimited, 0, depth - 1, nullptr);
-        figures.nodes += static_cast<uint64_t>(game.worker.search_stats.nodes + game.worker.search_stats.qnodes);
+        const NodeCounts helpers = helper_nodes();
+        figures.nodes += static_cast<uint64_t>(game.worker.search_stats.nodes + game.worker.search_stats.qnodes +
+                                               helpers.nodes + helpers.qnodes);
     }
     figures.elapsed = read_clock() - start;
 
@@ -80,15 +83,20 @@ BenchFigures bench_signature(int depth, int positions) {
 void print_bench(int depth) {
     // The figure must not depend on a personality file: the evaluation
     // weights and the pawn table size are the built-in ones while it runs.
+    // Nor on the thread count: the parallel search's node total varies from
+    // run to run.
     const Personality saved_personality = personality;
     const uint32_t saved_pawn_mask = pawn_table.mask;
+    const int saved_threads = search_threads();
     personality = Personality{};
     pawn_resize(personality.pawn_hash_mask);
+    set_search_threads(1);
 
     const BenchFigures f = bench_signature(depth);
 
     personality = saved_personality;
     pawn_resize(saved_pawn_mask);
+    set_search_threads(saved_threads);
     const int64_t elapsed = f.elapsed > 0 ? f.elapsed : 1;
     const uint64_t nps =
         static_cast<uint64_t>(static_cast<double>(f.nodes) * 1e6 / static_cast<double>(elapsed));
