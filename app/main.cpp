@@ -1,6 +1,6 @@
-// ZAR: a chess engine for the text console and XBoard interfaces. Start-up
+// ZAR: a chess engine for the text console, XBoard and UCI interfaces. Start-up
 // reads the personality, opens the log, walks the command line, builds the
-// tables and sizes the hash tables, then runs a test suite or the command loop.
+// tables and sizes the hash tables, then runs a test suite, the command loop or UCI mode.
 #include <cstdio>
 
 #include "app/startup.h"
@@ -10,6 +10,7 @@
 #include "eval/pawn_table.h"
 #include "interface/command_loop.h"
 #include "interface/test_suite.h"
+#include "interface/uci.h"
 #include "search/hash_table.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
 
     if (options.mode == ConsoleMode) print_banner();
     if (options.mode == SuiteMode) run_suite_mode(options.suite_path.c_str(), options.seconds);
+    else if (options.mode == UciMode) uci_loop(false);
     else command_loop();
 
     std::fflush(stdout);

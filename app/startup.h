@@ -5,7 +5,7 @@
 
 #include "core/tests_folder.h"
 
-enum StartMode { ConsoleMode = 0, WinboardMode = 1, XboardMode = 2, SuiteMode = 3 };
+enum StartMode { ConsoleMode = 0, WinboardMode = 1, XboardMode = 2, SuiteMode = 3, UciMode = 4 };
 
 constexpr size_t SuitePathSize = 4096;  // longest suite path, terminating zero included
 
@@ -15,7 +15,7 @@ struct StartOptions {
     int seconds = 1;
 };
 
-constexpr const char* UsageLine = "usage: zar [winboard/xboard] [person.ini] [testsuite seconds]";
+constexpr const char* UsageLine = "usage: zar [winboard/xboard/uci] [person.ini] [testsuite seconds]";
 
 // Walks the arguments: the mode words, personality files (read as they are
 // met) and a trailing "suite seconds" pair. False on an argument error; the
