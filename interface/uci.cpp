@@ -382,9 +382,10 @@ void handle_position(const UciLine& l) {
     read_fen(scratch, fen.c_str());
     for (size_t k = 0; k < moves.size(); ++k) {
         if (scratch.undo_count >= GameRecordLimit) {
-            // Hundreds of moves without a capture or pawn move: only the
-            // position itself is kept.
-            if (k - restart_at >= static_cast<size_t>(GameRecordLimit) - 1) {
+            // Hundreds of moves without a capture or pawn move are long past
+            // the fifty-move draw, which no earlier position changes: the
+            // record starts again at the position itself.
+            if (k - restart_at >= static_cast<size_t>(GameRecordLimit) / 2) {
                 restart_fen = fen_with_clock(scratch);
                 restart_at = k;
             }
