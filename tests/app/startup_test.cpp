@@ -58,6 +58,8 @@ TEST_F(CommandLineTest, Modes) {
         {{"wac", "-5"}, false, ConsoleMode, 1},  // -5 is a file name, and wac is not a file
         {{"my.ini", "abc"}, false, ConsoleMode, 1},
         {{"winboard", "my.ini"}, true, WinboardMode, 1},
+        {{"uci"}, true, UciMode, 1},
+        {{"uci", "my.ini"}, true, UciMode, 1},
     };
     for (const auto& c : cases) {
         std::string text;
@@ -117,6 +119,12 @@ TEST(StartUp, ProtocolModesPrintNoBanner) {
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(r.out, "unkown command\n") << mode;
     }
+}
+
+TEST(StartUp, UciModePrintsNoBannerAndIgnoresUnknownLines) {
+    const e2e::RunResult r = e2e::run_with_files({small_ini}, {"uci"}, "zzz\nisready\nquit\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "readyok\n");
 }
 
 TEST(StartUp, BadHashMaskFromTheIniFallsBackToTheDefault) {
