@@ -147,12 +147,12 @@ check_debug() {
 
 # Thinking output of zar between its own move and the opponent's reply:
 # what it searched on the opponent's time. polyglot writes scores with a
-# sign.
+# sign and is sent moves as "usermove".
 check_pondering() {
   local name=$1 debug=$2 lines
   lines=$(awk '
     /^[0-9]+ <first *: move / { waiting = 1; next }
-    /^[0-9]+ >first *: [a-h][1-8][a-h][1-8]/ { waiting = 0 }
+    /^[0-9]+ >first *: (usermove|[a-h][1-8][a-h][1-8])/ { waiting = 0 }
     waiting && /^[0-9]+ <first *: +[0-9]+ +[-+]?[0-9]+ +[0-9]+ +[0-9]+ / { n++ }
     END { print n + 0 }' "$debug")
   echo "   zar printed $lines thinking lines on the opponent's time"
@@ -180,7 +180,7 @@ run_analysis() {
   grep -qE '^[0-9]+ >first *: analyze' "$debug" || fail "$name: xboard never started the analysis"
   local report
   report=$(awk '
-    /^[0-9]+ >first *: [a-h][1-8][a-h][1-8]/ { if (sent) { if (deep) ok++; else bad++ } sent = 1; deep = 0 }
+    /^[0-9]+ >first *: (usermove|[a-h][1-8][a-h][1-8])/ { if (sent) { if (deep) ok++; else bad++ } sent = 1; deep = 0 }
     /^[0-9]+ <first *: +[0-9]+ +[-+]?[0-9]+ +[0-9]+ +[0-9]+ / { split($0, w, ":"); split(w[2], f, " "); if (f[1] + 0 >= 3) deep = 1 }
     END { if (sent) { if (deep) ok++; else bad++ } printf "%d %d\n", ok + 0, bad + 0 }' "$debug")
   local analysed=${report% *} shallow=${report#* }
