@@ -88,7 +88,8 @@ struct ControlTables {
     uint64_t codes[2] = {~uint64_t{0}, ~uint64_t{0}};  // per colour, 4 bits per id as in EvalWork
     uint16_t byte_masks[4][256] = {};                 // by byte of the attack word
 };
-ControlTables control_tables;
+// A cache of the evaluating thread.
+thread_local ControlTables control_tables [[gnu::tls_model("local-exec")]];
 
 void build_control_bytes(Colour c, uint64_t codes) {
     for (int half = 0; half < 2; ++half) {

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 
-int32_t stop_search = 0;
+#include "search/threads.h"
+
+std::atomic<int32_t> stop_search = 0;
 int64_t time_limit = 0;
 int64_t search_start = 0;
 int64_t search_budget = 0;
@@ -84,7 +86,12 @@ bool time_is_up(bool check_input, int64_t searched) {
             if (state < 0) break;
         }
     }
-    // A node limit is the caller's final word: no extra time after it.
+    // A node limit counts every thread's nodes and is the caller's final
+    // word: no extra time after it.
+    if (search_limits.nodes > 0) {
+        const NodeCounts helpers = helper_nodes();
+        searched += helpers.nodes + helpers.qnodes;
+    }
     if (search_limits.nodes > 0 && searched >= search_limits.nodes) {
         search_extra_budget = 0;
         stop_search = 1;

@@ -2,13 +2,14 @@
 // limit, the input poll and the report switches.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "board/position.h"
 #include "search/hash_table.h"
 
-extern int32_t stop_search;   // 1 once the search must stop
+extern std::atomic<int32_t> stop_search;  // 1 once the search must stop (every thread reads it)
 extern int64_t time_limit;    // absolute clock value at which the search stops
 extern int64_t search_start;  // clock when think began
 // The budgets of the running search: the regular one counted from
@@ -68,12 +69,12 @@ extern bool (*input_hook)();
 // stop_search when the limit has passed (or, with check_input or an input
 // hook, when a line is waiting that the hook does not deal with, or with a
 // hook when the input has ended and the hook does not let the search go on,
-// or when searched, the nodes and quiescence nodes so far, reaches the node
-// limit) and reports whether it did.
+// or when searched, the main worker's nodes and quiescence nodes so far,
+// and the helpers' reach the node limit) and reports whether it did.
 bool time_is_up(bool check_input, int64_t searched);
 
 // Starts loading the table slot of the position, which the child search
 // probes a little later.
 inline void prefetch_entry(const Position& p) {
-    __builtin_prefetch(&trans_table.entries[static_cast<uint32_t>(p.hash_key) & trans_table.mask]);
+    __builtin_prefetch(&tt_slot(p.hash_key));
 }

@@ -95,7 +95,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         alpha = floor;
     }
 
-    if (poll_due(st.nodes) && time_is_up(true, st.nodes + st.qnodes)) return 0;
+    if (poll_due(st.nodes) && is_main(w) && time_is_up(true, st.nodes + st.qnodes)) return 0;
 
     const bool checked = in_check(position) != 0;
     Move best_move = empty_move;
@@ -110,7 +110,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         move_stack.killer1[position.ply + 1].to = OffBoard;
         move_stack.killer2[position.ply + 1].to = OffBoard;
 
-        if (TransEntry* entry = tt_probe(position)) {
+        if (auto entry = tt_probe(position)) {
             hash_move = entry_move(*entry);
             threat = entry_threat(*entry);
             const int s = tt_score(*entry, position.ply);

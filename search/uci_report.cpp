@@ -6,6 +6,7 @@
 
 #include "board/types.h"
 #include "search/hash_table.h"
+#include "search/threads.h"
 #include "search/worker.h"
 
 void uci_score_text(int score, char* out) {
@@ -22,12 +23,14 @@ void uci_score_text(int score, char* out) {
 
 void print_uci_numbers(const Worker& w, int depth, int score, int bound, int64_t elapsed) {
     const SearchStats& st = w.search_stats;
-    const int64_t nodes = st.nodes + st.qnodes;
+    const NodeCounts helpers = helper_nodes();
+    const int64_t nodes = st.nodes + st.qnodes + helpers.nodes + helpers.qnodes;
     const int64_t micros = elapsed > 0 ? elapsed : 1;
     // The root stands at ply 1; quiescence may reach past the nominal depth.
     const int seldepth = st.max_ply - 1 > depth ? st.max_ply - 1 : depth;
     const uint64_t slots = uint64_t{trans_table.mask} + 1;
-    uint64_t hashfull = static_cast<uint64_t>(trans_table.usage > 0 ? trans_table.usage : 0) * 1000 / slots;
+    const int32_t usage = trans_table.usage;
+    uint64_t hashfull = static_cast<uint64_t>(usage > 0 ? usage : 0) * 1000 / slots;
     if (hashfull > 1000) hashfull = 1000;
     char score_text[24];
     uci_score_text(score, score_text);
