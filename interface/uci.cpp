@@ -26,6 +26,7 @@
 #include "movegen/notation.h"
 #include "search/control.h"
 #include "search/hash_table.h"
+#include "search/threads.h"
 #include "search/worker.h"
 
 int64_t move_overhead_ms = 50;
@@ -183,6 +184,7 @@ void clear_hash(const std::string&) {
 void set_own_book(const std::string& value) { book_enabled = value == "true" ? 1 : 0; }
 void set_ponder(const std::string& value) { ponder_option = value == "true"; }
 void set_move_overhead(const std::string& value) { move_overhead_ms = std::atoll(value.c_str()); }
+void set_threads(const std::string& value) { set_search_threads(std::atoi(value.c_str())); }
 
 // A second personality file, read over the values in force as the command
 // line's person.ini is; the tables hold results of the old values and are
@@ -207,6 +209,7 @@ const std::vector<UciOption>& option_table() {
         {"OwnBook", UciOptionType::Check, "true", 0, 0, set_own_book},
         {"Ponder", UciOptionType::Check, "false", 0, 0, set_ponder},
         {"Move Overhead", UciOptionType::Spin, "50", 0, 5000, set_move_overhead},
+        {"Threads", UciOptionType::Spin, "1", 1, max_search_threads(), set_threads},
         {"Personality", UciOptionType::String, "", 0, 0, set_personality},
     };
     return table;

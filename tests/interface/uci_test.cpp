@@ -21,6 +21,7 @@
 #include "interface/command_loop.h"
 #include "interface/game.h"
 #include "search/hash_table.h"
+#include "search/threads.h"
 #include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/referee.h"
@@ -126,13 +127,17 @@ TEST(UciOptions, HashSizesTheTableAndBadValuesChangeNothing) {
     EXPECT_EQ(move_overhead_ms, 120);
     run_session({"setoption name OwnBook value false", "setoption name OwnBook value maybe"});
     EXPECT_EQ(book_enabled, 0);
+    run_session({"setoption name Threads value 3", "setoption name Threads value 0"});
+    EXPECT_EQ(search_threads(), 3);
+    run_session({"setoption name Threads value 1"});
+    EXPECT_EQ(search_threads(), 1);
 }
 
 TEST(UciOptions, OneTableListsEveryOption) {
     std::vector<std::string> names;
     for (const UciOption& o : uci_options()) names.push_back(o.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Hash", "Clear Hash", "OwnBook", "Ponder", "Move Overhead",
-                                               "Personality"}));
+                                               "Threads", "Personality"}));
 }
 
 #ifdef ZAR_BINARY
@@ -258,6 +263,7 @@ TEST_F(UciDialogue, HandshakeNamesTheEngineAndItsOptions) {
         "option name OwnBook type check default true",
         "option name Ponder type check default false",
         "option name Move Overhead type spin default 50 min 0 max 5000",
+        "option name Threads type spin default 1 min 1 max *",
         "option name Personality type string default <empty>",
         "uciok",
     };
@@ -285,7 +291,8 @@ TEST_F(UciDialogue, TheConsoleLineUciSwitchesForGood) {
     for (const char* line : {"display", "xboard", "new", "e2e4", "help"}) send(line);
     send("isready");
     ASSERT_TRUE(read_until("readyok", 2000));
-    EXPECT_EQ(seen.size(), 10u) << seen[9];
+    // id name, id author, seven options, uciok, readyok.
+    EXPECT_EQ(seen.size(), 11u) << seen[10];
 }
 
 // One search: the position, the go line and what its output must show.
