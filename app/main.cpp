@@ -1,6 +1,6 @@
-// ZAR: a chess engine for the text console and XBoard interfaces. Start-up
+// ZAR: a chess engine for the text console, XBoard and UCI interfaces. Start-up
 // reads the personality, opens the log, walks the command line, builds the
-// tables and sizes the hash tables, then runs a test suite or the command loop.
+// tables and sizes the hash tables, then runs a test suite, the command loop or UCI mode.
 // "bench" instead runs the bench signature's searches and ends.
 #include <cstdio>
 
@@ -12,6 +12,7 @@
 #include "interface/bench_signature.h"
 #include "interface/command_loop.h"
 #include "interface/test_suite.h"
+#include "interface/uci.h"
 #include "search/hash_table.h"
 
 int main(int argc, char** argv) {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
 
     if (options.mode == ConsoleMode) print_banner();
     if (options.mode == SuiteMode) run_suite_mode(options.suite_path.c_str(), options.seconds);
+    else if (options.mode == UciMode) uci_loop(false);
     else command_loop();
 
     std::fflush(stdout);

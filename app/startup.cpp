@@ -39,6 +39,9 @@ bool walk_command_line(int argc, const char* const* argv, StartOptions& options)
         } else if (std::strcmp(arg, "xboard") == 0) {
             options.mode = XboardMode;
             ++i;
+        } else if (std::strcmp(arg, "uci") == 0) {
+            options.mode = UciMode;
+            ++i;
         } else if (const long long secs = leading_number(argv[n - 1]); secs > 0) {
             // A trailing "suite seconds" pair; the argument under examination
             // is looked at again once the pair is off the list.

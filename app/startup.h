@@ -6,7 +6,7 @@
 #include "core/tests_folder.h"
 #include "interface/bench_signature.h"
 
-enum StartMode { ConsoleMode = 0, WinboardMode = 1, XboardMode = 2, SuiteMode = 3, BenchMode = 4 };
+enum StartMode { ConsoleMode = 0, WinboardMode = 1, XboardMode = 2, SuiteMode = 3, UciMode = 4, BenchMode = 5 };
 
 constexpr size_t SuitePathSize = 4096;  // longest suite path, terminating zero included
 
@@ -17,7 +17,8 @@ struct StartOptions {
     int bench_depth = 0;
 };
 
-constexpr const char* UsageLine = "usage: zar [winboard/xboard] [bench [depth]] [person.ini] [testsuite seconds]";
+constexpr const char* UsageLine =
+    "usage: zar [winboard/xboard/uci] [bench [depth]] [person.ini] [testsuite seconds]";
 
 // Walks the arguments: the mode words, personality files (read as they are
 // met) and a trailing "suite seconds" pair. False on an argument error; the

@@ -1,6 +1,8 @@
 #include "board/fen_check.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "board/position.h"
 
@@ -159,3 +161,58 @@ bool fen_is_in_model(const char* fen, std::string& cleaned, int side_to_move_now
     return true;
 }
 
+bool fen_is_well_formed(const std::string& fen) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t space = fen.find(' ', start);
+        fields.push_back(fen.substr(start, space == std::string::npos ? std::string::npos : space - start));
+        if (space == std::string::npos) break;
+        start = space + 1;
+    }
+    if (fields.size() < 4 || fields.size() > 6) return false;
+
+    int ranks = 1;
+    int squares = 0;
+    for (char ch : fields[0]) {
+        if (ch == '/') {
+            if (squares != 8) return false;
+            ++ranks;
+            squares = 0;
+        } else if (ch >= '1' && ch <= '8') {
+            squares += ch - '0';
+        } else if (ch != '\0' && std::strchr("pnbrqkPNBRQK", ch) != nullptr) {
+            ++squares;
+        } else {
+            return false;
+        }
+        if (squares > 8) return false;
+    }
+    if (ranks != 8 || squares != 8) return false;
+
+    if (fields[1] != "w" && fields[1] != "b") return false;
+
+    const std::string& rights = fields[2];
+    if (rights != "-") {
+        // Each letter at most once, in the order K Q k q.
+        size_t at = 0;
+        for (char ch : rights) {
+            const char* order = "KQkq";
+            const char* hit = std::strchr(order + at, ch);
+            if (ch == '\0' || hit == nullptr) return false;
+            at = static_cast<size_t>(hit - order) + 1;
+        }
+        if (rights.empty()) return false;
+    }
+
+    const std::string& ep = fields[3];
+    if (ep != "-" && !(ep.size() == 2 && ep[0] >= 'a' && ep[0] <= 'h' && (ep[1] == '3' || ep[1] == '6')))
+        return false;
+
+    for (size_t i = 4; i < fields.size(); ++i) {
+        const std::string& number = fields[i];
+        if (number.empty() || number.size() > 9 || number.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+    }
+    return true;
+}

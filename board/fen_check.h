@@ -11,3 +11,11 @@
 // cleaned holds the text with impossible castling rights and an impossible
 // en-passant square dropped, ready for read_fen.
 bool fen_is_in_model(const char* fen, std::string& cleaned, int side_to_move_now);
+
+// True when the text is FEN in its strict form, as interfaces write it:
+// eight ranks of piece letters and digits adding up to eight squares each,
+// "w" or "b", "-" or castling letters in KQkq order, "-" or an en-passant
+// square on the third or sixth rank, then optionally the half-move clock and
+// the move number as plain numbers; one space between fields. The position
+// itself is for fen_is_in_model to judge.
+bool fen_is_well_formed(const std::string& fen);

@@ -27,6 +27,9 @@ enum class Waiting { Nothing, Analysis, Ponder };
 Waiting waiting = Waiting::Nothing;
 Move ponder_move;
 bool ponder_hit = false;
+// The answer of the running search's protocol; none once the search is the
+// engine's own under XBoard, where any line then stops it unread.
+LineAnswer line_answer = nullptr;
 
 // Lines that leave the position as it is; answered during the search.
 bool answered_in_place(const std::string& word) {
@@ -51,17 +54,18 @@ bool names_ponder_move(const char* line) {
 void take_ponder_hit() {
     ponder_hit = true;
     waiting = Waiting::Nothing;
+    line_answer = nullptr;
     count_move();
-    const TimeAllocation a = allocate_time(game.position.side_to_move);
-    const int64_t now = read_clock();
-    search_budget = now - search_start + a.regular;
-    search_extra_budget = a.extra;
-    time_limit = now + a.regular;
+    take_own_clock(allocate_time(game.position.side_to_move));
 }
 
 bool line_during_search() {
     // The engine's own search stops for any line, which stays unread.
-    if (waiting == Waiting::Nothing) return false;
+    return line_answer != nullptr && line_answer();
+}
+
+// Analysis and pondering under XBoard.
+bool answer_xboard_line() {
     if (!read_input_line()) return false;
     const std::vector<std::string> words = split_words(input_line);
     if (words.empty()) return true;
@@ -93,17 +97,31 @@ bool line_during_search() {
 // One search that only input ends (or a mate found, or the deepest iteration).
 Move search_until_input(Waiting what, int depth) {
     waiting = what;
-    input_hook = line_during_search;
-    const bool quiet = quiet_search;
-    const Move answer = think(game.worker, game.position, Unlimited, 0, depth, nullptr);
-    quiet_search = quiet;
-    input_hook = nullptr;
+    const Move answer = search_answering_lines(answer_xboard_line, Unlimited, 0, depth);
     waiting = Waiting::Nothing;
-    std::fflush(stdout);
     return answer;
 }
 
 }  // namespace
+
+Move search_answering_lines(LineAnswer answer, int64_t budget, int64_t extra_budget, int depth) {
+    line_answer = answer;
+    input_hook = line_during_search;
+    const bool quiet = quiet_search;
+    const Move best = think(game.worker, game.position, budget, extra_budget, depth, nullptr);
+    quiet_search = quiet;
+    input_hook = nullptr;
+    line_answer = nullptr;
+    std::fflush(stdout);
+    return best;
+}
+
+void take_own_clock(const TimeAllocation& a) {
+    const int64_t now = read_clock();
+    search_budget = now - search_start + a.regular;
+    search_extra_budget = a.extra;
+    time_limit = now + a.regular;
+}
 
 bool analyse() {
     engine_side = EngineNeither;

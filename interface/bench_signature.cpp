@@ -57,6 +57,8 @@ BenchFigures bench_signature(int depth, int positions) {
     const bool saved_quiet = quiet_search;
     const bool saved_poll = poll_input;
     const SayMode saved_say = say_mode;
+    const SearchLimits saved_limits = search_limits;
+    search_limits = SearchLimits{};
     quiet_search = true;
     poll_input = false;
     say_mode = SayQuiet;
@@ -77,6 +79,7 @@ BenchFigures bench_signature(int depth, int positions) {
     quiet_search = saved_quiet;
     poll_input = saved_poll;
     say_mode = saved_say;
+    search_limits = saved_limits;
     return figures;
 }
 

@@ -23,6 +23,7 @@
 #include "interface/self_play.h"
 #include "interface/test_suite.h"
 #include "interface/time_control.h"
+#include "interface/uci.h"
 #include "search/control.h"
 #include "search/hash_table.h"
 #include "search/threads.h"
@@ -221,6 +222,11 @@ void handle_analyze(const CommandLine&) {
     if (!analyse()) loop_running = false;
 }
 void handle_xboard(const CommandLine&) { command_xboard(); }
+// The process speaks UCI from here on, starting with the answer to this line.
+void handle_uci(const CommandLine&) {
+    uci_loop(true);
+    end_process();
+}
 void handle_protover(const CommandLine& cmd) { command_protover(cmd.text); }
 void handle_new(const CommandLine&) { command_new(); }
 void handle_exit(const CommandLine&) {
@@ -295,6 +301,7 @@ constexpr Command commands[] = {
     {"computer", handle_accepted}, {"hard", handle_hard},       {"easy", handle_easy},
     {"random", handle_accepted},   {"play", handle_play},       {"phist", handle_phist},
     {"ping", handle_ping},         {"memory", handle_memory},   {"accepted", handle_accepted},
+    {"uci", handle_uci},
     {"rejected", handle_accepted}, {"result", handle_accepted}, {"draw", handle_accepted},
     {"name", handle_accepted},     {"rating", handle_accepted}, {"ics", handle_accepted},
     {"cores", handle_cores},

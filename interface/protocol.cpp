@@ -65,13 +65,7 @@ bool play_book_move() {
 
 }  // namespace
 
-void announced_move_text(const Move& move, char* out) {
-    square_text(move.from, out);
-    square_text(move.to, out + 2);
-    const PieceType promoted = promotion_piece(move.kind);
-    out[4] = promoted == Empty ? '\0' : " qrbn"[promoted];
-    out[5] = '\0';
-}
+void announced_move_text(const Move& move, char* out) { long_algebraic_text(move, out); }
 
 Move expected_reply() {
     const Move none{};

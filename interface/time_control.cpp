@@ -170,6 +170,25 @@ TimeAllocation allocate_time(int side) {
     return a;
 }
 
+TimeAllocation allocate_clock_time(int64_t own, int64_t opponent, int64_t increment, int moves_to_go,
+                                   int side) {
+    own = std::max<int64_t>(own, 0);
+    increment = std::max<int64_t>(increment, 0);
+    time_budget = own;
+    opponent_time = std::max<int64_t>(opponent, 0);
+    budget_is_clock = true;
+    base_time = 1;  // a control is in force; the clock itself tells how much is left of it
+    time_increment = clamp_int(increment / ClockUnitsPerSecond, 0, 100000000);
+    moves_per_control = clamp_int(moves_to_go, 0, 10000);
+    // Half-moves to the control as allocate_time counts them, this one included.
+    moves_remaining = moves_per_control > 0 ? 2 * moves_per_control - side : 0;
+    TimeAllocation a = allocate_time(side);
+    const int64_t usable = std::max<int64_t>(0, own - clock_reserve(own));
+    a.regular = std::min(a.regular + increment / 4 * 3, usable);
+    a.extra = std::clamp<int64_t>(a.extra, 0, usable - a.regular);
+    return a;
+}
+
 void count_move() {
     if (base_time == 0) return;
     if (--moves_remaining <= 0) moves_remaining = 2 * moves_per_control;

@@ -47,5 +47,14 @@ void command_otim(const char* line);
 // and writes the allocation line to the log.
 TimeAllocation allocate_time(int side_to_move);
 
+// A clock reading as a UCI interface sends it with every search: the
+// engine's clock and the opponent's, the engine's increment (clock units) and
+// the moves to the next control (0: the rest of the game is one control). The
+// time state is set as "time", "otim" and "level" would set it and split as
+// allocate_time splits it; most of the increment, which comes back after the
+// move, is added to the regular part, within the same reserve.
+TimeAllocation allocate_clock_time(int64_t own, int64_t opponent, int64_t increment, int moves_to_go,
+                                   int side_to_move);
+
 // Counts one played half-move against the time control when one is in force.
 void count_move();

@@ -42,6 +42,13 @@ void coordinate_text(const Move& move, char* out) {
     square_text(move.to, out + 2);
 }
 
+void long_algebraic_text(const Move& move, char* out) {
+    coordinate_text(move, out);
+    const PieceType promoted = promotion_piece(move.kind);
+    out[4] = promoted == Empty ? '\0' : " qrbn"[promoted];
+    out[5] = '\0';
+}
+
 bool parse_move(const Position& p, const MoveStack& s, const char* text, Move& out) {
     // Shorter text cannot name a move; never read past its end.
     if (text == nullptr || strnlen(text, 4) < 4) return false;

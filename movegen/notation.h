@@ -25,3 +25,6 @@ void square_text(int sq, char* out);
 // Writes the four-character coordinate text of the move's from and to squares
 // (no promotion letter) and a zero byte.
 void coordinate_text(const Move& move, char* out);
+// Writes the long algebraic text interfaces exchange: from, to and a
+// lower-case promotion letter (e7e8q), and a zero byte; at most 6 bytes.
+void long_algebraic_text(const Move& move, char* out);

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "board/make_move.h"
 #include "board/position.h"
@@ -26,6 +27,22 @@ constexpr int RootWindow = 40;
 
 inline int64_t thousands_of_nodes(const Worker& w) {
     return (w.search_stats.nodes + w.search_stats.qnodes) / 1000;
+}
+
+// A caller that names root moves has only those searched; the fallback
+// answer below is then one of them too.
+void keep_named_root_moves(MoveStack& s) {
+    const std::vector<Move>& named = search_limits.root_moves;
+    if (named.empty()) return;
+    Move* kept = s.list_begin(1);
+    for (Move* m = s.list_begin(1); m < s.list_end_of(1); ++m) {
+        for (const Move& n : named) {
+            if (!same_move(*m, n)) continue;
+            *kept++ = *m;
+            break;
+        }
+    }
+    s.list_end[1] = kept;
 }
 }  // namespace
 
@@ -60,6 +77,7 @@ Move root_setup(Worker& w) {
     move_stack.reset_base();
     generate_moves(position, move_stack, w.history);
     if (in_check(position)) filter_legal(position, move_stack);
+    keep_named_root_moves(move_stack);
     sort_moves(move_stack, position.ply);
 
     // The fallback is played if no iteration completes, so it must be a
@@ -175,7 +193,7 @@ int search_first_ply(Worker& w) {
         if (is_repetition(position)) return 0;
         if (position.halfmove_clock >= position.fifty_limit) return 0;
     }
-    if ((st.qnodes & 0x1FFF) == 0x1FFF && is_main(w) && time_is_up(false)) return 0;
+    if (poll_due(st.qnodes) && is_main(w) && time_is_up(false, st.nodes + st.qnodes)) return 0;
 
     move_stack.killer1[p + 1].to = OffBoard;
     move_stack.killer2[p + 1].to = OffBoard;

@@ -19,6 +19,7 @@
 #include "search/node.h"
 #include "search/root.h"
 #include "search/threads.h"
+#include "search/uci_report.h"
 #include "search/worker.h"
 #include "core/log.h"
 
@@ -147,13 +148,16 @@ void print_pv(Worker& w, int depth, int score) {
     if (!listed) return;
 
     char text[MoveTextSize];
-    move_to_text(position, move_stack, m, text);
+    if (uci_report)
+        long_algebraic_text(m, text);
+    else
+        move_to_text(position, move_stack, m, text);
     // The line is stored in the table even when nothing is printed, so that a
     // quiet search explores the same tree as a reported one.
-    if (!quiet_search) std::printf(" %s", text);
+    if (!quiet_search) std::printf(uci_report && p == 1 ? " pv %s" : " %s", text);
     tt_store(position, depth, score, Exact, m, 0);
     if (!make_move(position, m)) return;
-    if (in_check(position) && !quiet_search) {
+    if (in_check(position) && !quiet_search && !uci_report) {
         const bool mate = position.ply < MaxPly && is_mated_here(w);
         std::printf(mate ? "#" : "+");
     }
@@ -179,6 +183,7 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
 
     const int64_t start = read_clock();
     search_start = start;
+    poll_mask = poll_mask_for(search_limits.nodes);
     w.last_elapsed = 0;
     position.ply = 1;
     time_limit = start + search_budget;
@@ -237,8 +242,13 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
             if (!settled) w.root_beta = Infinity;
             w.root_alpha = -Infinity;
             if (report()) {
-                print_numbers(w, d, best, pass.elapsed);
-                std::printf(" <->\n");
+                if (uci_report) {
+                    print_uci_numbers(w, d, best, UpperBound, pass.elapsed);
+                } else {
+                    print_numbers(w, d, best, pass.elapsed);
+                    std::printf(" <->");
+                }
+                std::printf("\n");
                 std::fflush(stdout);
             }
             store_root(w, d, best, UpperBound, pass.iteration_best);
@@ -258,9 +268,17 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
             if (!settled) w.root_alpha = -Infinity;
             w.root_beta = Infinity;
             if (report()) {
-                print_numbers(w, d, best, pass.elapsed);
-                print_move(position, move_stack, pass.iteration_best);
-                std::printf(" <+>\n");
+                if (uci_report) {
+                    char text[MoveTextSize];
+                    long_algebraic_text(pass.iteration_best, text);
+                    print_uci_numbers(w, d, best, LowerBound, pass.elapsed);
+                    std::printf(" pv %s", text);
+                } else {
+                    print_numbers(w, d, best, pass.elapsed);
+                    print_move(position, move_stack, pass.iteration_best);
+                    std::printf(" <+>");
+                }
+                std::printf("\n");
                 std::fflush(stdout);
             }
             store_root(w, d, best, LowerBound, pass.iteration_best);
@@ -270,7 +288,12 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
         }
 
         // A completed iteration.
-        if (report()) print_numbers(w, d, best, pass.elapsed);
+        if (report()) {
+            if (uci_report)
+                print_uci_numbers(w, d, best, Exact, pass.elapsed);
+            else
+                print_numbers(w, d, best, pass.elapsed);
+        }
         print_pv(w, d, best);
         if (report()) {
             std::printf("\n");
@@ -285,6 +308,7 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
         }
         if (pass.elapsed > search_budget) break;
         if (w.iteration >= 2 && std::abs(best) > Infinity - w.iteration) break;  // mate proven
+        if (search_limits.mate > 0 && best >= MateScore - 2 * search_limits.mate) break;  // the mate asked for
         if (pass.legal < 2) break;                                          // forced move
         if (target == nullptr) {
             if (easy) {

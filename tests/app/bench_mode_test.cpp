@@ -90,4 +90,35 @@ TEST(BenchMode, DepthArgumentSetsTheDepth) {
     EXPECT_LT(std::stoull(two), std::stoull(three));
 }
 
+// Inside a UCI session, with four threads and another personality in
+// force: the same figure, and the session goes on.
+TEST(BenchMode, UciBenchCommand) {
+    const std::string ini =
+        "main_hash_mask 1023\npawn_hash_mask 255\nspare_3 32\nspare_4 3\nspare_5 48\n"
+        "spare_6 64\nspare_7 48\nspare_8 48\nspare_9 48\nspare_10 32\nspare_11 500\n"
+        "quiesce_margin 250\nthreat_multiple 90\n";
+#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)
+    const std::string second = "bench x";  // a bad depth: the bench depth
+#else
+    const std::string second = "bench 2";  // the full bench would take minutes
+#endif
+    const e2e::RunResult r =
+        e2e::run_with_files({{"default.ini", ini}}, {"uci"},
+                            "uci\nsetoption name Threads value 4\nposition startpos moves e2e4\ngo "
+                            "depth 3\nbench 3\nisready\n" +
+                                second + "\ngo depth 2\nquit\n",
+                            BenchTimeout);
+    const std::string shallow =
+        readme_figure(R"(shallower\s+signature\s+of\s+the\s+same\s+positions\s+\((\d+)\))");
+    const std::regex bench_line("(?:^|\n)" + shallow + R"( nodes \d+ nps\nreadyok\n)");
+    EXPECT_TRUE(std::regex_search(r.out, bench_line)) << r.out;
+    // The session still answers "go" after a bench.
+    const std::regex full_bench(R"(\nreadyok\n(\d+) nodes \d+ nps\n(info [^\n]*\n)*bestmove \S+)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, full_bench)) << r.out;
+#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)
+    EXPECT_EQ(m[1], readme_figure(R"(bench\s+signature\s+\*\*(\d+)\*\*)"));
+#endif
+}
+
 }  // namespace

@@ -58,6 +58,8 @@ TEST_F(CommandLineTest, Modes) {
         {{"wac", "-5"}, false, ConsoleMode, 1},  // -5 is a file name, and wac is not a file
         {{"my.ini", "abc"}, false, ConsoleMode, 1},
         {{"winboard", "my.ini"}, true, WinboardMode, 1},
+        {{"uci"}, true, UciMode, 1},
+        {{"uci", "my.ini"}, true, UciMode, 1},
     };
     for (const auto& c : cases) {
         std::string text;
@@ -86,7 +88,8 @@ TEST_F(CommandLineTest, OverlongSuiteNameIsRefused) {
 }
 
 // The program itself: banner, usage line and exit codes.
-constexpr const char* Usage = "usage: zar [winboard/xboard] [bench [depth]] [person.ini] [testsuite seconds]\n";
+constexpr const char* Usage =
+    "usage: zar [winboard/xboard/uci] [bench [depth]] [person.ini] [testsuite seconds]\n";
 constexpr const char* Banner = "ZAR 1.0\n\ntype: help for instructions\n\n";
 const std::pair<std::string, std::string> small_ini = {"default.ini", "m 1023 p 255\n"};
 
@@ -118,6 +121,12 @@ TEST(StartUp, ProtocolModesPrintNoBanner) {
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(r.out, "unkown command\n") << mode;
     }
+}
+
+TEST(StartUp, UciModePrintsNoBannerAndIgnoresUnknownLines) {
+    const e2e::RunResult r = e2e::run_with_files({small_ini}, {"uci"}, "zzz\nisready\nquit\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "readyok\n");
 }
 
 TEST(StartUp, BadHashMaskFromTheIniFallsBackToTheDefault) {

@@ -99,4 +99,29 @@ TEST(FenCheck, HalfMoveClockIsKeptWhenItIsANumber) {
     EXPECT_EQ(cleaned, "4k3/8/8/8/8/8/8/R3K3 w - -");
 }
 
+TEST(FenCheck, WellFormedIsStrictFen) {
+    struct {
+        const char* fen;
+        bool well_formed;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", true},
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", true},
+        {"4k3/8/8/8/8/8/8/R3K3 w Q -", true},  // four fields
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 12", true},
+        {"rnbqkbnrpppppppp8888PPPPPPPPRNBQKBNR w KQkq -", false},  // no ranks
+        {"k7/7/8/8/8/8/8/K7 w - -", false},                      // a short rank
+        {"k7/8/8/8/8/8/8/K8 w - -", false},                      // a long rank
+        {"k7/8/8/8/8/8/8/K6X w - -", false},
+        {"k7/8/8/8/8/8/8/K7 W - -", false},
+        {"k7/8/8/8/8/8/8/K7 w QK -", false},  // rights out of order
+        {"k7/8/8/8/8/8/8/K7 w KK -", false},
+        {"k7/8/8/8/8/8/8/K7 w - e4", false},
+        {"k7/8/8/8/8/8/8/K7 w - - -1 1", false},
+        {"k7/8/8/8/8/8/8/K7 w  - -", false},  // two spaces
+        {"k7/8/8/8/8/8/8/K7 w - - 0 1 x", false},
+        {"k7/8/8/8/8/8/8/K7 w -", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fen_is_well_formed(c.fen), c.well_formed) << c.fen;
+}
+
 }  // namespace

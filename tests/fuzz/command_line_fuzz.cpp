@@ -1,12 +1,15 @@
 // Lines for the command loop, cut as the loop cuts them (at a line end or
-// after 255 characters) and carried out one by one from a new game. Lines
+// after 255 characters) and carried out one by one from a new game; or, when
+// the first line is "uci", a UCI session, cut at line ends only. Lines
 // that would end the process ("quit", "exit"), run for long by design
 // (self-play, deep perft, very large tables) or search until the user
 // speaks (analysis, pondering: they would read the waiting line) are left
 // out; searches stop at
 // their first input test (a line waits on standard input), and the clock a
 // command leaves is cut to a tenth of a second for the searches that rely on
-// the clock alone.
+// the clock alone. A UCI session reads an input that has ended, so its
+// searches stop at their first input test too and none waits for "stop";
+// only large Hash values are left out.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,7 +18,9 @@
 #include "board/position.h"
 #include "interface/command_loop.h"
 #include "interface/time_control.h"
+#include "interface/uci.h"
 #include "search/control.h"
+#include "search/hash_table.h"
 #include "tests/fuzz/fuzz_support.h"
 
 // The engine's turn of the loop, when the loop offers it on its own.
@@ -47,10 +52,52 @@ bool left_out(const char* line) {
     const std::vector<std::string> words = split_words(line);
     if (words.empty()) return false;
     const std::string& w = words[0];
-    if (w == "quit" || w == "exit" || w == "play" || w == "analyze" || w == "hard") return true;
+    if (w == "quit" || w == "exit" || w == "play" || w == "analyze" || w == "hard" || w == "uci") return true;
     if (w == "perft") return number_after(words) > MaxPerftDepth;
     if (w == "hash" || w == "phash") return number_after(words) > MaxTableKbytes;
     return false;
+}
+
+// A Hash value above a few megabytes (the option's name may be spelt in any
+// case, and the value stands anywhere after it).
+bool large_hash(const std::string& line) {
+    std::string lower;
+    for (char c : line) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower.find("hash") == std::string::npos) return false;
+    const size_t at = lower.find("value");
+    if (at == std::string::npos) return false;
+    const char* v = lower.c_str() + at + 5;
+    while (*v == ' ' || *v == '\t') ++v;
+    return std::strtol(v, nullptr, 10) > 4 || std::strlen(v) > 2;
+}
+
+// A UCI session, as the engine would read it after the mode word.
+void uci_session(const char* text, size_t size) {
+    static const int ended_input = [] {
+        int fds[2];
+        if (::pipe(fds) != 0) return -1;
+        ::close(fds[1]);
+        return fds[0];
+    }();
+    const int waiting_input = ::dup(STDIN_FILENO);
+    if (ended_input >= 0) ::dup2(ended_input, STDIN_FILENO);
+    start_uci_session(false);
+    size_t at = 0;
+    for (size_t lines = 0; at < size && lines < MaxLines; ++lines) {
+        size_t n = 0;
+        while (at + n < size && text[at + n] != '\n') ++n;
+        const std::string line(text + at, n);
+        at += n + 1;
+        if (large_hash(line)) continue;
+        if (!uci_dispatch_line(line)) break;
+    }
+    uci_report = false;
+    search_limits = SearchLimits{};
+    if (trans_table.mask != fuzz::SmallMainMask) tt_resize(fuzz::SmallMainMask);
+    if (waiting_input >= 0) {
+        ::dup2(waiting_input, STDIN_FILENO);
+        ::close(waiting_input);
+    }
 }
 
 void new_game() {
@@ -75,6 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new_game();
 
     const char* text = reinterpret_cast<const char*>(data);
+    if (size >= 3 && std::memcmp(text, "uci", 3) == 0 && (size == 3 || text[3] == '\n' || text[3] == ' ')) {
+        uci_session(text, size);
+        return 0;
+    }
     size_t at = 0;
     for (size_t lines = 0; at < size && lines < MaxLines; ++lines) {
         size_t n = 0;

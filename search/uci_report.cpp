@@ -1,0 +1,42 @@
+#include "search/uci_report.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/types.h"
+#include "search/hash_table.h"
+#include "search/threads.h"
+#include "search/worker.h"
+
+void uci_score_text(int score, char* out) {
+    if (std::abs(score) <= MateThreshold) {
+        std::snprintf(out, 24, "cp %d", score);
+        return;
+    }
+    // The side mated at ply p scores p - MateScore, and the root is ply 1:
+    // a mate given by the n-th move scores MateScore - 2n, one suffered
+    // after the n-th reply 2n + 1 - MateScore.
+    const int moves = score > 0 ? (MateScore - score + 1) / 2 : -((score + MateScore) / 2);
+    std::snprintf(out, 24, "mate %d", moves);
+}
+
+void print_uci_numbers(const Worker& w, int depth, int score, int bound, int64_t elapsed) {
+    const SearchStats& st = w.search_stats;
+    const NodeCounts helpers = helper_nodes();
+    const int64_t nodes = st.nodes + st.qnodes + helpers.nodes + helpers.qnodes;
+    const int64_t micros = elapsed > 0 ? elapsed : 1;
+    // The root stands at ply 1; quiescence may reach past the nominal depth.
+    const int seldepth = st.max_ply - 1 > depth ? st.max_ply - 1 : depth;
+    const uint64_t slots = uint64_t{trans_table.mask} + 1;
+    const int32_t usage = trans_table.usage;
+    uint64_t hashfull = static_cast<uint64_t>(usage > 0 ? usage : 0) * 1000 / slots;
+    if (hashfull > 1000) hashfull = 1000;
+    char score_text[24];
+    uci_score_text(score, score_text);
+    const char* bound_text = bound == LowerBound ? " lowerbound" : bound == UpperBound ? " upperbound" : "";
+    std::printf("info depth %d seldepth %d score %s%s nodes %" PRId64 " nps %" PRId64 " time %" PRId64
+                " hashfull %" PRIu64,
+                depth, seldepth, score_text, bound_text, nodes, nodes * 1000000 / micros, elapsed / 1000,
+                hashfull);
+}

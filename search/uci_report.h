@@ -1,0 +1,17 @@
+// The search's report in UCI's form: "info" lines with the depth, the
+// selective depth, the score, nodes, speed, time, table use and the line.
+#pragma once
+
+#include <cstdint>
+
+struct Worker;
+
+// Writes "cp X", or "mate N" for a mate score (N moves; negative when the
+// side to move is mated), into out (at least 24 bytes).
+void uci_score_text(int score, char* out);
+
+// Writes the start of an info line, without the line end: "info depth D
+// seldepth S score ... [lowerbound|upperbound] nodes N nps N time MS hashfull
+// H". bound is the table's bound of the score (Exact, LowerBound after a
+// fail-high, UpperBound after a fail-low); elapsed in clock units.
+void print_uci_numbers(const Worker& w, int depth, int score, int bound, int64_t elapsed);
