@@ -183,3 +183,34 @@ TEST(InsufficientMaterial, Cases) {
 
 }  // namespace
 }  // namespace match
+
+namespace match {
+namespace {
+
+// ZAR against itself over UCI, two games at once, one side on two threads:
+// both games end and the figures add up.
+TEST(MatchOfZar, ShortMatchAgainstItself) {
+    MatchSettings s;
+    s.engines[0] = {ZAR_BINARY, "zar-a", "", {{"Hash", "16"}, {"Threads", "2"}}};
+    s.engines[1] = {ZAR_BINARY, "zar-b", "", {{"Hash", "16"}}};
+    ASSERT_TRUE(parse_time_control("40/2", s.tc));
+    s.games = 2;
+    s.concurrency = 2;
+    s.openings = built_in_openings();
+    MatchSummary m;
+    std::string error;
+    std::string text;
+    ASSERT_TRUE(run_match(s, m, error, [&](const std::string& t) { text += t; })) << error;
+    EXPECT_EQ(m.games.wins + m.games.draws + m.games.losses, 2u) << text;
+    EXPECT_EQ(m.pairs[0] + m.pairs[1] + m.pairs[2] + m.pairs[3] + m.pairs[4], 1u) << text;
+    EXPECT_EQ(m.illegal_moves[0] + m.illegal_moves[1], 0) << text;
+#if !defined(__SANITIZE_ADDRESS__)
+    // A sanitizer build runs several times slower between its clock tests.
+    EXPECT_EQ(m.time_losses[0] + m.time_losses[1], 0) << text;
+#endif
+    EXPECT_NE(text.find("Score of zar-a vs zar-b: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Game 2: zar-b vs zar-a (opening 1): "), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace match
