@@ -145,10 +145,9 @@ void evaluate_pawns() {
     const uint32_t black_slots = pawn_slots(Black);
 
     // Per-file tables and key, on every call: the other evaluators read the tables.
-    uint32_t key = 0;
+    uint32_t key = eval_work.position->pawn_hash;
     for (uint32_t set = white_slots; set; set &= set - 1) {
         const Square sq = eval_work.position->square_of[White][bit_index(set)];
-        key ^= static_cast<uint32_t>(zobrist_piece[White][Pawn][sq]);
         const int i = file_of(sq) + 1;
         const int r = row_of(sq);
         w.white_rear[i] = std::max(w.white_rear[i], r);
@@ -156,7 +155,6 @@ void evaluate_pawns() {
     }
     for (uint32_t set = black_slots; set; set &= set - 1) {
         const Square sq = eval_work.position->square_of[Black][bit_index(set)];
-        key ^= static_cast<uint32_t>(zobrist_piece[Black][Pawn][sq]);
         const int i = file_of(sq) + 1;
         const int r = row_of(sq);
         w.black_rear[i] = std::min(w.black_rear[i], r);
