@@ -5,10 +5,11 @@
 
 namespace {
 
-// The type sets and the pawn key of the pieces the piece table places.
-void collect_piece_sets(const Position& p, AttackSet sets[6], uint32_t& pawn_hash) {
+// The type sets, the pawn key and the pawn rows of the pieces the piece table places.
+void collect_piece_sets(const Position& p, AttackSet sets[6], uint32_t& pawn_hash, uint64_t rows[2]) {
     for (int t = King; t <= Pawn; ++t) sets[t] = 0;
     pawn_hash = 0;
+    rows[White] = rows[Black] = 0;
     for (Colour c = White; c <= Black; ++c) {
         for (PieceId id = 0; id < 16; ++id) {
             const Square sq = p.square_of[c][id];
@@ -16,7 +17,10 @@ void collect_piece_sets(const Position& p, AttackSet sets[6], uint32_t& pawn_has
             const PieceType t = p.board[sq].type;
             if (t < King || t > Pawn) continue;
             sets[t] |= piece_bit(c, id);
-            if (t == Pawn) pawn_hash ^= pawn_hash_term(c, sq);
+            if (t == Pawn) {
+                pawn_hash ^= pawn_hash_term(c, sq);
+                rows[c] |= pawn_row_bit(sq);
+            }
         }
     }
 }
@@ -48,7 +52,7 @@ HashKey compute_hash_key(const Position& p) {
     return key;
 }
 
-void rebuild_piece_sets(Position& p) { collect_piece_sets(p, p.type_set, p.pawn_hash); }
+void rebuild_piece_sets(Position& p) { collect_piece_sets(p, p.type_set, p.pawn_hash, p.pawn_rows); }
 
 bool position_is_consistent(const Position& p) {
     int material[2] = {0, 0};
@@ -76,8 +80,10 @@ bool position_is_consistent(const Position& p) {
     if (p.other_side != (p.side_to_move ^ 1)) return false;
     AttackSet sets[6];
     uint32_t pawn_hash;
-    collect_piece_sets(p, sets, pawn_hash);
-    if (pawn_hash != p.pawn_hash) return false;
+    uint64_t rows[2];
+    collect_piece_sets(p, sets, pawn_hash, rows);
+    if (pawn_hash != p.pawn_hash || rows[White] != p.pawn_rows[White] || rows[Black] != p.pawn_rows[Black])
+        return false;
     for (int t = King; t <= Pawn; ++t)
         if (sets[t] != p.type_set[t]) return false;
     if (compute_hash_key(p) != p.hash_key) return false;

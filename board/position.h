@@ -67,6 +67,8 @@ struct Position {
     // evaluation reads its piece counts and pawn key without a scan.
     AttackSet type_set[6] = {};
     uint32_t pawn_hash = 0;
+    // Per colour, the rows holding a pawn of each file: bit 8 * file + row.
+    uint64_t pawn_rows[2] = {0, 0};
     // The attack sets of the 64 squares (rank by rank) as they stood before
     // the move whose undo record has the same index; make_move writes it and
     // unmake_move copies it back. Off-board words are never set, so they
@@ -139,7 +141,9 @@ inline void push_undo(Position& p, const Move& move, AttackSet affected,
 // The key of the current placement, rights, en-passant square and side,
 // computed from scratch.
 HashKey compute_hash_key(const Position& p);
-// Fills type_set and pawn_hash from the piece table and the board.
+// The pawn_rows bit of a square.
+constexpr uint64_t pawn_row_bit(Square sq) { return uint64_t{1} << (8 * file_of(sq) + row_of(sq)); }
+// Fills type_set, pawn_hash and pawn_rows from the piece table and the board.
 void rebuild_piece_sets(Position& p);
 
 // Debug consistency check: recomputes key, attack sets, material, phase and

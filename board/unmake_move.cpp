@@ -55,8 +55,10 @@ void unmake_move(Position& p) {
         p.type_set[promoted] &= ~mover_bit;
         p.type_set[Pawn] |= mover_bit;
         p.pawn_hash ^= pawn_hash_term(us, from);
+        p.pawn_rows[us] |= pawn_row_bit(from);
     } else if (mover.type == Pawn) {
         p.pawn_hash ^= pawn_hash_term(us, from) ^ pawn_hash_term(us, to);
+        p.pawn_rows[us] ^= pawn_row_bit(from) | pawn_row_bit(to);
     }
     if (kind == EnPassant) board[to] = EmptySquare;
     board[captured_square] = captured;
@@ -65,7 +67,10 @@ void unmake_move(Position& p) {
         p.material[them] += material_value[captured.type];
         p.phase[them] += phase_value[captured.type];
         p.type_set[captured.type] |= piece_bit(them, captured.id);
-        if (captured.type == Pawn) p.pawn_hash ^= pawn_hash_term(them, captured_square);
+        if (captured.type == Pawn) {
+            p.pawn_hash ^= pawn_hash_term(them, captured_square);
+            p.pawn_rows[them] |= pawn_row_bit(captured_square);
+        }
     }
     restore_attacks(p, p.attack_log[index]);
 }
