@@ -87,23 +87,23 @@ constexpr std::array<int8_t, 1024> make_control_verdict() {
 constexpr std::array<int8_t, 1024> control_verdict = make_control_verdict();
 
 struct ControlTables {
-    // Per colour and type in control order, the ids (bits 0..15) the byte
-    // tables were built for; the sets are disjoint.
-    uint32_t ids[2][5] = {};
+    // By colour and type, the pieces (as the work area's piece_set holds
+    // them) the byte tables were built for; the sets are disjoint.
+    AttackSet built[2][6] = {};
     uint16_t byte_masks[4][256] = {};  // by byte of the attack word
 };
 ControlTables control_tables;
 
 void build_control_bytes(Colour c) {
-    const uint32_t* ids = control_tables.ids[c];
+    const AttackSet* built = control_tables.built[c];
     for (int half = 0; half < 2; ++half) {
         uint16_t* table = control_tables.byte_masks[2 * c + half];
         table[0] = 0;
         for (int v = 1; v < 256; ++v) {
-            const uint32_t id_bit = 1u << (8 * half + __builtin_ctz(v));
+            const AttackSet piece = AttackSet{1} << (16 * c + 8 * half + __builtin_ctz(v));
             uint16_t bit = 0;
             for (int order = 0; order < 5; ++order)
-                if (ids[order] & id_bit) bit = static_cast<uint16_t>(1u << (order + 5 * c));
+                if (built[control_types[order]] & piece) bit = static_cast<uint16_t>(1u << (order + 5 * c));
             table[v] = static_cast<uint16_t>(table[v & (v - 1)] | bit);
         }
     }
@@ -111,17 +111,18 @@ void build_control_bytes(Colour c) {
 
 int square_control(Colour s) {
     const EvalWork& w = eval_work;
-    for (Colour c = White; c <= Black; ++c) {
-        // Only the ids that hold a counted piece must agree with the tables:
-        // the attack words are masked to those pieces.
-        uint32_t* const ids = control_tables.ids[c];
-        const uint32_t held = w.counted_set >> (16 * c) & 0xFFFF;
-        uint32_t stale = 0;
-        for (int order = 0; order < 5; ++order)
-            stale |= (w.piece_set[c][control_types[order]] >> (16 * c)) & ~ids[order];
-        if (stale) {
-            for (int order = 0; order < 5; ++order)
-                ids[order] = (ids[order] & ~held) | w.piece_set[c][control_types[order]] >> (16 * c);
+    // Only the ids that hold a counted piece must agree with the tables:
+    // the attack words are masked to those pieces.
+    AttackSet stale = 0;
+    for (Colour c = White; c <= Black; ++c)
+        for (PieceType t = Queen; t <= Pawn; ++t) stale |= w.piece_set[c][t] & ~control_tables.built[c][t];
+    if (stale) {
+        for (Colour c = White; c <= Black; ++c) {
+            const AttackSet half = enemy_bits[c ^ 1];
+            if ((stale & half) == 0) continue;
+            const AttackSet held = w.counted_set & half;
+            for (PieceType t = Queen; t <= Pawn; ++t)
+                control_tables.built[c][t] = (control_tables.built[c][t] & ~held) | w.piece_set[c][t];
             build_control_bytes(c);
         }
     }
