@@ -3,9 +3,13 @@
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 SANITIZE := build/sanitize
+TSAN := build/tsan
+# The cases the ThreadSanitizer build runs: the parallel search and the table
+# its threads share.
+TSAN_CASES := ThreadsTest.*:ThreadsProcess.*:HashTableTest.*:CommandLoop.Cores*
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test sanitize bench fuzz clean format
+.PHONY: all deps build run test sanitize tsan bench fuzz clean format
 
 all: build
 
@@ -26,6 +30,11 @@ sanitize: deps
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DZAR_SANITIZE=ON >/dev/null
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ctest --output-on-failure -j $(JOBS)
+
+tsan: deps
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAR_TSAN=ON >/dev/null
+	cmake --build $(TSAN) -j $(JOBS) --target zar zar_tests
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66 $(TSAN_OPTIONS)" ./$(TSAN)/zar_tests --gtest_filter='$(TSAN_CASES)'
 
 bench: build
 	./$(RELEASE)/zar_bench

@@ -15,3 +15,6 @@ void run_generate_bench();
 // A fixed-depth search of fixed positions: total nodes (the bench
 // signature), time and nodes per second.
 void run_search_bench();
+// The search benchmark's positions with 1, 2, 4 and 8 threads: nodes per
+// second over every thread and the time to a fixed depth.
+void run_threads_bench();

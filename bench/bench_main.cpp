@@ -20,6 +20,7 @@ constexpr Section sections[] = {
     {"generate", run_generate_bench},
     {"eval", run_eval_bench},
     {"search", run_search_bench},
+    {"threads", run_threads_bench},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "eval/eval_work.h"
 
-EvalWork eval_work = [] {
+constinit thread_local EvalWork eval_work [[gnu::tls_model("local-exec")]] = [] {
     EvalWork w{};
     w.piece_count[White][King] = 1;
     w.piece_count[Black][King] = 1;

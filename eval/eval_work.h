@@ -1,4 +1,5 @@
-// The evaluation's scratch record, one process-wide instance.
+// The evaluation's scratch record, one instance per thread: searching threads
+// evaluate at the same time.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +37,9 @@ struct EvalWork {
     AttackSet counted_set;  // every piece of piece_set but the kings
 };
 
-extern EvalWork eval_work;
+// Constant-initialized, so that a use from another file reaches it directly
+// rather than through a per-access initialization call, and at a fixed offset
+// from the thread pointer: the engine's code is linked only into programs,
+// never into a shared library.
+extern constinit thread_local EvalWork eval_work [[gnu::tls_model("local-exec")]];
 

@@ -92,7 +92,8 @@ struct ControlTables {
     AttackSet built[2][6] = {};
     uint16_t byte_masks[4][256] = {};  // by byte of the attack word
 };
-ControlTables control_tables;
+// A cache of the evaluating thread.
+thread_local ControlTables control_tables [[gnu::tls_model("local-exec")]];
 
 void build_control_bytes(Colour c) {
     const AttackSet* built = control_tables.built[c];

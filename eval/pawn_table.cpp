@@ -16,6 +16,7 @@ void clear_table(PawnTable& table) {
 }  // namespace
 
 PawnTable pawn_table;
+constinit thread_local PawnTable* thread_pawn_table [[gnu::tls_model("local-exec")]] = &pawn_table;
 
 // The constructor reaches the table under construction through `this`, not
 // through its global name.
@@ -34,3 +35,10 @@ void pawn_resize(uint32_t requested_mask) {
 }
 
 void pawn_clear() { clear_table(pawn_table); }
+
+void pawn_resize(PawnTable& table, uint32_t mask) {
+    release_entries(table.entries, spare_pawn_entry);
+    table.mask = mask;
+    table.entries = allocate_entries(table.mask, spare_pawn_entry, "pawn");
+    clear_table(table);
+}

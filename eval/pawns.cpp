@@ -10,7 +10,7 @@
 #include "eval/weight.h"
 #include "core/personality.h"
 
-uint32_t pawn_key = 0;
+constinit thread_local uint32_t pawn_key [[gnu::tls_model("local-exec")]] = 0;
 
 namespace {
 

@@ -8,7 +8,7 @@
 inline constexpr int passed_value[8] = {0, 8, 16, 32, 60, 120, 160, 0};
 
 // Key of the pawn structure and side to move last seen by evaluate_pawns.
-extern uint32_t pawn_key;
+extern constinit thread_local uint32_t pawn_key [[gnu::tls_model("local-exec")]];
 
 // Fills the per-file tables, then penalty, bonus (the static passed credit) and
 // passed_files of both colours, from the pawn table or by computing and storing

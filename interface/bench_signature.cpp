@@ -6,6 +6,7 @@
 #include "search/control.h"
 #include "search/hash_table.h"
 #include "search/think.h"
+#include "search/threads.h"
 
 namespace {
 // Openings, middlegames and endings of every kind, both sides to move.
@@ -61,7 +62,9 @@ BenchFigures bench_signature(int depth, int positions) {
     for (int i = 0; i < positions; ++i) {
         start_position(game.position, game.worker, positions_table[i]);
         think(game.worker, game.position, Unlimited, 0, depth - 1, nullptr);
-        figures.nodes += static_cast<uint64_t>(game.worker.search_stats.nodes + game.worker.search_stats.qnodes);
+        const NodeCounts helpers = helper_nodes();
+        figures.nodes += static_cast<uint64_t>(game.worker.search_stats.nodes + game.worker.search_stats.qnodes +
+                                               helpers.nodes + helpers.qnodes);
     }
     figures.elapsed = read_clock() - start;
 

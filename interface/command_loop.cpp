@@ -25,6 +25,7 @@
 #include "interface/time_control.h"
 #include "search/control.h"
 #include "search/hash_table.h"
+#include "search/threads.h"
 
 int32_t engine_side = EngineNeither;
 int32_t book_enabled = 1;
@@ -203,6 +204,15 @@ void handle_memory(const CommandLine& cmd) {
     pawn_resize(pawn_mask);
 }
 
+// "cores N": search with N threads (clamped to what the machine allows).
+// A search never runs here, so the helper threads start or end cleanly.
+void handle_cores(const CommandLine& cmd) {
+    if (cmd.words.size() < 2) return;
+    const long long n = std::atoll(cmd.words[1].c_str());
+    if (n < 1) return;
+    set_search_threads(static_cast<int>(std::min<long long>(n, max_search_threads())));
+}
+
 // ---- Commands served by other modules --------------------------------------
 // Each handler hands the line, or the part of it the module reads, to the
 // command of that name in its module.
@@ -287,6 +297,7 @@ constexpr Command commands[] = {
     {"ping", handle_ping},         {"memory", handle_memory},   {"accepted", handle_accepted},
     {"rejected", handle_accepted}, {"result", handle_accepted}, {"draw", handle_accepted},
     {"name", handle_accepted},     {"rating", handle_accepted}, {"ics", handle_accepted},
+    {"cores", handle_cores},
 };
 
 void reset_loop_state() {

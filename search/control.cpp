@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
-int32_t stop_search = 0;
+std::atomic<int32_t> stop_search = 0;
 int64_t time_limit = 0;
 int64_t search_start = 0;
 int64_t search_budget = 0;

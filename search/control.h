@@ -2,12 +2,13 @@
 // limit, the input poll and the report switches.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/position.h"
 #include "search/hash_table.h"
 
-extern int32_t stop_search;   // 1 once the search must stop
+extern std::atomic<int32_t> stop_search;  // 1 once the search must stop (every thread reads it)
 extern int64_t time_limit;    // absolute clock value at which the search stops
 extern int64_t search_start;  // clock when think began
 // The budgets of the running search: the regular one counted from
@@ -52,5 +53,5 @@ bool time_is_up(bool check_input);
 // Starts loading the table slot of the position, which the child search
 // probes a little later.
 inline void prefetch_entry(const Position& p) {
-    __builtin_prefetch(&trans_table.entries[static_cast<uint32_t>(p.hash_key) & trans_table.mask]);
+    __builtin_prefetch(&tt_slot(p.hash_key));
 }

@@ -11,9 +11,24 @@
 namespace {
 
 // The last resort when not even a small array can be had.
-TransEntry spare_trans_entry;
+TransSlot spare_trans_entry;
 
-static_assert(sizeof(TransEntry) == PrefetchSlotBytes && sizeof(TransEntry) == TableEntryBytes);
+static_assert(sizeof(TransSlot) == PrefetchSlotBytes && sizeof(TransSlot) == TableEntryBytes);
+
+// The data word of an entry: its last eight bytes.
+uint64_t data_word(const TransEntry& e) {
+    uint64_t data;
+    std::memcpy(&data, &e.score, sizeof data);
+    return data;
+}
+
+// Data first, then the check: either order is sound, since a reader that
+// sees one word new and one old finds a key that matches neither store.
+void write_slot(TransSlot& slot, const TransEntry& e) {
+    const uint64_t data = data_word(e);
+    store_word(slot.data, data);
+    store_word(slot.check, e.key ^ data);
+}
 
 // make_move prefetches from the array the table has now.
 void publish_prefetch(const TransTable& table) {
@@ -32,14 +47,15 @@ int mate_depth(int stored_score) {
 
 // The clears work on the table they are given: the constructors must reach
 // the object under construction through `this`, not through its global name.
-// A cleared entry has every field zero but the empty move squares; its move
-// kind is left as it was.
-void clear_table(TransEntry* entries, uint64_t count) {
-    // One whole-entry copy per slot: the table is cleared before every game
+// A cleared entry has every field zero but the empty move squares.
+void clear_table(TransSlot* entries, uint64_t count) {
+    // One whole-slot copy per slot: the table is cleared before every game
     // and benchmark position, and field-by-field stores cost several times more.
-    TransEntry blank{};
-    blank.move_from = OffBoard;
-    blank.move_to = OffBoard;
+    // No search runs meanwhile.
+    TransEntry blank_entry{};
+    blank_entry.move_from = OffBoard;
+    blank_entry.move_to = OffBoard;
+    const TransSlot blank{blank_entry.key ^ data_word(blank_entry), data_word(blank_entry)};
 #ifdef __SSE2__
     __m128i word;
     std::memcpy(&word, &blank, sizeof word);
@@ -66,6 +82,7 @@ void clear_table(TransTable& table) {
 }  // namespace
 
 TransTable trans_table;
+constinit thread_local std::atomic<int32_t>* usage_counter [[gnu::tls_model("local-exec")]] = &trans_table.usage;
 
 TransTable::TransTable() : mask(DefaultMainMask) {
     entries = allocate_entries(mask, spare_trans_entry, "main");
@@ -84,14 +101,6 @@ void tt_resize(uint32_t requested_mask) {
 }
 
 void tt_clear() { clear_table(trans_table); }
-
-TransEntry* tt_probe(const Position& p) {
-    const HashKey key = p.hash_key;
-    TransEntry& e = trans_table.entries[static_cast<uint32_t>(key) & trans_table.mask];
-    if (e.key_low == static_cast<uint32_t>(key) && e.key_high == static_cast<uint32_t>(key >> 32))
-        return &e;
-    return nullptr;
-}
 
 int tt_score(const TransEntry& entry, int at_ply) {
     int score = entry.score;
@@ -112,25 +121,32 @@ void tt_store(const Position& p, int depth, int score, int bound, const Move& mo
         depth = mate_depth(score);
     }
 
-    TransEntry& e = trans_table.entries[static_cast<uint32_t>(key) & trans_table.mask];
-    const bool current = entry_age(e) == trans_table.age;
-    if (current && e.depth > depth) return;  // a deeper result of this search stays
+    TransSlot& slot = tt_slot(key);
+    // The replacement test reads the data word alone: a torn slot only
+    // decides whether it is overwritten.
+    const TransEntry old = decode_entry(0, load_word(slot.data));
+    const bool current = entry_age(old) == trans_table.age;
+    if (current && old.depth > depth) return;  // a deeper result of this search stays
 
-    if (!current) ++trans_table.usage;
-    e.key_low = static_cast<uint32_t>(key);
-    e.key_high = static_cast<uint32_t>(key >> 32);
+    if (!current) count_usage();
+    TransEntry e{};
+    e.key = key;
     e.score = static_cast<int16_t>(score);
     e.depth = static_cast<int8_t>(depth);
     e.flags = static_cast<uint8_t>((bound & BoundMask) | (threat & MateThreatFlag) | trans_table.age);
     e.move_from = move.from;
     e.move_to = move.to;
     e.move_kind = move.kind;
+    write_slot(slot, e);
 }
 
 void tt_touch(TransEntry& entry) {
     if (entry_age(entry) == trans_table.age) return;
-    ++trans_table.usage;
+    count_usage();
     entry.flags = static_cast<uint8_t>((entry.flags & ~AgeMask) | trans_table.age);
+    // Another thread may have stored another position there since the probe;
+    // this entry is sound too, and takes the slot back.
+    write_slot(tt_slot(entry.key), entry);
 }
 
 void tt_new_search() {

@@ -95,7 +95,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         alpha = floor;
     }
 
-    if ((st.nodes & 0x1FFF) == 0x1FFF && time_is_up(true)) return 0;
+    if ((st.nodes & 0x1FFF) == 0x1FFF && is_main(w) && time_is_up(true)) return 0;
 
     const bool checked = in_check(position) != 0;
     Move best_move = empty_move;
@@ -110,7 +110,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         move_stack.killer1[position.ply + 1].to = OffBoard;
         move_stack.killer2[position.ply + 1].to = OffBoard;
 
-        if (TransEntry* entry = tt_probe(position)) {
+        if (auto entry = tt_probe(position)) {
             hash_move = entry_move(*entry);
             threat = entry_threat(*entry);
             const int s = tt_score(*entry, position.ply);

@@ -61,14 +61,14 @@ int quiesce(Worker& w, int alpha, int beta) {
         if (position.halfmove_clock >= position.fifty_limit) return 0;
     }
 
-    if ((st.qnodes & 0x1FFF) == 0x1FFF && time_is_up(false)) return 0;
+    if ((st.qnodes & 0x1FFF) == 0x1FFF && is_main(w) && time_is_up(false)) return 0;
 
     move_stack.killer1[position.ply + 1].to = OffBoard;
     move_stack.killer2[position.ply + 1].to = OffBoard;
 
     // Table: the entry's depth does not matter, any bound can end the node.
     Move& hash_move = move_stack.hash_move[position.ply];
-    if (const TransEntry* entry = tt_probe(position)) {
+    if (const auto entry = tt_probe(position)) {
         hash_move = entry_move(*entry);
         const int s = tt_score(*entry, position.ply);
         switch (entry_bound(*entry)) {

@@ -38,7 +38,7 @@ Move root_setup(Worker& w) {
 
     Move answer = empty_move;
     Move& hash_move = move_stack.hash_move[1];
-    if (const TransEntry* entry = tt_probe(position)) {
+    if (const auto entry = tt_probe(position)) {
         hash_move = entry_move(*entry);
         const int s = tt_score(*entry, 1);
         answer = hash_move;
@@ -101,7 +101,7 @@ RootPass search_root(Worker& w) {
 
     for (Move* m = begin; m < end; ++m) {
         const Move move = *m;
-        if (say_mode != SayQuiet && !quiet_search) {
+        if (is_main(w) && say_mode != SayQuiet && !quiet_search) {
             std::printf("%2d[%2d]   %6" PRId64 " %3d/%3d ", d, st.max_ply,
                         w.last_elapsed / 10000, static_cast<int>(m - begin) + 1, count);
             print_move(position, move_stack, move);
@@ -137,7 +137,8 @@ RootPass search_root(Worker& w) {
             m->score = value;
             if (value > w.root_alpha) ++pass.count_above;
         }
-        w.last_elapsed = read_clock() - search_start;
+        // Only the main worker reads the clock: a test's clock counts its readings.
+        if (is_main(w)) w.last_elapsed = read_clock() - search_start;
         pass.elapsed = w.last_elapsed;
 
         if (value > pass.best) {
@@ -174,13 +175,13 @@ int search_first_ply(Worker& w) {
         if (is_repetition(position)) return 0;
         if (position.halfmove_clock >= position.fifty_limit) return 0;
     }
-    if ((st.qnodes & 0x1FFF) == 0x1FFF && time_is_up(false)) return 0;
+    if ((st.qnodes & 0x1FFF) == 0x1FFF && is_main(w) && time_is_up(false)) return 0;
 
     move_stack.killer1[p + 1].to = OffBoard;
     move_stack.killer2[p + 1].to = OffBoard;
 
     Move& hash_move = move_stack.hash_move[p];
-    if (const TransEntry* entry = tt_probe(position)) {
+    if (const auto entry = tt_probe(position)) {
         hash_move = entry_move(*entry);
         const int s = tt_score(*entry, p);
         // Only a searched entry (not one of depth 0) can end this node.

@@ -18,6 +18,7 @@
 #include "search/hash_table.h"
 #include "search/node.h"
 #include "search/root.h"
+#include "search/threads.h"
 #include "search/worker.h"
 #include "core/log.h"
 
@@ -25,10 +26,18 @@ namespace {
 // Half-width of the aspiration window around the last score.
 constexpr int AspirationWindow = 40;
 
-inline int64_t total_nodes(const SearchStats& st) { return st.nodes + st.qnodes; }
+// The counts of every searching thread.
+NodeCounts all_nodes(const SearchStats& st) {
+    NodeCounts c = helper_nodes();
+    c.nodes += st.nodes;
+    c.qnodes += st.qnodes;
+    return c;
+}
+
+inline int64_t total_nodes(const NodeCounts& c) { return c.nodes + c.qnodes; }
 
 // Thousands of nodes per second; the odd divisor is never zero.
-inline int64_t knps(const SearchStats& st, int64_t elapsed) { return total_nodes(st) * 1000 / (elapsed | 1); }
+inline int64_t knps(const NodeCounts& c, int64_t elapsed) { return total_nodes(c) * 1000 / (elapsed | 1); }
 
 // XBoard reads a mate in N moves as 100000 + N and mated in N as
 // -100000 - N; the console keeps the engine's own figures.
@@ -40,7 +49,7 @@ int shown_score(int score) {
 
 void print_numbers(const Worker& w, int d, int score, int64_t elapsed) {
     std::printf("%2d %5d %6" PRId64 " %9" PRId64 " ", d, shown_score(score), elapsed / 10000,
-                total_nodes(w.search_stats));
+                total_nodes(all_nodes(w.search_stats)));
 }
 
 void store_root(const Worker& w, int depth, int score, int bound, const Move& move) {
@@ -75,12 +84,13 @@ void short_notation(const Position& position, const Move& m, char* out) {
 }
 
 void print_statistics(const SearchStats& st, int64_t elapsed) {
+    const NodeCounts c = all_nodes(st);
     std::printf(
         "Knps: %" PRId64 "[r=%" PRId64 " q=%" PRId64 "(%" PRId64 "%%)]\nfh=%" PRId64
         "%% bf=%.2f\next: ck=%" PRId64 " p7=%" PRId64 " mt=%" PRId64 " 1r=%" PRId64
         " re=%" PRId64 " delay=%" PRId64 " good=%" PRId64 " \nred: nm=%" PRId64 " fc=%" PRId64
         " zg=%" PRId64 " \nht=%" PRId64 "%%\n",
-        knps(st, elapsed), st.nodes, st.qnodes, st.qnodes * 100 / total_nodes(st),
+        knps(c, elapsed), c.nodes, c.qnodes, c.qnodes * 100 / total_nodes(c),
         st.fail_high_first * 100 / st.fail_high, static_cast<double>(st.branch_factor),
         st.ext_check, st.ext_pawn7, st.ext_mate, st.ext_one_reply, st.ext_recapture,
         st.ext_delay, st.ext_good, st.red_null, st.red_futile, st.red_zg,
@@ -89,14 +99,15 @@ void print_statistics(const SearchStats& st, int64_t elapsed) {
 
 void write_log_summary(const Worker& w, const Move& answer, int64_t elapsed, int last_done) {
     const SearchStats& st = w.search_stats;
+    const NodeCounts c = all_nodes(st);
     char fen[FenTextSize];
     write_fen(w.position, fen);
     log_stream << fen << std::endl;
     char notation[MoveTextSize];
     short_notation(w.position, answer, notation);
     log_stream << notation << " " << w.root_score << std::endl;
-    log_stream << "Knps: " << knps(st, elapsed) << " nodes: " << st.nodes << " qnodes: " << st.qnodes
-               << "(" << st.qnodes * 100 / total_nodes(st) << "%)"
+    log_stream << "Knps: " << knps(c, elapsed) << " nodes: " << c.nodes << " qnodes: " << c.qnodes
+               << "(" << c.qnodes * 100 / total_nodes(c) << "%)"
                << "\ndepth: " << last_done << "(" << st.max_ply << ")"
                << "\nfail-high 1: " << st.fail_high_first * 100 / st.fail_high
                << " branch factor: " << st.branch_factor << "\nextensions: check: " << st.ext_check
@@ -180,6 +191,7 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
 
     Move answer = root_setup(w);
     w.search_stats = SearchStats{};
+    start_helpers(w);
 
     int last_done = 0;
     int64_t prev_elapsed = 0;
@@ -205,6 +217,7 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
         const int d = w.iteration + 1;
 
         if (pass.legal == 0) {
+            stop_helpers();
             Move none = empty_move;
             none.score = in_check(position) ? 1 - MateScore : 0;
             return none;
@@ -310,6 +323,7 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
         }
         settled = true;
     }
+    stop_helpers();
 
     w.search_stats.branch_factor =
         last_done > 1 ? w.search_stats.branch_factor / static_cast<float>(last_done - 1) : -1.0f;

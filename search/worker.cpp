@@ -26,7 +26,7 @@ void pv_from_table(Worker& w, const Move& m) {
         return;
     if (!make_move(position, m)) return;
     w.pv_length[p + 1] = p + 1;
-    if (const TransEntry* entry = tt_probe(position); entry && entry_bound(*entry) == Exact)
+    if (const auto entry = tt_probe(position); entry && entry_bound(*entry) == Exact)
         pv_from_table(w, entry_move(*entry));
     unmake_move(position);
     pv_update(w, p, m);

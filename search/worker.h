@@ -5,6 +5,7 @@
 // the constant tables (board/tables).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/position.h"
@@ -16,11 +17,42 @@
 // and principal-variation length of ply 62.
 constexpr int MaxPly = 62;
 
+// A count that one thread raises while others may read it (the report sums
+// the nodes of every searching thread): a plain read and write, as cheap as
+// an ordinary counter, and whole to every reader.
+class SharedCount {
+public:
+    SharedCount(int64_t v = 0) : value_(v) {}
+    SharedCount(const SharedCount& o) : value_(o.get()) {}
+    SharedCount& operator=(const SharedCount& o) {
+        set(o.get());
+        return *this;
+    }
+    SharedCount& operator=(int64_t v) {
+        set(v);
+        return *this;
+    }
+    operator int64_t() const { return get(); }
+    SharedCount& operator++() {
+        set(get() + 1);
+        return *this;
+    }
+    SharedCount& operator+=(int64_t v) {
+        set(get() + v);
+        return *this;
+    }
+
+private:
+    int64_t get() const { return value_.load(std::memory_order_relaxed); }
+    void set(int64_t v) { value_.store(v, std::memory_order_relaxed); }
+    std::atomic<int64_t> value_;
+};
+
 // Counters of one search, reset by think. The two fail-high counters start
 // at 1 so that the report's percentages never divide by zero.
 struct SearchStats {
-    int64_t nodes = 1;
-    int64_t qnodes = 0;
+    SharedCount nodes = 1;
+    SharedCount qnodes = 0;
     int32_t max_ply = 0;
     int64_t fail_high = 1;
     int64_t fail_high_first = 1;
@@ -57,7 +89,13 @@ struct Worker {
     int32_t root_score = -Infinity;  // root score last established
     int32_t iteration = 0;           // 0-based; the printed depth is iteration + 1
     int64_t last_elapsed = 0;        // most recent elapsed reading of this search (after a root move)
+    // 0 for the worker that decides the move, reports, keeps the time and
+    // reads the input; 1, 2, ... for the helpers of a parallel search, which
+    // only fill the shared table.
+    int32_t thread_index = 0;
 };
+
+inline bool is_main(const Worker& w) { return w.thread_index == 0; }
 
 // Makes the worker's position a copy of p (the game's position or any other
 // root); nothing else of the worker changes.

@@ -52,7 +52,7 @@ std::vector<std::string> repeat(const std::string& pattern, int n) { return std:
 std::vector<std::string> features() {
     return {"feature setboard=1", "feature reuse=0", "feature colors=1", "feature pause=0", "feature sigint=0",
             "feature sigterm=0", "feature time=1",  "feature analyze=1", "feature ping=1",
-            "feature myname=\"ZAR 1.0\"", "feature memory=1", "feature done=1"};
+            "feature myname=\"ZAR 1.0\"", "feature memory=1", "feature smp=1", "feature done=1"};
 }
 
 std::vector<std::string> concat(std::vector<std::vector<std::string>> parts) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eval/pawn_table.h"
+#include "search/threads.h"
 #include "search/hash_table.h"
 #include "tests/e2e/harness.h"
 
@@ -139,6 +140,22 @@ TEST(CommandLoop, MemorySetsBothTablesWithinTheTotal) {
     }
     tt_resize(DefaultMainMask);
     pawn_resize(DefaultPawnMask);
+}
+
+TEST(CommandLoop, CoresSetsTheThreadCountSilently) {
+    const struct {
+        const char* line;
+        int threads;
+    } cases[] = {
+        {"cores 3\n", 3}, {"cores 0\n", 3}, {"cores x\n", 3}, {"cores\n", 3},
+        {"cores 2\n", 2}, {"cores 99999999999\n", max_search_threads()}, {"cores 1\n", 1},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        dispatch_line(c.line);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
+        EXPECT_EQ(search_threads(), c.threads) << c.line;
+    }
 }
 
 TEST(CommandLoop, SetboardFenAndFlip) {

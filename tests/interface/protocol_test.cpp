@@ -56,7 +56,7 @@ TEST(ProtocolTranscript, GreetingAndFeatures) {
               "feature setboard=1\nfeature reuse=0\nfeature colors=1\nfeature pause=0\n"
               "feature sigint=0\nfeature sigterm=0\nfeature time=1\nfeature analyze=1\n"
               "feature ping=1\nfeature myname=\"ZAR 1.0\"\nfeature memory=1\n"
-              "feature done=1\n");
+              "feature smp=1\nfeature done=1\n");
     EXPECT_EQ(r.exit_code, 0);
 }
 
@@ -230,16 +230,17 @@ TEST(ProtocolTranscript, GuiConveniencesAndMends) {
 constexpr const char* middlegame = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
 
 TEST(ProtocolDialogue, WithoutATimeCommandTheEngineThinksASecond) {
+    // The depth reached in a second depends on the machine and its load, so
+    // the test asks for the second itself: the old default of 60 microseconds
+    // answered at once from depth 1.
+    const auto start = std::chrono::steady_clock::now();
     e2e::RunResult r = run_xboard(std::string("xboard\nsetboard ") + middlegame + "\ngo\n");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int deepest = 0;
     for (const std::string& l : lines_of(r.out))
         if (!l.empty() && l[0] == ' ') deepest = std::max(deepest, std::atoi(l.c_str()));
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int expected_depth = 4;  // a sanitizer build searches several times slower
-#else
-    constexpr int expected_depth = 6;
-#endif
-    EXPECT_GE(deepest, expected_depth) << r.out;
+    EXPECT_GE(seconds, 0.8) << r.out;
+    EXPECT_GE(deepest, 2) << r.out;
     EXPECT_TRUE(has_line(r.out, "move " + lines_of(r.out).back().substr(5))) << r.out;
 }
 

@@ -35,7 +35,7 @@ protected:
         position.hash_key = saved_key_;
         position.ply = saved_ply_;
     }
-    TransEntry& slot() { return trans_table.entries[static_cast<uint32_t>(position.hash_key) & trans_table.mask]; }
+    TransEntry slot() { return slot_entry(tt_slot(position.hash_key)); }
 
     HashKey saved_key_ = 0;
     int saved_ply_ = 1;
@@ -68,12 +68,12 @@ TEST_F(HashTableTest, ResizeAndClearEmptyTheTable) {
     tt_store(position, 3, 50, Exact, move_, 0);
     tt_new_search();
     tt_resize(1023);
-    EXPECT_EQ(tt_probe(position), nullptr);
+    EXPECT_FALSE(tt_probe(position).has_value());
     EXPECT_EQ(trans_table.age, 4);
     EXPECT_EQ(trans_table.usage, 0);
     for (uint32_t i = 0; i <= trans_table.mask; ++i) {
-        const TransEntry& e = trans_table.entries[i];
-        ASSERT_EQ(e.key_low | e.key_high | e.flags | static_cast<uint8_t>(e.depth), 0u);
+        const TransEntry e = slot_entry(trans_table.entries[i]);
+        ASSERT_EQ(e.key | e.flags | static_cast<uint8_t>(e.depth), 0u);
         ASSERT_EQ(e.move_from, OffBoard);
         ASSERT_EQ(e.move_to, OffBoard);
     }
@@ -87,8 +87,8 @@ TEST_F(HashTableTest, ResizeAndClearEmptyTheTable) {
 
 TEST_F(HashTableTest, ProbeNeedsBothKeyWords) {
     tt_store(position, 4, 25, LowerBound, move_, MateThreatFlag);
-    TransEntry* e = tt_probe(position);
-    ASSERT_NE(e, nullptr);
+    const auto e = tt_probe(position);
+    ASSERT_TRUE(e);
     EXPECT_EQ(tt_score(*e, 1), 25);
     EXPECT_EQ(e->depth, 4);
     EXPECT_EQ(entry_bound(*e), LowerBound);
@@ -97,7 +97,34 @@ TEST_F(HashTableTest, ProbeNeedsBothKeyWords) {
     EXPECT_TRUE(same_move(entry_move(*e), move_));
 
     position.hash_key ^= 1ull << 40;  // same slot, other high word
-    EXPECT_EQ(tt_probe(position), nullptr);
+    EXPECT_FALSE(tt_probe(position).has_value());
+}
+
+// Two threads storing two positions of one slot at once may leave the
+// check word of one store beside the data word of the other: neither
+// position finds an entry there.
+TEST_F(HashTableTest, ASlotOfTwoStoresMatchesNeitherKey) {
+    const HashKey first = position.hash_key;
+    const HashKey second = first ^ (0x5A5Aull << 40);  // same slot
+    tt_store(position, 4, 25, LowerBound, move_, 0);
+    const TransSlot first_words = tt_slot(first);
+    position.hash_key = second;
+    tt_store(position, 9, -300, Exact, build_move(0x14, 0x24, Quiet), 0);
+    ASSERT_TRUE(tt_probe(position).has_value());
+
+    TransSlot& slot = tt_slot(second);
+    for (const bool data_from_first : {true, false}) {
+        const TransSlot second_words = slot;
+        if (data_from_first)
+            slot.data = first_words.data;
+        else
+            slot.check = first_words.check;
+        position.hash_key = first;
+        EXPECT_FALSE(tt_probe(position).has_value());
+        position.hash_key = second;
+        EXPECT_FALSE(tt_probe(position).has_value());
+        slot = second_words;
+    }
 }
 
 TEST_F(HashTableTest, DeeperEntryOfThisSearchSurvives) {
@@ -148,8 +175,10 @@ TEST_F(HashTableTest, MateScoresAreStoredRelativeToThePosition) {
 TEST_F(HashTableTest, TouchMarksAnOldEntryOnce) {
     tt_store(position, 3, 0, Exact, move_, MateThreatFlag);
     tt_new_search();
-    tt_touch(slot());
-    tt_touch(slot());
+    TransEntry first = *tt_probe(position);
+    tt_touch(first);
+    TransEntry second = *tt_probe(position);
+    tt_touch(second);
     EXPECT_EQ(trans_table.usage, 1);
     EXPECT_EQ(entry_age(slot()), trans_table.age);
     EXPECT_EQ(entry_bound(slot()), Exact);
@@ -179,7 +208,7 @@ TEST_F(HashTableTest, UsagePercent) {
     tt_store(position, 1, 0, Exact, move_, 0);
     EXPECT_EQ(trans_table.usage, 1);
     EXPECT_EQ(tt_usage_percent(), 0u);
-    EXPECT_NE(tt_probe(position), nullptr);
+    EXPECT_TRUE(tt_probe(position).has_value());
 }
 
 // The process's current address-space size in bytes.
@@ -206,7 +235,7 @@ TEST_F(HashTableTest, UsagePercent) {
     tt_resize(0x3FFFFFF);
     position.hash_key = 0xABCDEF;
     tt_store(position, 2, 5, Exact, Move{}, 0);
-    const bool works = tt_probe(position) != nullptr && is_table_mask(trans_table.mask);
+    const bool works = tt_probe(position).has_value() && is_table_mask(trans_table.mask);
     std::fflush(stdout);
     std::exit(works && trans_table.mask < 0x3FFFFFF && trans_table.mask >= 0xFFFFF ? 0 : 1);
 }

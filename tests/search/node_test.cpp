@@ -18,7 +18,7 @@ namespace {
 
 class NodeTest : public SearchTest {
 protected:
-    static const TransEntry* root_entry() { return tt_probe(position); }
+    static std::optional<TransEntry> root_entry() { return tt_probe(position); }
 };
 
 TEST_F(NodeTest, PlyLimitReturnsBetaCountingOnlyTheNode) {
@@ -34,14 +34,14 @@ TEST_F(NodeTest, MateDistanceFloorAtOrAboveBetaReturnsAtOnce) {
     set_ply(5);
     EXPECT_EQ(search_node(worker, -10000, 5 - 10001, 3, NULL_OK), 5 - 10001);
     EXPECT_EQ(worker.search_stats.nodes, 2);
-    EXPECT_EQ(root_entry(), nullptr);
+    EXPECT_FALSE(root_entry());
 }
 
 TEST_F(NodeTest, StalemateScoresZeroAndStoresAnExactEntry) {
     set_up("k7/2Q5/1K6/8/8/8/8/8 b - -");
     EXPECT_EQ(search_node(worker, -10000, 10000, 3, 0), 0);
-    const TransEntry* e = root_entry();
-    ASSERT_NE(e, nullptr);
+    const auto e = root_entry();
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->flags & 3, Exact);
     EXPECT_EQ(e->score, 0);
     EXPECT_EQ(e->depth, 3);
@@ -51,8 +51,8 @@ TEST_F(NodeTest, StalemateScoresZeroAndStoresAnExactEntry) {
 TEST_F(NodeTest, MatedNodeStoresTheMateAsAnExactEntry) {
     set_up("R5k1/5ppp/8/8/8/8/8/6K1 b - -");
     EXPECT_EQ(search_node(worker, -10000, 10000, 2, 0), 1 - 10001);
-    const TransEntry* e = root_entry();
-    ASSERT_NE(e, nullptr);
+    const auto e = root_entry();
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->flags & 3, Exact);
     EXPECT_EQ(e->score, -10001);
     EXPECT_EQ(e->depth, 65);
@@ -145,8 +145,8 @@ TEST_F(NodeTest, NullMoveThatWouldBeMatedMarksAMateThreat) {
     const int value = search_node(worker, -9001, -9000, 4, NULL_OK);
     EXPECT_GE(value, -9000);
     EXPECT_EQ(worker.search_stats.ext_mate, 1);
-    const TransEntry* e = root_entry();
-    ASSERT_NE(e, nullptr);
+    const auto e = root_entry();
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->flags & MateThreatFlag, MateThreatFlag);
     EXPECT_EQ(e->depth, 5);  // the node was extended by one ply
 }
@@ -155,8 +155,8 @@ TEST_F(NodeTest, SingleReplyToCheckIsSearchedOnePlyDeeper) {
     set_up("8/8/8/8/8/1k6/r7/K7 w - -");  // Kb1 is the only reply
     search_node(worker, -10000, 10000, 1, 0);
     EXPECT_GE(worker.search_stats.ext_one_reply, 1);
-    const TransEntry* e = root_entry();
-    ASSERT_NE(e, nullptr);
+    const auto e = root_entry();
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->depth, 2);
 }
 
@@ -207,7 +207,7 @@ TEST_F(NodeTest, StopFlagEndsTheSearchWithoutAStore) {
     time_limit = 0;  // already past: the first clock test stops the search
     EXPECT_EQ(search_node(worker, -10000, 10000, 6, 0), 0);
     EXPECT_EQ(stop_search, 1);
-    EXPECT_EQ(root_entry(), nullptr);
+    EXPECT_FALSE(root_entry());
     EXPECT_EQ(position.ply, 1);
     EXPECT_TRUE(position_is_consistent(position));
 }

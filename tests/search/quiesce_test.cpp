@@ -30,8 +30,8 @@ TEST_F(QuiesceTest, StandPatAtOrAboveBetaReturnsAtOnceWithALowerBound) {
     Move* mark = mark_list();
     EXPECT_EQ(quiesce(worker, e - 10, e), e);
     EXPECT_TRUE(list_untouched(mark));
-    const TransEntry* entry = tt_probe(position);
-    ASSERT_NE(entry, nullptr);
+    const auto entry = tt_probe(position);
+    ASSERT_TRUE(entry);
     EXPECT_EQ(entry->flags & 3, LowerBound);
     EXPECT_EQ(entry->depth, 0);
     EXPECT_EQ(entry->score, e);
@@ -42,8 +42,8 @@ TEST_F(QuiesceTest, NothingToCaptureLeavesTheStandPatAsAnUpperBound) {
     set_up(quiet_fen);
     const int e = evaluate(position);
     EXPECT_EQ(quiesce(worker, e + 10, e + 20), e);
-    const TransEntry* entry = tt_probe(position);
-    ASSERT_NE(entry, nullptr);
+    const auto entry = tt_probe(position);
+    ASSERT_TRUE(entry);
     EXPECT_EQ(entry->flags & 3, UpperBound);
     EXPECT_EQ(entry->score, e);
     EXPECT_EQ(worker.search_stats.qnodes, 0);
@@ -52,8 +52,8 @@ TEST_F(QuiesceTest, NothingToCaptureLeavesTheStandPatAsAnUpperBound) {
 TEST_F(QuiesceTest, MatedInCheckScoresThePlyAndStoresTheMate) {
     set_up("R5k1/5ppp/8/8/8/8/8/6K1 b - -");
     EXPECT_EQ(quiesce(worker, -10000, 10000), 1 - 10001);
-    const TransEntry* entry = tt_probe(position);
-    ASSERT_NE(entry, nullptr);
+    const auto entry = tt_probe(position);
+    ASSERT_TRUE(entry);
     EXPECT_EQ(entry->flags & 3, Exact);
     EXPECT_EQ(entry->score, -10001);
     EXPECT_EQ(entry->depth, 65);
@@ -113,7 +113,7 @@ TEST_F(QuiesceTest, ChildThatFindsTheClockRunOutEndsTheNodeWithoutAStore) {
     worker.search_stats.qnodes = 0x1FFE;  // the capture's child reads the clock
     EXPECT_EQ(quiesce(worker, -10000, 10000), 0);
     EXPECT_EQ(stop_search, 1);
-    EXPECT_EQ(tt_probe(position), nullptr);
+    EXPECT_FALSE(tt_probe(position).has_value());
     EXPECT_EQ(position.undo_count, 1);
 }
 

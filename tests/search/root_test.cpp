@@ -20,9 +20,9 @@ protected:
         worker.root_beta = 10000;
         worker.root_score = -10000;
     }
-    static const TransEntry* entry_after(const Move& m) {
+    static std::optional<TransEntry> entry_after(const Move& m) {
         EXPECT_TRUE(make_move(position, m));
-        const TransEntry* e = tt_probe(position);
+        const auto e = tt_probe(position);
         unmake_move(position);
         return e;
     }
@@ -98,10 +98,10 @@ TEST_F(RootTest, CheckingRootMovesAreSearchedOnePlyDeeper) {
     root_setup(worker);
     worker.iteration = 2;
     search_root(worker);
-    const TransEntry* after_check = entry_after(check);
-    const TransEntry* after_quiet = entry_after(quiet);
-    ASSERT_NE(after_check, nullptr);
-    ASSERT_NE(after_quiet, nullptr);
+    const auto after_check = entry_after(check);
+    const auto after_quiet = entry_after(quiet);
+    ASSERT_TRUE(after_check);
+    ASSERT_TRUE(after_quiet);
     EXPECT_EQ(after_check->depth, 3);
     EXPECT_EQ(after_quiet->depth, 2);
 }
