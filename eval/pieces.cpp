@@ -334,10 +334,13 @@ void score_pawns(const SideView& v, SideTally& tally) {
     w.king_attack[v.x] += bit_count(rows & pawn_row_tables.near_king[v.enemy_king]);
     const int32_t* squares = p.square_of[v.x];
     const int shift = 16 * v.x;
+    // Counted without a branch per pawn: which pawns hang is hard to foresee.
+    int hanging = 0;
     for (AttackSet set = w.piece_set[v.x][Pawn] >> shift; set; set &= set - 1) {
         const AttackSet a = p.attacks[squares[bit_index(set)]];
-        if ((a & v.their_bits) && !(a & v.own_bits)) record_threat(v.x, threat_pawn_undefended, tally);
+        hanging += static_cast<int>((a & v.their_bits) != 0) & static_cast<int>((a & v.own_bits) == 0);
     }
+    for (; hanging > 0; --hanging) record_threat(v.x, threat_pawn_undefended, tally);
 }
 
 // The terms of one side's pieces. Every term is a sum or a maximum, so the
