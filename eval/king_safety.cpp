@@ -76,8 +76,10 @@ int king_danger(Colour x) {
     unsigned flight = 0;
     for (int n = 0; n < 8; ++n) {
         const Square t = king + directions[n];
-        if (on_board(t) && !(p.attacks[t] & enemy_bits[x]) && p.board[t].colour != x)
-            flight |= 1u << n;
+        if (!on_board(t)) continue;
+        // Without a branch on the square: which are free is hard to foresee.
+        const bool free = ((p.attacks[t] & enemy_bits[x]) == 0) & (p.board[t].colour != x);
+        flight |= static_cast<unsigned>(free) << n;
     }
 
     // A king on an edge file is sheltered by the three files nearest it.
