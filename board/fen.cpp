@@ -102,6 +102,7 @@ void read_fen(Position& p, const char* text) {
 
     p.hash_key = compute_hash_key(p);
     rebuild_attacks(p);
+    rebuild_piece_sets(p);
     p.undo_count = 1;
     p.ply = 1;
 }

@@ -177,10 +177,26 @@ int make_move(Position& p, const Move& move) {
     if (captured_bit) {
         p.material[them] -= material_value[captured.type];
         p.phase[them] -= phase_value[captured.type];
+        // Out of every set: a corrupt set-up text can give two pieces one id.
+        for (AttackSet& set : p.type_set) set &= ~captured_bit;
+        if (captured.type == Pawn) {
+            p.pawn_hash ^= pawn_hash_term(them, captured_square);
+            p.pawn_rows[them] &= ~pawn_row_bit(captured_square);
+        }
+    }
+    if (mover_type == Pawn) {
+        p.pawn_hash ^= pawn_hash_term(us, from);
+        p.pawn_rows[us] &= ~pawn_row_bit(from);
+        if (promoted == Empty) {
+            p.pawn_hash ^= pawn_hash_term(us, to);
+            p.pawn_rows[us] |= pawn_row_bit(to);
+        }
     }
     if (promoted != Empty) {
         p.material[us] += material_value[promoted] - material_value[Pawn];
         p.phase[us] += phase_value[promoted];
+        p.type_set[Pawn] &= ~mover_bit;
+        p.type_set[promoted] |= mover_bit;
     }
     // Pawn moves never touch a square of the mask, so one rule serves all kinds.
     p.castling = new_castling;

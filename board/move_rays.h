@@ -34,6 +34,12 @@ inline constexpr std::array<int8_t, 240> ray_step = make_ray_step();
 
 constexpr bool is_slider(PieceType t) { return t == Queen || t == Rook || t == Bishop; }
 
+// The sliders of a set, by the position's type sets: the walks below then
+// meet no other piece, and their type test no longer depends on the board.
+inline AttackSet sliders_of(const Position& p, AttackSet set) {
+    return set & (p.type_set[Queen] | p.type_set[Rook] | p.type_set[Bishop]);
+}
+
 inline void lay_ray(Position& p, Square s, int step, AttackSet bit) {
     for (int to = s + step; on_board(to); to += step) {
         p.attacks[to] |= bit;
@@ -115,7 +121,7 @@ struct RayList {
     // Adds the ray of every slider in set (none of them the mover or a
     // captured piece) that attacks x.
     void add_attackers(const Position& p, AttackSet set, Square x) {
-        for (; set; set &= set - 1) {
+        for (set = sliders_of(p, set); set; set &= set - 1) {
             const int b = bit_index(set);
             const Square s = p.square_of_bit(b);
             if (!is_slider(p.board[s].type)) continue;
@@ -153,7 +159,7 @@ struct RayEdits {
     // square from the mover leaves; to is its destination if that square was
     // empty, else OffBoard.
     void vacate(const Position& p, AttackSet set, Square from, Square to) {
-        for (; set; set &= set - 1) {
+        for (set = sliders_of(p, set); set; set &= set - 1) {
             const int b = bit_index(set);
             const Square s = p.square_of_bit(b);
             if (!is_slider(p.board[s].type)) continue;
@@ -169,7 +175,7 @@ struct RayEdits {
     }
     // The sliders of set (not the mover) that attack the empty square to the mover goes to.
     void occupy(const Position& p, AttackSet set, Square to) {
-        for (; set; set &= set - 1) {
+        for (set = sliders_of(p, set); set; set &= set - 1) {
             const int b = bit_index(set);
             const Square s = p.square_of_bit(b);
             if (!is_slider(p.board[s].type)) continue;

@@ -3,7 +3,29 @@
 #include "board/attacks.h"
 #include "board/tables.h"
 
+namespace {
 
+// The type sets, the pawn key and the pawn rows of the pieces the piece table places.
+void collect_piece_sets(const Position& p, AttackSet sets[6], uint32_t& pawn_hash, uint64_t rows[2]) {
+    for (int t = King; t <= Pawn; ++t) sets[t] = 0;
+    pawn_hash = 0;
+    rows[White] = rows[Black] = 0;
+    for (Colour c = White; c <= Black; ++c) {
+        for (PieceId id = 0; id < 16; ++id) {
+            const Square sq = p.square_of[c][id];
+            if (!on_board(sq)) continue;
+            const PieceType t = p.board[sq].type;
+            if (t < King || t > Pawn) continue;
+            sets[t] |= piece_bit(c, id);
+            if (t == Pawn) {
+                pawn_hash ^= pawn_hash_term(c, sq);
+                rows[c] |= pawn_row_bit(sq);
+            }
+        }
+    }
+}
+
+}  // namespace
 
 void clear_undo(Position& p) {
     for (UndoRecord& u : p.undo) u = UndoRecord{};
@@ -15,6 +37,7 @@ void reset_position(Position& p) {
     for (SquareInfo& s : p.board) clear_square(s);
     for (auto& side : p.square_of)
         for (int32_t& sq : side) sq = OffBoard;
+    rebuild_piece_sets(p);
 }
 
 HashKey compute_hash_key(const Position& p) {
@@ -28,6 +51,8 @@ HashKey compute_hash_key(const Position& p) {
     if (p.side_to_move == Black) key = ~key;
     return key;
 }
+
+void rebuild_piece_sets(Position& p) { collect_piece_sets(p, p.type_set, p.pawn_hash, p.pawn_rows); }
 
 bool position_is_consistent(const Position& p) {
     int material[2] = {0, 0};
@@ -53,6 +78,14 @@ bool position_is_consistent(const Position& p) {
         }
     }
     if (p.other_side != (p.side_to_move ^ 1)) return false;
+    AttackSet sets[6];
+    uint32_t pawn_hash;
+    uint64_t rows[2];
+    collect_piece_sets(p, sets, pawn_hash, rows);
+    if (pawn_hash != p.pawn_hash || rows[White] != p.pawn_rows[White] || rows[Black] != p.pawn_rows[Black])
+        return false;
+    for (int t = King; t <= Pawn; ++t)
+        if (sets[t] != p.type_set[t]) return false;
     if (compute_hash_key(p) != p.hash_key) return false;
     AttackSet fresh[128];
     compute_attacks(p, fresh);

@@ -60,6 +60,15 @@ struct Position {
     int32_t ep_square = 0;             // 0 when none (a8 is never one)
     int32_t castling = 0;              // rights 1 K, 2 Q, 4 k, 8 q; has-castled bits 0x10..0x80
     int32_t fifty_limit = FiftyMoveLimit;
+    // By piece type, the AttackSet bits of the pieces of that type on the
+    // board, and the pawn placement's key: the low words of the pawns'
+    // keys, side to move not included.
+    // Set up with the board, kept by make_move and unmake_move, so the
+    // evaluation reads its piece counts and pawn key without a scan.
+    AttackSet type_set[6] = {};
+    uint32_t pawn_hash = 0;
+    // Per colour, the rows holding a pawn of each file: bit 8 * file + row.
+    uint64_t pawn_rows[2] = {0, 0};
     // The attack sets of the 64 squares (rank by rank) as they stood before
     // the move whose undo record has the same index; make_move writes it and
     // unmake_move copies it back. Off-board words are never set, so they
@@ -132,6 +141,10 @@ inline void push_undo(Position& p, const Move& move, AttackSet affected,
 // The key of the current placement, rights, en-passant square and side,
 // computed from scratch.
 HashKey compute_hash_key(const Position& p);
+// The pawn_rows bit of a square.
+constexpr uint64_t pawn_row_bit(Square sq) { return uint64_t{1} << (8 * file_of(sq) + row_of(sq)); }
+// Fills type_set, pawn_hash and pawn_rows from the piece table and the board.
+void rebuild_piece_sets(Position& p);
 
 // Debug consistency check: recomputes key, attack sets, material, phase and
 // the piece list from scratch and compares them with the kept values.

@@ -1,5 +1,6 @@
 #include "board/attacks.h"
 #include "board/make_move.h"
+#include "board/tables.h"
 
 namespace {
 constexpr SquareInfo EmptySquare{};
@@ -50,6 +51,14 @@ void unmake_move(Position& p) {
         board[from].type = Pawn;
         p.material[us] -= material_value[promoted] - material_value[Pawn];
         p.phase[us] -= phase_value[promoted];
+        const AttackSet mover_bit = piece_bit(us, mover_id);
+        p.type_set[promoted] &= ~mover_bit;
+        p.type_set[Pawn] |= mover_bit;
+        p.pawn_hash ^= pawn_hash_term(us, from);
+        p.pawn_rows[us] |= pawn_row_bit(from);
+    } else if (mover.type == Pawn) {
+        p.pawn_hash ^= pawn_hash_term(us, from) ^ pawn_hash_term(us, to);
+        p.pawn_rows[us] ^= pawn_row_bit(from) | pawn_row_bit(to);
     }
     if (kind == EnPassant) board[to] = EmptySquare;
     board[captured_square] = captured;
@@ -57,6 +66,11 @@ void unmake_move(Position& p) {
         p.square_of[them][captured.id] = captured_square;
         p.material[them] += material_value[captured.type];
         p.phase[them] += phase_value[captured.type];
+        p.type_set[captured.type] |= piece_bit(them, captured.id);
+        if (captured.type == Pawn) {
+            p.pawn_hash ^= pawn_hash_term(them, captured_square);
+            p.pawn_rows[them] |= pawn_row_bit(captured_square);
+        }
     }
     restore_attacks(p, p.attack_log[index]);
 }

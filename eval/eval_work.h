@@ -34,9 +34,6 @@ struct EvalWork {
     int32_t development[2];   // minor pieces still on the back rank
     int32_t threat_top[2];    // highest value among the colour's threatened pieces
     int32_t threat_second[2];
-    // Per colour, 4 bits per piece id: 1 + the square-control rank of the
-    // type (pawn 0 .. queen 4), 0 for an id with no counted piece.
-    uint64_t type_codes[2];
     AttackSet counted_set;  // every piece of piece_set but the kings
 };
 

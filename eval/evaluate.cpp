@@ -69,6 +69,8 @@ int adjusted_material(Colour x) {
 constexpr int control_order_bit(PieceType t) {
     return t == Pawn ? 0 : t == Knight ? 1 : t == Bishop ? 2 : t == Rook ? 3 : 4;
 }
+// The counted types in control order.
+constexpr PieceType control_types[5] = {Pawn, Knight, Bishop, Rook, Queen};
 
 // White's verdict for a pair of type masks: the first type (in the order
 // pawn, knight, bishop, rook, queen) only one side has decides.
@@ -85,36 +87,45 @@ constexpr std::array<int8_t, 1024> make_control_verdict() {
 constexpr std::array<int8_t, 1024> control_verdict = make_control_verdict();
 
 struct ControlTables {
-    uint64_t codes[2] = {~uint64_t{0}, ~uint64_t{0}};  // per colour, 4 bits per id as in EvalWork
-    uint16_t byte_masks[4][256] = {};                 // by byte of the attack word
+    // By colour and type, the pieces (as the work area's piece_set holds
+    // them) the byte tables were built for; the sets are disjoint.
+    AttackSet built[2][6] = {};
+    uint16_t byte_masks[4][256] = {};  // by byte of the attack word
 };
 // A cache of the evaluating thread.
 thread_local ControlTables control_tables [[gnu::tls_model("local-exec")]];
 
-void build_control_bytes(Colour c, uint64_t codes) {
+void build_control_bytes(Colour c) {
+    const AttackSet* built = control_tables.built[c];
     for (int half = 0; half < 2; ++half) {
         uint16_t* table = control_tables.byte_masks[2 * c + half];
         table[0] = 0;
         for (int v = 1; v < 256; ++v) {
-            const int id = 8 * half + __builtin_ctz(v);
-            const int code = static_cast<int>((codes >> (4 * id)) & 15);
-            const uint16_t bit = code ? static_cast<uint16_t>(1u << (code - 1 + 5 * c)) : 0;
+            const AttackSet piece = AttackSet{1} << (16 * c + 8 * half + __builtin_ctz(v));
+            uint16_t bit = 0;
+            for (int order = 0; order < 5; ++order)
+                if (built[control_types[order]] & piece) bit = static_cast<uint16_t>(1u << (order + 5 * c));
             table[v] = static_cast<uint16_t>(table[v & (v - 1)] | bit);
         }
     }
-    control_tables.codes[c] = codes;
 }
 
 int square_control(Colour s) {
     const EvalWork& w = eval_work;
-    for (Colour c = White; c <= Black; ++c) {
-        // Only the ids that hold a counted piece must agree with the tables:
-        // the attack words are masked to those pieces.
-        const uint64_t codes = w.type_codes[c];
-        uint64_t held = (codes | codes >> 1 | codes >> 2) & 0x1111111111111111ull;
-        held *= 15;
-        if ((control_tables.codes[c] ^ codes) & held)
-            build_control_bytes(c, (control_tables.codes[c] & ~held) | codes);
+    // Only the ids that hold a counted piece must agree with the tables:
+    // the attack words are masked to those pieces.
+    AttackSet stale = 0;
+    for (Colour c = White; c <= Black; ++c)
+        for (PieceType t = Queen; t <= Pawn; ++t) stale |= w.piece_set[c][t] & ~control_tables.built[c][t];
+    if (stale) {
+        for (Colour c = White; c <= Black; ++c) {
+            const AttackSet half = enemy_bits[c ^ 1];
+            if ((stale & half) == 0) continue;
+            const AttackSet held = w.counted_set & half;
+            for (PieceType t = Queen; t <= Pawn; ++t)
+                control_tables.built[c][t] = (control_tables.built[c][t] & ~held) | w.piece_set[c][t];
+            build_control_bytes(c);
+        }
     }
     const AttackSet counted = w.counted_set;
     const auto& bytes = control_tables.byte_masks;
@@ -179,12 +190,6 @@ constexpr std::array<uint8_t, 256> make_byte_counts() {
 constexpr std::array<uint8_t, 256> byte_counts = make_byte_counts();
 inline int count_of(uint32_t slots) { return byte_counts[slots & 255] + byte_counts[slots >> 8]; }
 
-// The square-control code of each type (see EvalWork::type_codes); kings and
-// empty squares are not counted.
-constexpr uint64_t type_code[7] = {0, control_order_bit(Queen) + 1, control_order_bit(Rook) + 1,
-                                   control_order_bit(Bishop) + 1, control_order_bit(Knight) + 1,
-                                   control_order_bit(Pawn) + 1, 0};
-
 }  // namespace
 
 void prepare_eval_work(const Position& p) {
@@ -192,22 +197,16 @@ void prepare_eval_work(const Position& p) {
     w.position = &p;
     w.counted_set = 0;
     for (int c = 0; c < 2; ++c) {
-        // Slots by the type on their square; a slot with no piece reads an
-        // off-board square (0x88 & 0x7F), which is always empty.
-        uint32_t slots[8] = {};
-        uint64_t codes = 0;
-        for (PieceId id = 1; id < 16; ++id) {
-            const PieceType t = p.board[p.square_of[c][id] & 0x7F].type;
-            slots[t] |= 1u << id;
-            codes |= type_code[t] << (4 * id);
-        }
+        // The pieces of slots 1..15; the king's slot is never counted.
         const int shift = 16 * c;
+        uint32_t counted = 0;
         for (PieceType t = Queen; t <= Pawn; ++t) {
-            w.piece_count[c][t] = count_of(slots[t]);
-            w.piece_set[c][t] = slots[t] << shift;
+            const uint32_t slots = (p.type_set[t] >> shift) & 0xFFFE;
+            w.piece_count[c][t] = count_of(slots);
+            w.piece_set[c][t] = slots << shift;
+            counted |= slots;
         }
-        w.type_codes[c] = codes;
-        w.counted_set |= (slots[Queen] | slots[Rook] | slots[Bishop] | slots[Knight] | slots[Pawn]) << shift;
+        w.counted_set |= counted << shift;
         w.major_count[c] = w.piece_count[c][Queen] + w.piece_count[c][Rook];
         w.minor_count[c] = w.piece_count[c][Bishop] + w.piece_count[c][Knight];
         w.minor_set[c] = w.piece_set[c][Bishop] | w.piece_set[c][Knight];

@@ -69,15 +69,17 @@ int king_danger(Colour x) {
     const bool white = x == White;
     const Square king = p.square_of[x][0];
     const int r = row_of(king);
-    const int forward = white ? -16 : 16;
+    const int forward_row = white ? -1 : 1;
 
     int danger = king_location[white ? king : king ^ 0x70];
 
     unsigned flight = 0;
     for (int n = 0; n < 8; ++n) {
         const Square t = king + directions[n];
-        if (on_board(t) && !(p.attacks[t] & enemy_bits[x]) && p.board[t].colour != x)
-            flight |= 1u << n;
+        if (!on_board(t)) continue;
+        // Without a branch on the square: which are free is hard to foresee.
+        const bool free = ((p.attacks[t] & enemy_bits[x]) == 0) & (p.board[t].colour != x);
+        flight |= static_cast<unsigned>(free) << n;
     }
 
     // A king on an edge file is sheltered by the three files nearest it.
@@ -107,17 +109,18 @@ int king_danger(Colour x) {
         } else if (on_enemy_half) {
             danger += centre ? open : missing;
         } else {
-            // The nearest own pawn of the file in front of the reference square.
-            auto own_pawn_on = [&](Square t) {
-                return p.board[t].type == Pawn && p.board[t].colour == x;
-            };
-            if (own_pawn_on(q + forward)) {
+            // The nearest own pawn of the file in front of the reference
+            // square, read from the rows of the file that hold an own pawn.
+            // On the own half the three rows in front stay on the board.
+            const unsigned rows = static_cast<unsigned>(p.pawn_rows[x] >> (8 * file_of(q))) & 255;
+            auto own_pawn_at = [&](int steps) { return (rows >> (r + steps * forward_row)) & 1; };
+            if (own_pawn_at(1)) {
                 // a pawn just in front shelters fully
-            } else if (own_pawn_on(q))
+            } else if (own_pawn_at(0))
                 danger += weight(pers.shelter_pawn_level);
-            else if (own_pawn_on(q + 2 * forward))
+            else if (own_pawn_at(2))
                 danger += weight(pers.shelter_pawn_two);
-            else if (own_pawn_on(q + 3 * forward))
+            else if (own_pawn_at(3))
                 danger += weight(pers.shelter_pawn_three);
             else
                 danger += weight(pers.shelter_pawn_none);

@@ -134,6 +134,32 @@ void score_black_pawn(Square sq, PawnSums& sums) {
 constexpr uint32_t PawnSlots = 0x1FE;
 inline uint32_t pawn_slots(Colour c) { return (eval_work.piece_set[c][Pawn] >> (16 * c)) & PawnSlots; }
 
+// By a byte of rows: the highest row in it (0 for none) and the lowest (7
+// for none), the values the per-file tables take without a pawn.
+struct RowTables {
+    uint8_t highest[256];
+    uint8_t lowest[256];
+};
+constexpr RowTables make_row_tables() {
+    RowTables t{};
+    for (int v = 0; v < 256; ++v) {
+        t.highest[v] = 0;
+        t.lowest[v] = 7;
+        for (int r = 7; r >= 0; --r)
+            if (v & (1 << r)) {
+                t.highest[v] = static_cast<uint8_t>(r);
+                break;
+            }
+        for (int r = 0; r < 8; ++r)
+            if (v & (1 << r)) {
+                t.lowest[v] = static_cast<uint8_t>(r);
+                break;
+            }
+    }
+    return t;
+}
+constexpr RowTables row_tables = make_row_tables();
+
 // The slot keeps 16 bits; sums of extreme weights saturate there instead of
 // wrapping round to the other sign.
 int16_t cached_sum(int sum) { return static_cast<int16_t>(std::clamp(sum, INT16_MIN, INT16_MAX)); }
@@ -144,24 +170,18 @@ void evaluate_pawns() {
     const uint32_t white_slots = pawn_slots(White);
     const uint32_t black_slots = pawn_slots(Black);
 
-    // Per-file tables and key, on every call: the other evaluators read the tables.
-    uint32_t key = 0;
-    for (uint32_t set = white_slots; set; set &= set - 1) {
-        const Square sq = eval_work.position->square_of[White][bit_index(set)];
-        key ^= static_cast<uint32_t>(zobrist_piece[White][Pawn][sq]);
-        const int i = file_of(sq) + 1;
-        const int r = row_of(sq);
-        w.white_rear[i] = std::max(w.white_rear[i], r);
-        w.white_front[i] = std::min(w.white_front[i], r);
+    // Per-file tables, on every call: the other evaluators read the tables.
+    // They come from the rows holding a pawn of each file, byte by byte.
+    const uint64_t white_rows = eval_work.position->pawn_rows[White];
+    const uint64_t black_rows = eval_work.position->pawn_rows[Black];
+    for (int f = 0; f < 8; ++f) {
+        const unsigned white = (white_rows >> (8 * f)) & 255, black = (black_rows >> (8 * f)) & 255;
+        w.white_rear[f + 1] = row_tables.highest[white];
+        w.white_front[f + 1] = row_tables.lowest[white];
+        w.black_rear[f + 1] = row_tables.lowest[black];
+        w.black_front[f + 1] = row_tables.highest[black];
     }
-    for (uint32_t set = black_slots; set; set &= set - 1) {
-        const Square sq = eval_work.position->square_of[Black][bit_index(set)];
-        key ^= static_cast<uint32_t>(zobrist_piece[Black][Pawn][sq]);
-        const int i = file_of(sq) + 1;
-        const int r = row_of(sq);
-        w.black_rear[i] = std::min(w.black_rear[i], r);
-        w.black_front[i] = std::max(w.black_front[i], r);
-    }
+    uint32_t key = eval_work.position->pawn_hash;
     if (eval_work.position->side_to_move == Black) key = ~key;
     pawn_key = key;
 

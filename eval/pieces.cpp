@@ -96,6 +96,47 @@ constexpr SquareTable centre_weight = make_centre_weight();
 
 constexpr int square_colour(Square sq) { return ((file_of(sq) + 1) ^ row_of(sq)) & 1; }
 
+// The pawn terms that depend on the pawns and the kings alone are read
+// from the colour's pawn rows (bit 8 * file + row): the centre weights of a
+// file's pawns by the byte of the file (packed, square colour 0 in the low
+// half), and the pawns near a king through a mask of its zone.
+// Only the files c to f hold centre squares.
+constexpr int first_centre_file = 2;
+constexpr int centre_files = 4;
+struct PawnRowTables {
+    uint32_t centre[centre_files][256]{};
+    uint64_t near_king[128]{};
+};
+constexpr PawnRowTables make_pawn_row_tables() {
+    PawnRowTables t;
+    for (int n = 0; n < centre_files; ++n)
+        for (int v = 0; v < 256; ++v)
+            for (int r = 0; r < 8; ++r)
+                if (v & (1 << r)) {
+                    const Square sq = make_square(r, first_centre_file + n);
+                    t.centre[n][v] += static_cast<uint32_t>(centre_weight[sq]) << (16 * square_colour(sq));
+                }
+    for (Square k = 0; k < 128; ++k) {
+        if (!on_board(k)) continue;
+        for (Square sq = 0; sq < 128; ++sq) {
+            if (!on_board(sq)) continue;
+            const int dr = row_of(sq) > row_of(k) ? row_of(sq) - row_of(k) : row_of(k) - row_of(sq);
+            const int df = file_of(sq) > file_of(k) ? file_of(sq) - file_of(k) : file_of(k) - file_of(sq);
+            if ((dr > df ? dr : df) < pawn_attack_radius) t.near_king[k] |= pawn_row_bit(sq);
+        }
+    }
+    return t;
+}
+constexpr PawnRowTables pawn_row_tables = make_pawn_row_tables();
+
+// Set bits of a word (the build assumes no population-count instruction).
+constexpr int bit_count(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
 constexpr bool is_corner(Square sq) { return sq == 0x00 || sq == 0x07 || sq == 0x70 || sq == 0x77; }
 
 // Per-colour tallies that live for one call.
@@ -277,6 +318,31 @@ void score_pieces(const SideView& v, SideTally& tally) {
         score_piece<T>(v, squares[bit_index(set)], tally);
 }
 
+// The side's pawns: the centre weights and the pawns near the enemy king
+// from the pawn rows, the undefended attacked pawns one by one. The same sums
+// as score_piece<Pawn> for every pawn the work area counts, which are the
+// pawns of the rows.
+void score_pawns(const SideView& v, SideTally& tally) {
+    EvalWork& w = eval_work;
+    const Position& p = *eval_work.position;
+    const uint64_t rows = p.pawn_rows[v.x];
+    uint32_t centre = 0;
+    for (int n = 0; n < centre_files; ++n)
+        centre += pawn_row_tables.centre[n][(rows >> (8 * (first_centre_file + n))) & 255];
+    tally.pawn_weight[0] += static_cast<int>(centre & 0xFFFF);
+    tally.pawn_weight[1] += static_cast<int>(centre >> 16);
+    w.king_attack[v.x] += bit_count(rows & pawn_row_tables.near_king[v.enemy_king]);
+    const int32_t* squares = p.square_of[v.x];
+    const int shift = 16 * v.x;
+    // Counted without a branch per pawn: which pawns hang is hard to foresee.
+    int hanging = 0;
+    for (AttackSet set = w.piece_set[v.x][Pawn] >> shift; set; set &= set - 1) {
+        const AttackSet a = p.attacks[squares[bit_index(set)]];
+        hanging += static_cast<int>((a & v.their_bits) != 0) & static_cast<int>((a & v.own_bits) == 0);
+    }
+    for (; hanging > 0; --hanging) record_threat(v.x, threat_pawn_undefended, tally);
+}
+
 // The terms of one side's pieces. Every term is a sum or a maximum, so the
 // pieces may be visited type by type: the king's slot first, whatever stands
 // there, then the other slots through the work area's piece sets (which hold
@@ -311,7 +377,7 @@ void evaluate_side(Colour x, SideTally& tally) {
     score_pieces<Rook>(v, tally);
     score_pieces<Bishop>(v, tally);
     score_pieces<Knight>(v, tally);
-    score_pieces<Pawn>(v, tally);
+    score_pawns(v, tally);
 
     const int per_minor =
         weight(pers.undeveloped_minor) + (tally.queen_out ? weight(pers.queen_out_development) : 0);

@@ -7,6 +7,11 @@
 // Pre-test while in check: false when the move cannot possibly end the check
 // (its destination neither blocks a line to the king nor captures a checker).
 bool may_resolve_check(const Position& p, const Move& move);
+// For a side to move that is not in check, decided from the attack sets
+// without making the move: 1 when make_move would accept it, 0 when it would
+// refuse it, -1 for en passant (it opens two squares at once) and for a side
+// without a king, which only making the move decides.
+int legality_out_of_check(const Position& p, const Move& move);
 // Drops the illegal moves of the list of the position's ply (only while in
 // check); returns the number left. Kept moves stay in place, removals
 // reorder the list.

@@ -17,6 +17,14 @@ uint64_t perft_from(Worker& w, int depth) {
     const Move* const end = w.move_stack.list_end_of(p.ply);
     for (const Move* m = w.move_stack.list_begin(p.ply); m < end; ++m) {
         if (check && !may_resolve_check(p, *m)) continue;
+        // The last ply only counts: a move decided without being made needs no make.
+        if (depth == 1 && !check) {
+            const int legal = legality_out_of_check(p, *m);
+            if (legal >= 0) {
+                total += static_cast<uint64_t>(legal);
+                continue;
+            }
+        }
         if (make_move(p, *m)) {
             total += perft_from(w, depth - 1);
             unmake_move(p);

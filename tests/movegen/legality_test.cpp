@@ -70,3 +70,74 @@ TEST(Legality, UnderPromotingCaptureOfACheckingKnightCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every verdict legality_out_of_check gives agrees with make_move, over the
+// whole tree to `depth` below the position.
+int compare_verdicts(int depth) {
+    if (depth == 0) return 0;
+    int disagreements = 0;
+    const bool check = in_check(position) != 0;
+    generate_moves(position, move_stack, worker.history);
+    const std::vector<Move> moves = move_test::current_list();
+    for (const Move& m : moves) {
+        const int verdict = check ? -1 : legality_out_of_check(position, m);
+        const int made = make_move(position, m);
+        if (verdict >= 0 && verdict != made) {
+            ADD_FAILURE() << move_test::text_of(m) << " verdict " << verdict;
+            ++disagreements;
+        }
+        if (made) {
+            disagreements += compare_verdicts(depth - 1);
+            unmake_move(position);
+        }
+    }
+    return disagreements;
+}
+
+TEST(Legality, OutOfCheckVerdictsAgreeWithMakeMove) {
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
+        // Pins on a rank, a file and both diagonals, a pinned pawn that may
+        // take its pinner and a pinned queen that may slide along the pin.
+        "4k3/8/1b6/8/3q4/8/r1PPK2R/4R3 w - -",
+        "3r4/8/8/3B4/8/5b2/4P3/q2K4 w - -",
+    };
+    for (const char* fen : fens) {
+        move_test::setup(fen);
+        EXPECT_EQ(compare_verdicts(3), 0) << fen;
+    }
+}
+
+TEST(Legality, OutOfCheckCases) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int verdict;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/4r3/8/4N3/4K3 w - -", "e2c3", 0},     // pinned on the file
+        {"4k3/8/8/8/4r3/8/4R3/4K3 w - -", "e2e4", 1},     // takes its pinner
+        {"4k3/8/8/8/4r3/4N3/4N3/4K3 w - -", "e3c4", 1},   // shielded by the other knight
+        {"4k3/8/8/b7/8/8/3P4/4K3 w - -", "d2d3", 0},      // pinned on the diagonal
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6", -1},    // en passant is made to be known
+        {"4k3/8/8/8/8/8/5r2/4K3 w - -", "e1d1", 1},       // a king step to a free square
+    };
+    for (const Case& c : cases) {
+        move_test::setup(c.fen);
+        ASSERT_EQ(in_check(position), 0) << c.fen;
+        const Move m = find_move(c.move);
+        ASSERT_NE(m.kind, NoMove) << c.fen << " " << c.move;
+        EXPECT_EQ(legality_out_of_check(position, m), c.verdict) << c.fen << " " << c.move;
+    }
+    // The generator never offers a king step onto an attacked square; asked
+    // anyway, the answer is no.
+    move_test::setup("4k3/8/8/8/8/8/5r2/4K3 w - -");
+    EXPECT_EQ(legality_out_of_check(position, build_move(move_test::sq("e1"), move_test::sq("f1"), Quiet)), 0);
+}
+
+}  // namespace
