@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return 0;
     }
-    read_personality("default.ini");
+    const bool default_read = read_personality("default.ini");
     open_log();
     if (!walk_command_line(argc, argv, options)) {
         std::printf("%s\n", UsageLine);
@@ -43,7 +43,12 @@ int main(int argc, char** argv) {
 
     if (options.mode == ConsoleMode) print_banner();
     if (options.mode == SuiteMode) run_suite_mode(options.suite_path.c_str(), options.seconds);
-    else if (options.mode == UciMode) uci_loop(false);
+    else if (options.mode == UciMode) {
+        // The missing-file notice has no line end; a UCI interface reads
+        // line by line, so the notice must not run into "id name".
+        if (!default_read) std::putchar('\n');
+        uci_loop(false);
+    }
     else command_loop();
 
     std::fflush(stdout);

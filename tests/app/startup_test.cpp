@@ -129,6 +129,14 @@ TEST(StartUp, UciModePrintsNoBannerAndIgnoresUnknownLines) {
     EXPECT_EQ(r.out, "readyok\n");
 }
 
+// Without default.ini the notice stands on a line of its own, so that the
+// interface still reads "id name" as the first word of a line.
+TEST(StartUp, UciModeKeepsTheMissingIniNoticeOffTheProtocolLines) {
+    const e2e::RunResult r = e2e::run({"uci"}, "uci\nquit\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out.rfind("couldnt open ini file!\nid name ZAR 1.0\n", 0), 0u) << r.out;
+}
+
 TEST(StartUp, BadHashMaskFromTheIniFallsBackToTheDefault) {
     const e2e::RunResult r =
         e2e::run_with_files({{"default.ini", "m 1000 p 255\n"}}, {"xboard"}, "quit\n");

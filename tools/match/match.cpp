@@ -62,9 +62,9 @@ std::string four_fields(const std::string& fen) {
 // A UCI engine process with its handshake done.
 class UciEngine {
    public:
-    explicit UciEngine(const EngineSpec& spec) : spec_(spec) {
-        if (!spec.directory.empty()) {
-            directory_ = spec.directory;
+    explicit UciEngine(const EngineSetup& setup) : setup_(setup) {
+        if (!setup.directory.empty()) {
+            directory_ = setup.directory;
         } else {
             std::string pattern =
                 (std::filesystem::temp_directory_path() / "zar_match.XXXXXX").string();
@@ -85,25 +85,25 @@ class UciEngine {
     bool start(std::string& error) {
         process_.reset();
         if (directory_.empty()) {
-            error = "no working directory for " + spec_.name;
+            error = "no working directory for " + setup_.name;
             return false;
         }
         try {
-            process_ = std::make_unique<e2e::EngineProcess>(spec_.path, directory_);
+            process_ = std::make_unique<e2e::EngineProcess>(setup_.path, directory_);
         } catch (const std::exception& e) {
-            error = spec_.name + ": " + e.what();
+            error = setup_.name + ": " + e.what();
             return false;
         }
         process_->send("uci");
         if (!wait_for("uciok")) {
-            error = spec_.name + " (" + spec_.path + ") did not answer uci with uciok";
+            error = setup_.name + " (" + setup_.path + ") did not answer uci with uciok";
             process_.reset();
             return false;
         }
-        for (const auto& [name, value] : spec_.options)
+        for (const auto& [name, value] : setup_.options)
             process_->send("setoption name " + name + " value " + value);
         if (!ready()) {
-            error = spec_.name + " did not answer isready";
+            error = setup_.name + " did not answer isready";
             process_.reset();
             return false;
         }
@@ -172,7 +172,7 @@ class UciEngine {
         return wait_for("readyok");
     }
 
-    EngineSpec spec_;
+    EngineSetup setup_;
     std::string directory_;
     bool owns_directory_ = false;
     std::unique_ptr<e2e::EngineProcess> process_;

@@ -15,7 +15,7 @@
 
 namespace match {
 
-struct EngineSpec {
+struct EngineSetup {
     std::string path;
     std::string name;
     std::string directory;  // working directory; a fresh temporary one when empty
@@ -50,7 +50,7 @@ std::string opening_text(const Opening& o);
 bool insufficient_material(const std::string& fen);
 
 struct MatchSettings {
-    EngineSpec engines[2];
+    EngineSetup engines[2];
     TimeControl tc;
     int64_t margin_us = 50000;  // overstep of the clock still accepted
     int games = 1000;           // at most; whole pairs are played

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         return fail("two engines are needed");
     if (!have_tc) return fail("a time control is needed");
     if (s.elo1 <= s.elo0) return fail("elo1 must be above elo0");
-    for (match::EngineSpec& e : s.engines) {
+    for (match::EngineSetup& e : s.engines) {
         // Options for both engines go first, so that an engine's own options win.
         e.options.insert(e.options.begin(), both_options.begin(), both_options.end());
         e.path = std::filesystem::absolute(e.path).string();
