@@ -25,7 +25,7 @@ BINDIR ?= $(PREFIX)/bin
 # failing to install them does not stop the run.
 TEST_PACKAGES := xboard fairymax xvfb xauth polyglot pgn-extract util-linux stockfish
 
-.PHONY: all deps test-deps build engine run install uninstall test sanitize tsan bench fuzz clean format exe
+.PHONY: all deps test-deps build engine run install uninstall test sanitize tsan bench fuzz clean format format-check exe
 
 ifdef EXE
 all: exe
@@ -93,6 +93,11 @@ fuzz:
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Fails on any file the project's .clang-format would change.
+format-check:
+	@bash tools/install_deps.sh clang-format
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf build

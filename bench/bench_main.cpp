@@ -1,5 +1,5 @@
 // zar_bench: prints the speed figures of the engine's hot paths. With no
-// arguments every section runs; otherwise only the sections named.
+// arguments every section runs; otherwise only the Sections named.
 #include <cstdio>
 #include <cstring>
 
@@ -14,7 +14,7 @@ struct Section {
     void (*run)();
 };
 
-constexpr Section sections[] = {
+constexpr Section Sections[] = {
     {"perft", run_perft_bench}, {"makemove", run_make_move_bench}, {"generate", run_generate_bench},
     {"eval", run_eval_bench},   {"search", run_search_bench},      {"threads", run_threads_bench},
 };
@@ -24,7 +24,7 @@ constexpr Section sections[] = {
 int main(int argc, char** argv) {
     init_tables();
     bool ran = false;
-    for (const Section& s : sections) {
+    for (const Section& s : Sections) {
         bool wanted = argc < 2;
         for (int i = 1; i < argc; ++i) wanted = wanted || std::strcmp(argv[i], s.name) == 0;
         if (!wanted) continue;
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
     if (!ran) {
         std::printf("sections:");
-        for (const Section& s : sections) std::printf(" %s", s.name);
+        for (const Section& s : Sections) std::printf(" %s", s.name);
         std::printf("\n");
     }
     return 0;

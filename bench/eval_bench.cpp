@@ -24,15 +24,15 @@ const char* const middlegames[] = {
     "r2qr1k1/1b1nbppp/p2p1n2/1p2p3/4P3/1BP2N1P/PP1N1PP1/R1BQR1K1 w - -",
     "rn3rk1/pbppq1pp/1p2pb2/4N2Q/3PN3/3B4/PPP2PPP/R3K2R w KQ -",
 };
-constexpr int position_count = sizeof middlegames / sizeof middlegames[0];
-constexpr int calls_per_position = 50000;
+constexpr int PositionCount = sizeof middlegames / sizeof middlegames[0];
+constexpr int CallsPerPosition = 50000;
 
 struct Figures {
     double calls_per_second;
     int64_t checksum;  // sum of the values, the same on every run
 };
 
-// Evaluates every position calls_per_position times. Cold runs spoil the
+// Evaluates every position CallsPerPosition times. Cold runs spoil the
 // position's pawn slot before each call, so each call computes the structure.
 Figures measure(bool cold) {
     int64_t checksum = 0;
@@ -42,13 +42,13 @@ Figures measure(bool cold) {
         start_position(position, game.worker, fen);
         checksum += evaluate(position, game.worker.eval);  // fills the pawn slot for the warm run
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls_per_position; ++i) {
+        for (int i = 0; i < CallsPerPosition; ++i) {
             if (cold) pawn_table.slot(pawn_key_of(position)).key = ~pawn_key_of(position);
             checksum += evaluate(position, game.worker.eval);
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    const double calls = static_cast<double>(position_count) * calls_per_position;
+    const double calls = static_cast<double>(PositionCount) * CallsPerPosition;
     return {seconds > 0 ? calls / seconds : 0, checksum};
 }
 

@@ -30,7 +30,7 @@ constexpr const char* bench_positions[] = {
     "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
 };
-constexpr int bench_position_count = sizeof(bench_positions) / sizeof(bench_positions[0]);
+constexpr int BenchPositionCount = sizeof(bench_positions) / sizeof(bench_positions[0]);
 
 double seconds(int64_t units) { return static_cast<double>(units) / 1e6; }
 double per_second(uint64_t count, int64_t units) {
@@ -59,7 +59,7 @@ void run_make_move_bench() {
     constexpr int rounds = 20000;
     uint64_t pairs = 0;
     int64_t elapsed = 0;
-    for (int i = 0; i < bench_position_count; ++i) {
+    for (int i = 0; i < BenchPositionCount; ++i) {
         start_position(position, worker, bench_positions[i]);
         const Move* const first = move_stack.list_begin(position.ply);
         const Move* const last = move_stack.list_end_of(position.ply);
@@ -83,7 +83,7 @@ void run_generate_bench() {
     constexpr int rounds = 200000;
     uint64_t calls = 0, moves = 0, capture_calls = 0, captures = 0;
     int64_t elapsed = 0, capture_elapsed = 0;
-    for (int i = 0; i < bench_position_count; ++i) {
+    for (int i = 0; i < BenchPositionCount; ++i) {
         start_position(position, worker, bench_positions[i]);
         int64_t start = read_clock();
         for (int r = 0; r < rounds; ++r) {

@@ -5,16 +5,16 @@
 
 namespace {
 
-// Walks the steps of directions[n], first <= n < last, from a square; a
+// Walks the steps of Directions[n], first <= n < last, from a square; a
 // walk stops on the first occupied square, which it includes.
 Bitboard walk(int index, Bitboard occupied, int first, int last, bool edges) {
     const Square from = bb_square(index);
     Bitboard set = 0;
     for (int n = first; n < last; ++n) {
-        for (Square t = from + directions[n]; on_board(t); t += directions[n]) {
+        for (Square t = from + Directions[n]; on_board(t); t += Directions[n]) {
             // Without edges, the last square of a line is left out: a blocker
             // there changes nothing, so the magic mask need not hold it.
-            if (!edges && !on_board(t + directions[n])) break;
+            if (!edges && !on_board(t + Directions[n])) break;
             set |= square_bb(t);
             if (occupied & square_bb(t)) break;
         }
@@ -27,8 +27,8 @@ LeaperTargets make_leaper_targets() {
     for (int i = 0; i < 64; ++i) {
         const Square sq = bb_square(i);
         for (int n = 0; n < 8; ++n) {
-            if (on_board(sq + directions[8 + n])) t.knight[i] |= square_bb(sq + directions[8 + n]);
-            if (on_board(sq + directions[n])) t.king[i] |= square_bb(sq + directions[n]);
+            if (on_board(sq + Directions[8 + n])) t.knight[i] |= square_bb(sq + Directions[8 + n]);
+            if (on_board(sq + Directions[n])) t.king[i] |= square_bb(sq + Directions[n]);
         }
         // White's pawns move towards row 0.
         for (int step : {-17, -15})
@@ -68,17 +68,17 @@ void fill(Magic* magics, const Bitboard* multipliers, Bitboard* attacks, uint32_
 std::unique_ptr<SliderTables> make_slider_tables() {
     auto t = std::make_unique<SliderTables>();
     uint32_t offset = 0;
-    fill(t->rook, rook_multipliers, t->attacks, offset, RookFirst, RookLast);
-    fill(t->bishop, bishop_multipliers, t->attacks, offset, BishopFirst, BishopLast);
+    fill(t->rook, RookMultipliers, t->attacks, offset, RookFirst, RookLast);
+    fill(t->bishop, BishopMultipliers, t->attacks, offset, BishopFirst, BishopLast);
     return t;
 }
 
-const std::unique_ptr<SliderTables> slider_storage = make_slider_tables();
+const std::unique_ptr<SliderTables> SliderStorage = make_slider_tables();
 
 }  // namespace
 
-const LeaperTargets leaper_targets = make_leaper_targets();
-const SliderTables& slider_tables = *slider_storage;
+const LeaperTargets LeaperTable = make_leaper_targets();
+const SliderTables& slider_tables = *SliderStorage;
 
 Bitboard walked_slider_attacks(int index, Bitboard occupied, int first, int last) {
     return walk(index, occupied, first, last, true);

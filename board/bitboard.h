@@ -22,8 +22,8 @@ constexpr auto make_square_bits() {
         if (on_board(sq)) t.of[sq] = Bitboard{1} << bb_index(sq);
     return t;
 }
-inline constexpr auto square_bits = make_square_bits();
-constexpr Bitboard square_bb(Square sq) { return square_bits.of[sq]; }
+inline constexpr auto SquareBits = make_square_bits();
+constexpr Bitboard square_bb(Square sq) { return SquareBits.of[sq]; }
 inline int bb_count(Bitboard b) { return std::popcount(b); }
 inline int bb_first(Bitboard b) { return std::countr_zero(b); }
 
@@ -34,7 +34,7 @@ struct LeaperTargets {
     Bitboard king[64];
     Bitboard pawn[2][64];
 };
-extern const LeaperTargets leaper_targets;
+extern const LeaperTargets LeaperTable;
 
 // One square's magic entry: the relevant blockers, the multiplier, the shift
 // and where its attack sets start in the shared array.
@@ -64,14 +64,14 @@ inline Bitboard queen_attacks(int index, Bitboard occupied) {
     return rook_attacks(index, occupied) | bishop_attacks(index, occupied);
 }
 
-// Rook steps are directions[4 .. 8), bishop steps directions[0 .. 4).
+// Rook steps are Directions[4 .. 8), bishop steps Directions[0 .. 4).
 constexpr int RookFirst = 4, RookLast = 8, BishopFirst = 0, BishopLast = 4;
-// The attacks of a slider with the steps of directions[first .. last), walked
+// The attacks of a slider with the steps of Directions[first .. last), walked
 // square by square: what the magic tables are built from and checked against.
 Bitboard walked_slider_attacks(int index, Bitboard occupied, int first, int last);
 // The blockers that matter to such a slider: its lines without their last squares.
 Bitboard slider_mask(int index, int first, int last);
 
 // The multipliers, found once by tools/make_magics and committed.
-extern const Bitboard rook_multipliers[64];
-extern const Bitboard bishop_multipliers[64];
+extern const Bitboard RookMultipliers[64];
+extern const Bitboard BishopMultipliers[64];

@@ -82,7 +82,7 @@ void set_castling_layout(Position& p, const Square king[2], const Square rook[4]
         for (int i = 0; i < 4; ++i) {
             const int file = file_of(rook[i]);
             if ((rights & (1 << i)) && file != StandardRookFile[i])
-                key ^= key_source[InnerRookKeys + 8 * i + file];
+                key ^= KeySource[InnerRookKeys + 8 * i + file];
         }
         p.castle_key[rights] = key;
     }

@@ -41,7 +41,7 @@ constexpr CastleMask make_castle_mask(const Square king[2], const Square rook[4]
     for (int i = 0; i < 4; ++i) mask[rook[i]] &= static_cast<uint8_t>(~(1 << i));
     return mask;
 }
-inline constexpr CastleMask standard_castle_mask =
+inline constexpr CastleMask StandardCastleMask =
     make_castle_mask(StandardKingHome, StandardRookHome);
 
 // The back ranks as a castling field is read against: each side's king

@@ -13,7 +13,7 @@ constexpr char DarkShade = '\xB2';
 constexpr char BlackMark = '\xDB';
 constexpr char WhiteMark = '\xFF';
 
-constexpr char piece_letters[7] = {'K', 'Q', 'R', 'B', 'N', 'P', ' '};
+constexpr char PieceLetters[7] = {'K', 'Q', 'R', 'B', 'N', 'P', ' '};
 
 void add_square(std::string& out, char shade, char middle) {
     out += shade;
@@ -51,7 +51,7 @@ std::string board_drawing(const Position& p, bool utf8) {
         for (int file = 0; file < 8; ++file) {
             const SquareInfo& s = p.board[make_square(row, file)];
             const char shade = ((row + file) & 1) ? DarkShade : LightShade;
-            add_square(out, shade, is_empty(s) ? shade : piece_letters[s.type]);
+            add_square(out, shade, is_empty(s) ? shade : PieceLetters[s.type]);
         }
         out += ' ';
         out += digit;

@@ -5,7 +5,7 @@
 #include "board/tables.h"
 
 namespace {
-constexpr char piece_letters[] = "kqrbnpKQRBNP";
+constexpr char PieceLetters[] = "kqrbnpKQRBNP";
 
 // The rights and the layout they stand for. Letters that name nothing are
 // ignored; where two letters name one right the later one holds.
@@ -68,7 +68,7 @@ void read_fen(Position& p, const char* text) {
                     f += ch - '0';
                 } else {
                     for (int t = 0; t < 12; ++t) {
-                        if (piece_letters[t] != ch) continue;
+                        if (PieceLetters[t] != ch) continue;
                         const Colour colour = t < 6 ? Black : White;
                         const PieceType type = t < 6 ? t : t - 6;
                         // A placement beyond the 64 squares is outside the model;
@@ -84,8 +84,8 @@ void read_fen(Position& p, const char* text) {
                         if (id >= 0 && id < 16) {
                             p.square_of[colour][id] = f;
                             set_square(p.board[f], colour, type, id);
-                            p.material[colour] += material_value[type];
-                            p.phase[colour] += phase_value[type];
+                            p.material[colour] += MaterialValue[type];
+                            p.phase[colour] += PhaseValue[type];
                         }
                         ++f;
                         break;
@@ -150,7 +150,7 @@ void write_fen(const Position& p, char* buffer, CastlingNotation notation) {
             }
             if (empty) *out++ = static_cast<char>('0' + empty);
             empty = 0;
-            *out++ = piece_letters[s.type + 6 * (s.colour ^ 1)];
+            *out++ = PieceLetters[s.type + 6 * (s.colour ^ 1)];
         }
         if (empty) *out++ = static_cast<char>('0' + empty);
         if (row < 7) *out++ = '/';

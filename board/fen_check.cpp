@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char letter_table[] = "kqrbnpKQRBNP";
+constexpr char LetterTable[] = "kqrbnpKQRBNP";
 constexpr int MaxOtherPieces = 15;
 constexpr int MaxPawns = 8;
 
@@ -36,13 +36,13 @@ bool attacked_by(const ScratchBoard& b, Square sq, Colour by) {
     for (int side_step : {-1, 1})
         if (b.holds(sq + pawn_from + side_step, by, Pawn)) return true;
     for (int i = 8; i < 16; ++i)
-        if (b.holds(sq + directions[i], by, Knight)) return true;
+        if (b.holds(sq + Directions[i], by, Knight)) return true;
     for (int i = 0; i < 8; ++i)
-        if (b.holds(sq + directions[i], by, King)) return true;
-    // Diagonal steps are directions 0-3, orthogonal 4-7.
+        if (b.holds(sq + Directions[i], by, King)) return true;
+    // Diagonal steps are Directions 0-3, orthogonal 4-7.
     for (int i = 0; i < 8; ++i) {
         const PieceType slider = i < 4 ? Bishop : Rook;
-        for (Square s = sq + directions[i]; on_board(s); s += directions[i]) {
+        for (Square s = sq + Directions[i]; on_board(s); s += Directions[i]) {
             if (b.type[s] == Empty) continue;
             if (b.colour[s] == by && (b.type[s] == slider || b.type[s] == Queen)) return true;
             break;
@@ -102,9 +102,9 @@ bool fen_is_in_model(const char* fen, std::string& cleaned, int side_to_move_now
         if (ch == ';') continue;
         if (ch >= '1' && ch <= '8') {
             f += ch - '0';
-        } else if (const char* hit = std::strchr(letter_table, ch); hit != nullptr && ch != '\0') {
+        } else if (const char* hit = std::strchr(LetterTable, ch); hit != nullptr && ch != '\0') {
             if (f >= 0x80) return false;  // more than 64 squares
-            const int t = static_cast<int>(hit - letter_table);
+            const int t = static_cast<int>(hit - LetterTable);
             const Colour c = t < 6 ? Black : White;
             const PieceType type = t < 6 ? t : t - 6;
             b.colour[f] = c;

@@ -2,7 +2,7 @@
 // the opening book's keys are computed from these numbers.
 #include "board/tables.h"
 
-const uint64_t key_source[1024] = {
+const uint64_t KeySource[1024] = {
     0x4f22b9f9e18711a6ull, 0xad46ef2c8726b71bull, 0xcad04bc7d938dd0dull, 0xd5f4bec2d9e684b4ull,
     0x2bcd3930188d73ecull, 0xbc8eb11cc63b8353ull, 0x10b2626e9d644f1cull, 0xad83f6e62f31fef1ull,
     0xdf72d2cda1c6de3cull, 0x9eda305abbe595ceull, 0xaddf0658c9e9f52bull, 0x5605cc91438c1e84ull,

@@ -156,7 +156,7 @@ bool make_move(Position& p, const Move& move, SlotPrefetch prefetch) {
     const Square king = p.square_of[us][0];
     // A side without a king (set-up text outside the model) reads an
     // off-board word, which is always empty.
-    if (p.attacks[king & 0x7F] & enemy_bits[us]) {
+    if (p.attacks[king & 0x7F] & EnemyBits[us]) {
         p.board[from] = mover;
         p.board[to] = kind == EnPassant ? EmptySquare : captured;
         if (kind == EnPassant) p.board[captured_square] = captured;
@@ -176,8 +176,8 @@ bool make_move(Position& p, const Move& move, SlotPrefetch prefetch) {
     p.piece_bb[us][new_type] ^= square_bb(to);
     if (captured_bit) {
         p.piece_bb[them][captured.type] ^= square_bb(captured_square);
-        p.material[them] -= material_value[captured.type];
-        p.phase[them] -= phase_value[captured.type];
+        p.material[them] -= MaterialValue[captured.type];
+        p.phase[them] -= PhaseValue[captured.type];
         // Out of every set: a corrupt set-up text can give two pieces one id.
         for (AttackSet& set : p.type_set) set &= ~captured_bit;
         if (captured.type == Pawn) {
@@ -194,8 +194,8 @@ bool make_move(Position& p, const Move& move, SlotPrefetch prefetch) {
         }
     }
     if (promoted != Empty) {
-        p.material[us] += material_value[promoted] - material_value[Pawn];
-        p.phase[us] += phase_value[promoted];
+        p.material[us] += MaterialValue[promoted] - MaterialValue[Pawn];
+        p.phase[us] += PhaseValue[promoted];
         p.type_set[Pawn] &= ~mover_bit;
         p.type_set[promoted] |= mover_bit;
     }

@@ -21,7 +21,7 @@ namespace move_rays {
 constexpr std::array<int8_t, 240> make_ray_step() {
     std::array<int8_t, 240> steps{};
     for (int d = 0; d < 8; ++d) {
-        const int step = directions[d];
+        const int step = Directions[d];
         // Walk from a square that lets the ray run its full length.
         for (int from = 0; from < 128; ++from) {
             if (!on_board(from)) continue;
@@ -64,11 +64,11 @@ inline void walk_attacks(const SquareInfo* board, AttackSet* attacks, Square s, 
     switch (t) {
         case King:
             for (int d = 0; d < 8; ++d)
-                if (on_board(s + directions[d])) op(attacks[s + directions[d]]);
+                if (on_board(s + Directions[d])) op(attacks[s + Directions[d]]);
             break;
         case Knight:
             for (int d = 8; d < 16; ++d)
-                if (on_board(s + directions[d])) op(attacks[s + directions[d]]);
+                if (on_board(s + Directions[d])) op(attacks[s + Directions[d]]);
             break;
         case Pawn: {
             const int ahead = c == White ? s - 16 : s + 16;
@@ -82,7 +82,7 @@ inline void walk_attacks(const SquareInfo* board, AttackSet* attacks, Square s, 
             const int first = t == Rook ? 4 : 0;
             const int last = t == Bishop ? 4 : 8;
             for (int d = first; d < last; ++d) {
-                const int step = directions[d];
+                const int step = Directions[d];
                 for (int to = s + step; on_board(to); to += step) {
                     op(attacks[to]);
                     if (board[to].type != Empty) break;

@@ -72,8 +72,8 @@ bool position_is_consistent(const Position& p) {
         if (s.type == Empty) continue;
         if (s.colour > 1 || s.id > 15) return false;
         if (p.square_of[s.colour][s.id] != sq) return false;
-        material[s.colour] += material_value[s.type];
-        phases[s.colour] += phase_value[s.type];
+        material[s.colour] += MaterialValue[s.type];
+        phases[s.colour] += PhaseValue[s.type];
     }
     for (int c = 0; c < 2; ++c) {
         if (material[c] != p.material[c] || phases[c] != p.phase[c]) return false;

@@ -66,7 +66,7 @@ struct PositionState {
     AttackSet attacks[128] = {};
     int32_t square_of[2][16];  // 0x88 for a slot with no piece on the board
     int32_t material[2] = {0, 0};
-    int32_t phase[2] = {0, 0};  // phase_value summed over each side's pieces
+    int32_t phase[2] = {0, 0};  // PhaseValue summed over each side's pieces
     int32_t side_to_move = White;
     int32_t other_side = Black;
     int32_t ply = 1;
@@ -81,7 +81,7 @@ struct PositionState {
     Square castle_king[2] = {StandardKingHome[0], StandardKingHome[1]};
     Square castle_rook[4] = {StandardRookHome[0], StandardRookHome[1], StandardRookHome[2],
                              StandardRookHome[3]};
-    CastleMask castle_mask = standard_castle_mask;
+    CastleMask castle_mask = StandardCastleMask;
     HashKey castle_key[16] = {};
     // Fischer random chess: a set-up text's K Q k q name the outermost rooks
     // and castling is written as the king taking its own rook. A setting of

@@ -6,7 +6,7 @@ bool in_check(const Position& p) {
     // A side without a king (set-up text outside the model) reads an
     // off-board word, which is always empty.
     const Square king = p.square_of[p.side_to_move][0];
-    return (p.attacks[king & 0x7F] & enemy_bits[p.side_to_move]) != 0;
+    return (p.attacks[king & 0x7F] & EnemyBits[p.side_to_move]) != 0;
 }
 
 int repetitions(const Position& p, int first, int enough) {

@@ -14,29 +14,29 @@ int32_t piece_square[6][2][128];
 
 namespace {
 
-HashKey draw_key() { return key_source[key_source_next++]; }
+HashKey draw_key() { return KeySource[key_source_next++]; }
 
 // 0 corner, 1 beside a corner, 2 diagonally inside a corner, 3 second ring,
 // 4 third ring, 5 centre, 6 the remaining edge squares; rank 8 first.
-constexpr int centre_code[8][8] = {
+constexpr int CentreCode[8][8] = {
     {0, 1, 6, 6, 6, 6, 1, 0}, {1, 2, 3, 3, 3, 3, 2, 1}, {6, 3, 4, 4, 4, 4, 3, 6},
     {6, 3, 4, 5, 5, 4, 3, 6}, {6, 3, 4, 5, 5, 4, 3, 6}, {6, 3, 4, 4, 4, 4, 3, 6},
     {1, 2, 3, 3, 3, 3, 2, 1}, {0, 1, 6, 6, 6, 6, 1, 0},
 };
 
 // By piece type (king, queen, -, bishop, knight) and centre code.
-constexpr int centre_value[5][7] = {
+constexpr int CentreValue[5][7] = {
     {0, 1, 3, 3, 4, 4, 2},    {0, 1, 2, 3, 4, 5, 1},     {0, 0, 0, 0, 0, 0, 0},
     {2, 4, 6, 10, 11, 12, 4}, {0, 4, 12, 12, 16, 18, 1},
 };
 
 // White's rook and pawn planes, rank 8 first; black's are mirrored.
-constexpr int rook_plane[8][8] = {
+constexpr int RookPlane[8][8] = {
     {5, 5, 5, 5, 5, 5, 5, 5}, {5, 5, 5, 5, 5, 5, 5, 5}, {5, 5, 5, 5, 5, 5, 5, 5},
     {0, 0, 3, 4, 4, 3, 0, 0}, {0, 0, 3, 4, 4, 3, 0, 0}, {0, 0, 3, 4, 4, 3, 0, 0},
     {0, 0, 3, 4, 4, 3, 0, 0}, {0, 1, 3, 4, 4, 3, 1, 0},
 };
-constexpr int pawn_plane[8][8] = {
+constexpr int PawnPlane[8][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0},         {10, 15, 24, 32, 32, 24, 15, 10},
     {10, 15, 24, 32, 32, 24, 15, 10}, {6, 11, 18, 27, 27, 16, 11, 6},
     {4, 7, 18, 25, 25, 16, 7, 4},     {4, 6, 12, 12, 12, 4, 6, 4},
@@ -84,14 +84,14 @@ void init_piece_square() {
         if (!on_board(sq)) continue;
         int r = row_of(sq), f = file_of(sq);
         for (PieceType t : {King, Queen, Bishop, Knight}) {
-            int base = centre_value[t][centre_code[r][f]];
+            int base = CentreValue[t][CentreCode[r][f]];
             piece_square[t][White][sq] = base + (r <= 3 ? 1 : 0);
             piece_square[t][Black][sq] = base + (r >= 4 ? 1 : 0);
         }
-        piece_square[Rook][White][sq] = rook_plane[r][f];
-        piece_square[Rook][Black][sq] = rook_plane[7 - r][f];
-        piece_square[Pawn][White][sq] = pawn_plane[r][f];
-        piece_square[Pawn][Black][sq] = pawn_plane[7 - r][f];
+        piece_square[Rook][White][sq] = RookPlane[r][f];
+        piece_square[Rook][Black][sq] = RookPlane[7 - r][f];
+        piece_square[Pawn][White][sq] = PawnPlane[r][f];
+        piece_square[Pawn][Black][sq] = PawnPlane[7 - r][f];
     }
 }
 

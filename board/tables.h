@@ -6,8 +6,8 @@
 
 #include "board/types.h"
 
-extern const uint64_t key_source[1024];  // fixed random numbers; the book reads them too
-extern int32_t key_source_next;          // next number to draw; 912 after init_tables
+extern const uint64_t KeySource[1024];  // fixed random numbers; the book reads them too
+extern int32_t key_source_next;         // next number to draw; 912 after init_tables
 
 extern HashKey zobrist_castle[16];
 extern HashKey zobrist_ep[128];

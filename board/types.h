@@ -40,14 +40,14 @@ constexpr AttackSet piece_bit(Colour colour, PieceId id) {
 inline int bit_index(AttackSet x) { return __builtin_ctz(x); }
 inline AttackSet lowest_bit(AttackSet x) { return x & (0u - x); }
 
-// enemy_bits[side] selects the pieces of side's opponent in an AttackSet.
-constexpr AttackSet enemy_bits[2] = {0xFFFF0000u, 0x0000FFFFu};
+// EnemyBits[side] selects the pieces of side's opponent in an AttackSet.
+constexpr AttackSet EnemyBits[2] = {0xFFFF0000u, 0x0000FFFFu};
 
-constexpr int32_t material_value[7] = {0, 975, 500, 325, 325, 100, 0};
-constexpr int32_t phase_value[7] = {0, 12, 5, 3, 3, 0, 0};
+constexpr int32_t MaterialValue[7] = {0, 975, 500, 325, 325, 100, 0};
+constexpr int32_t PhaseValue[7] = {0, 12, 5, 3, 3, 0, 0};
 
 // The four diagonal steps, the four orthogonal steps, the eight knight steps.
-constexpr int directions[16] = {-17, -15, 17,  15,  -1, -16, 1,  16,
+constexpr int Directions[16] = {-17, -15, 17,  15,  -1, -16, 1,  16,
                                 -18, -33, -31, -14, 18, 33,  31, 14};
 
 // Move kinds; the codes are stored in the transposition table, so they are fixed.

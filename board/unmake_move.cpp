@@ -54,8 +54,8 @@ void unmake_move(Position& p) {
     p.piece_bb[us][promoted != Empty ? Pawn : mover.type] ^= square_bb(from);
     if (promoted != Empty) {
         board[from].type = Pawn;
-        p.material[us] -= material_value[promoted] - material_value[Pawn];
-        p.phase[us] -= phase_value[promoted];
+        p.material[us] -= MaterialValue[promoted] - MaterialValue[Pawn];
+        p.phase[us] -= PhaseValue[promoted];
         const AttackSet mover_bit = piece_bit(us, mover_id);
         p.type_set[promoted] &= ~mover_bit;
         p.type_set[Pawn] |= mover_bit;
@@ -70,8 +70,8 @@ void unmake_move(Position& p) {
     if (captured.id < NoPiece) {
         p.square_of[them][captured.id] = captured_square;
         p.piece_bb[them][captured.type] ^= square_bb(captured_square);
-        p.material[them] += material_value[captured.type];
-        p.phase[them] += phase_value[captured.type];
+        p.material[them] += MaterialValue[captured.type];
+        p.phase[them] += PhaseValue[captured.type];
         p.type_set[captured.type] |= piece_bit(them, captured.id);
         if (captured.type == Pawn) {
             p.pawn_hash ^= pawn_hash_term(them, captured_square);

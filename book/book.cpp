@@ -11,7 +11,7 @@ namespace {
 uint64_t random_state = 0;
 
 // Book codes by PieceType (king .. pawn) for a white piece.
-constexpr int8_t white_code[6] = {6, 5, 4, 3, 2, 1};
+constexpr int8_t WhiteCode[6] = {6, 5, 4, 3, 2, 1};
 constexpr int8_t CastlingRookCode = 7;
 constexpr int8_t BlackOffset = 8;
 constexpr int SideToMoveKey = 512;
@@ -43,13 +43,13 @@ uint32_t book_random() {
 }
 
 void book_init(OpeningBook& book) {
-    book.keys = key_source;
-    book.records = book_data;
+    book.keys = KeySource;
+    book.records = BookData;
     book_seed(static_cast<uint64_t>(std::time(nullptr)));
     // The header is trusted only as far as the array reaches.
-    const uint32_t count = static_cast<uint32_t>(book_data[0].key & 0xffffffffu);
+    const uint32_t count = static_cast<uint32_t>(BookData[0].key & 0xffffffffu);
     book.entry_count = count < BookRecordCount ? static_cast<int32_t>(count) : BookPositions;
-    book.min_pieces = book_data[0].book_moves[0];
+    book.min_pieces = BookData[0].book_moves[0];
     book.found = BookRecord{};
     book.move_count = 0;
     book.mirrored = 0;
@@ -63,7 +63,7 @@ BookCodes book_codes(const Position& p) {
     for (int i = 0; i < 64; ++i) {
         const SquareInfo& s = p.board[square0x88_of(i)];
         if (s.type == Empty || s.colour > Black) continue;
-        int8_t code = white_code[s.type];
+        int8_t code = WhiteCode[s.type];
         if (s.type == Rook && s.colour == White &&
             ((i == 0 && (p.castling & 0x2)) || (i == 7 && (p.castling & 0x1))))
             code = CastlingRookCode;

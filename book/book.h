@@ -54,14 +54,14 @@ static_assert(sizeof(BookCodes) == 66);
 struct OpeningBook {
     int32_t entry_count = 0;
     int32_t min_pieces = 0;
-    const uint64_t* keys = nullptr;  // the key_source numbers
+    const uint64_t* keys = nullptr;  // the KeySource numbers
     const BookRecord* records = nullptr;
     BookRecord found{};
     int32_t move_count = 0;
     int32_t mirrored = 0;
 };
 
-extern const BookRecord book_data[BookRecordCount];
+extern const BookRecord BookData[BookRecordCount];
 extern OpeningBook opening_book;
 
 // Runs while the globals are constructed: keys, header values, generator seed.

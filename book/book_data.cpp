@@ -2,7 +2,7 @@
 // Record 0 is the header (positions, minimum pieces); the rest are sorted by key.
 #include "book/book.h"
 
-const BookRecord book_data[BookRecordCount] = {
+const BookRecord BookData[BookRecordCount] = {
     {0x000000000000039bull,
      {0, 0, 0, 0, 0, 0},
      {0, 0, 0, 0, 0, 0},

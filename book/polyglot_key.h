@@ -11,7 +11,7 @@ constexpr int PolyglotCastleOffset = 768;     // white short, white long, black 
 constexpr int PolyglotEnPassantOffset = 772;  // one per file, a first
 constexpr int PolyglotTurnOffset = 780;       // white to move
 
-extern const uint64_t polyglot_random[PolyglotRandomCount];
+extern const uint64_t PolyglotRandom[PolyglotRandomCount];
 
 // The key of the board, the castling rights, the en-passant file (only when
 // a pawn of the side to move stands beside the pawn that has just moved two

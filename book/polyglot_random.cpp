@@ -4,7 +4,8 @@
 // en-passant files 772..779, white to move 780.
 #include "book/polyglot_key.h"
 
-const uint64_t polyglot_random[PolyglotRandomCount] = {
+// clang-format off
+const uint64_t PolyglotRandom[PolyglotRandomCount] = {
     0x9d39247e33776d41ull, 0x2af7398005aaa5c7ull, 0x44db015024623547ull,
     0x9c15f73e62a76ae2ull, 0x75834465489c0c89ull, 0x3290ac3a203001bfull,
     0x0fbbad1f61042279ull, 0xe83a908ff2fb60caull, 0x0d7e765d58755c10ull,
@@ -267,3 +268,4 @@ const uint64_t polyglot_random[PolyglotRandomCount] = {
     0xd0e4427a5514fb72ull, 0x77c621cc9fb3a483ull, 0x67a34dac4356550bull,
     0xf8d626aaaf278509ull,
 };
+// clang-format on

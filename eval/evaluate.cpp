@@ -21,23 +21,23 @@ namespace {
 
 // Knights like closed positions, rooks and bishops open ones: the material of
 // each is corrected by the owner's pawn count (0..8).
-constexpr int pawn_count_adjust[9] = {18, 15, 9, 3, 0, -3, -9, -15, -18};
+constexpr int PawnCountAdjust[9] = {18, 15, 9, 3, 0, -3, -9, -15, -18};
 
-constexpr int square_control_weight = 3;
-constexpr int pawnless_phase_weight = 50;
+constexpr int SquareControlWeight = 3;
+constexpr int PawnlessPhaseWeight = 50;
 // Phase of a full side; the king counts more the less the opponent has.
-constexpr int full_phase = 34;
+constexpr int FullPhase = 34;
 // Below this total phase a side without pawns can hardly convert a lead.
-constexpr int drawish_phase = 17;
+constexpr int DrawishPhase = 17;
 
 // Static values stay below the mate scores: a side with many promoted queens,
 // or a personality of absurd weights, must not look like a mate to the search.
-constexpr int max_evaluation = MateThreshold - 1;
+constexpr int MaxEvaluation = MateThreshold - 1;
 
 // Material sums of the recognised endings (kings are worth nothing).
-constexpr int single_minor = 325;
-constexpr int single_pawn = 100;
-constexpr int two_minors = 650;
+constexpr int SingleMinor = 325;
+constexpr int SinglePawn = 100;
+constexpr int TwoMinors = 650;
 
 int king_square_value(EvalWork& w, Colour c) {
     return piece_square[King][c][w.position->square_of[c][0]];
@@ -50,11 +50,11 @@ int adjusted_material(EvalWork& w, Colour x) {
     const int knights = w.piece_count[x][Knight];
     const int bishops = w.piece_count[x][Bishop];
     const int rooks = w.piece_count[x][Rook];
-    m -= knights * (full_phase - w.position->phase[x]);
+    m -= knights * (FullPhase - w.position->phase[x]);
     if (w.position->phase[x] > 12) m += (w.position->phase[x] - 12) * (w.position->phase[x] - 12);
     if (bishops >= 2) m += weight(personality.bishop_pair);
     // More than eight pawns is outside the model; never read past the table.
-    const int a = pawn_count_adjust[std::min(w.piece_count[x][Pawn], 8)];
+    const int a = PawnCountAdjust[std::min(w.piece_count[x][Pawn], 8)];
     m += (bishops * a) / 2 - knights * a + rooks * a;
     return m;
 }
@@ -71,7 +71,7 @@ constexpr int control_order_bit(PieceType t) {
     return t == Pawn ? 0 : t == Knight ? 1 : t == Bishop ? 2 : t == Rook ? 3 : 4;
 }
 // The counted types in control order.
-constexpr PieceType control_types[5] = {Pawn, Knight, Bishop, Rook, Queen};
+constexpr PieceType ControlTypes[5] = {Pawn, Knight, Bishop, Rook, Queen};
 
 // White's verdict for a pair of type masks: the first type (in the order
 // pawn, knight, bishop, rook, queen) only one side has decides.
@@ -96,7 +96,7 @@ void build_control_bytes(EvalWork& w, Colour c) {
             const AttackSet piece = AttackSet{1} << (16 * c + 8 * half + __builtin_ctz(v));
             uint16_t bit = 0;
             for (int order = 0; order < 5; ++order)
-                if (built[control_types[order]] & piece)
+                if (built[ControlTypes[order]] & piece)
                     bit = static_cast<uint16_t>(1u << (order + 5 * c));
             table[v] = static_cast<uint16_t>(table[v & (v - 1)] | bit);
         }
@@ -112,7 +112,7 @@ int square_control(EvalWork& w, Colour s) {
             stale |= w.piece_set[c][t] & ~w.control.built[c][t];
     if (stale) {
         for (Colour c = White; c <= Black; ++c) {
-            const AttackSet half = enemy_bits[c ^ 1];
+            const AttackSet half = EnemyBits[c ^ 1];
             if ((stale & half) == 0) continue;
             const AttackSet held = w.counted_set & half;
             for (PieceType t = Queen; t <= Pawn; ++t)
@@ -235,13 +235,13 @@ int evaluate_position(EvalWork& w, const Position& p) {
     const int ms = p.material[s];
     const int mo = p.material[o];
     const int total = ms + mo;
-    if (total == 0 || total == single_minor) return 0;
-    if (total == single_pawn) return kpk_evaluate(p);
-    if (total == two_minors && ms == mo) return 0;
+    if (total == 0 || total == SingleMinor) return 0;
+    if (total == SinglePawn) return kpk_evaluate(p);
+    if (total == TwoMinors && ms == mo) return 0;
 
     prepare_eval_work(w, p);
     // Two minors against a bare king cannot force mate unless they are bishops.
-    if (total == two_minors && (w.piece_count[White][Knight] || w.piece_count[Black][Knight]))
+    if (total == TwoMinors && (w.piece_count[White][Knight] || w.piece_count[Black][Knight]))
         return 0;
 
     const int ps = w.position->phase[s];
@@ -250,10 +250,10 @@ int evaluate_position(EvalWork& w, const Position& p) {
     if (w.piece_count[White][Pawn] || w.piece_count[Black][Pawn]) {
         evaluate_pawns(w);
         evaluate_passers(w);
-    } else if (ps + po < drawish_phase && ps - po >= -3 && ps - po <= 3) {
+    } else if (ps + po < DrawishPhase && ps - po >= -3 && ps - po <= 3) {
         // Pawnless and nearly balanced: only king activity and the phase lead count.
         return (king_square_value(w, s) - king_square_value(w, o)) * king_activity +
-               (ps - po) * pawnless_phase_weight;
+               (ps - po) * PawnlessPhaseWeight;
     }
 
     int lead;
@@ -274,15 +274,15 @@ int evaluate_position(EvalWork& w, const Position& p) {
         // King activity, worth more the less material the opponent has.
         const int ks = king_square_value(w, s) * king_activity;
         const int ko = king_square_value(w, o) * king_activity;
-        lead += (ks - (po * ks) / full_phase) - (ko - (ps * ko) / full_phase);
+        lead += (ks - (po * ks) / FullPhase) - (ko - (ps * ko) / FullPhase);
 
-        lead += square_control_weight * square_control(w, s);
+        lead += SquareControlWeight * square_control(w, s);
     }
 
     const int score = lead + (w.bonus[s] - w.bonus[o]) - (w.penalty[s] - w.penalty[o]);
 
     // Drawishness: a lead without pawns and without a clear phase lead.
-    if (ps + po < drawish_phase) {
+    if (ps + po < DrawishPhase) {
         if (score > 0 && ps - po < 4 && w.piece_count[s][Pawn] == 0) return score / 2;
         if (score < 0 && ps - po > -4 && w.piece_count[o][Pawn] == 0) return score / 2;
     }
@@ -292,5 +292,5 @@ int evaluate_position(EvalWork& w, const Position& p) {
 }  // namespace
 
 int evaluate(const Position& p, EvalWork& w) {
-    return std::clamp(evaluate_position(w, p), -max_evaluation, max_evaluation);
+    return std::clamp(evaluate_position(w, p), -MaxEvaluation, MaxEvaluation);
 }

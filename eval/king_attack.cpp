@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr int queen_line_weight = 4;
-constexpr int rook_line_weight = 4;
-constexpr int bishop_line_weight = 2;
+constexpr int QueenLineWeight = 4;
+constexpr int RookLineWeight = 4;
+constexpr int BishopLineWeight = 2;
 // The zone of the enemy king: squares at king-step distance below this.
-constexpr int zone_radius = 3;
+constexpr int ZoneRadius = 3;
 
 constexpr int sign(int v) { return (v > 0) - (v < 0); }
 
@@ -34,11 +34,11 @@ int walk_major_line(EvalWork& w, Colour x, Square sq, int step) {
     const Colour y = x ^ 1;
     const Square enemy_king = p.square_of[y][0];
     // y's own pieces other than its king, as attackers of a square.
-    const AttackSet guards = enemy_bits[x] & ~piece_bit(y, 0);
-    int weight = rook ? rook_line_weight : queen_line_weight;
+    const AttackSet guards = EnemyBits[x] & ~piece_bit(y, 0);
+    int weight = rook ? RookLineWeight : QueenLineWeight;
     for (Square t = sq + step;; t += step) {
         if (!on_board(t)) return 0;
-        if (distance_between(enemy_king, t) < zone_radius) return weight;
+        if (distance_between(enemy_king, t) < ZoneRadius) return weight;
         const SquareInfo& q = p.board[t];
         if (q.type == Empty) continue;
         if (q.colour == x) {
@@ -87,12 +87,12 @@ struct LineSteps {
 
 constexpr int abs_of(int v) { return v < 0 ? -v : v; }
 
-// Whether the steps (sr, sf) from the piece come within zone_radius of a king
+// Whether the steps (sr, sf) from the piece come within ZoneRadius of a king
 // standing (dr, df) away, on one of the seven steps a walk can take.
 constexpr bool line_reaches_zone(int dr, int df, int sr, int sf) {
     for (int k = 1; k <= 7; ++k) {
         const int r = abs_of(k * sr - dr), f = abs_of(k * sf - df);
-        if ((r > f ? r : f) < zone_radius) return true;
+        if ((r > f ? r : f) < ZoneRadius) return true;
     }
     return false;
 }
@@ -133,21 +133,21 @@ constexpr LineSteps make_line_steps() {
     }
     return t;
 }
-constexpr LineSteps line_steps = make_line_steps();
+constexpr LineSteps LineStepTable = make_line_steps();
 
 }  // namespace
 
 int queen_line(EvalWork& w, Colour x, Square sq) {
     const int i = w.position->square_of[x ^ 1][0] - sq + 119;
-    const int step = line_steps.queen[i];
-    if (step == 0 || !(line_steps.reach[i] & 1)) return 0;
+    const int step = LineStepTable.queen[i];
+    if (step == 0 || !(LineStepTable.reach[i] & 1)) return 0;
     return walk_major_line<false>(w, x, sq, step);
 }
 
 int rook_line(EvalWork& w, Colour x, Square sq) {
     const int i = w.position->square_of[x ^ 1][0] - sq + 119;
-    const int step = line_steps.rook[i];
-    if (step == 0 || !(line_steps.reach[i] & 2)) return 0;
+    const int step = LineStepTable.rook[i];
+    if (step == 0 || !(LineStepTable.reach[i] & 2)) return 0;
     return walk_major_line<true>(w, x, sq, step);
 }
 
@@ -156,13 +156,13 @@ int bishop_line(EvalWork& w, Colour x, Square sq) {
     const Colour y = x ^ 1;
     const Square enemy_king = p.square_of[y][0];
     const int i = enemy_king - sq + 119;
-    if (!(line_steps.reach[i] & (4 << x))) return 0;
-    const int step = line_steps.bishop[x][i];
+    if (!(LineStepTable.reach[i] & (4 << x))) return 0;
+    const int step = LineStepTable.bishop[x][i];
     const AttackSet enemy_pawns = w.piece_set[y][Pawn];
-    int weight = bishop_line_weight;
+    int weight = BishopLineWeight;
     for (Square t = sq + step;; t += step) {
         if (!on_board(t)) return 0;
-        if (distance_between(enemy_king, t) < zone_radius) return weight;
+        if (distance_between(enemy_king, t) < ZoneRadius) return weight;
         const SquareInfo& q = p.board[t];
         if (q.type != Pawn) continue;
         if (q.colour == x) {

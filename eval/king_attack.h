@@ -7,7 +7,7 @@
 #include "eval/eval_work.h"
 
 // Closeness weight by king-step distance 0..7.
-inline constexpr int tropism_value[8] = {0, 12, 12, 6, 2, 0, 0, 0};
+inline constexpr int TropismValue[8] = {0, 12, 12, 6, 2, 0, 0, 0};
 
 // Weight each line adds to king_attack of the piece's colour x (0 when the line
 // is blocked or never reaches the zone). The piece stands on sq; the enemy

@@ -30,28 +30,28 @@ constexpr std::array<int, 128> make_king_location() {
 constexpr std::array<int, 128> king_location = make_king_location();
 
 // By the rows between the king and an enemy pawn in front of it (0: on its rank).
-constexpr int storm_value[8] = {10, 10, 8, 5, 0, 0, 0, 0};
+constexpr int StormValue[8] = {10, 10, 8, 5, 0, 0, 0, 0};
 
 // Shelter and storm count in 32nds by the attacker's phase.
-constexpr int max_scaled_phase = 127;
-constexpr std::array<int, max_scaled_phase + 1> make_king_safety_scale() {
-    std::array<int, max_scaled_phase + 1> t{};
+constexpr int MaxScaledPhase = 127;
+constexpr std::array<int, MaxScaledPhase + 1> make_king_safety_scale() {
+    std::array<int, MaxScaledPhase + 1> t{};
     constexpr int from_ten[24] = {6,  6,  10, 10, 10, 14, 16, 18, 20, 22, 24, 25,
                                   26, 27, 28, 29, 29, 29, 30, 30, 30, 31, 31, 31};
     for (int i = 0; i < 24; ++i) t[10 + i] = from_ten[i];
-    for (int i = 34; i <= max_scaled_phase; ++i) t[i] = 32;
+    for (int i = 34; i <= MaxScaledPhase; ++i) t[i] = 32;
     return t;
 }
-constexpr std::array<int, max_scaled_phase + 1> king_safety_scale = make_king_safety_scale();
-constexpr int full_scale = 32;
+constexpr std::array<int, MaxScaledPhase + 1> king_safety_scale = make_king_safety_scale();
+constexpr int FullScale = 32;
 
 // Gathered enemy pieces count a little extra past this tropism.
-constexpr int crowd_threshold = 19;
-constexpr int crowd_extra = 8;
-constexpr int attack_threshold = 7;
-constexpr int attack_extra = 4;
+constexpr int CrowdThreshold = 19;
+constexpr int CrowdExtra = 8;
+constexpr int AttackThreshold = 7;
+constexpr int AttackExtra = 4;
 
-constexpr int max_danger = 255;
+constexpr int MaxDanger = 255;
 
 }  // namespace
 
@@ -70,7 +70,7 @@ int king_danger(EvalWork& w, Colour x) {
     int danger = king_location[white ? king : king ^ 0x70];
 
     // The king's free squares: neither own pieces nor attacked.
-    const Bitboard flight = leaper_targets.king[bb_index(king)] & ~p.colour_bb(x) & ~w.attacked[y];
+    const Bitboard flight = LeaperTable.king[bb_index(king)] & ~p.colour_bb(x) & ~w.attacked[y];
 
     // A king on an edge file is sheltered by the three files nearest it.
     int m = file_of(king) + 1;
@@ -118,15 +118,15 @@ int king_danger(EvalWork& w, Colour x) {
 
         if (white) {
             const int b = w.pawn_front[Black][j];
-            if (b >= 1 && b <= r) storm += storm_value[r - b];
+            if (b >= 1 && b <= r) storm += StormValue[r - b];
         } else {
             const int b = w.pawn_front[White][j];
-            if (b < 7 && b >= r) storm += storm_value[b - r];
+            if (b < 7 && b >= r) storm += StormValue[b - r];
         }
     }
 
-    const int scale = king_safety_scale[std::min(w.position->phase[y], max_scaled_phase)];
-    danger = ((danger + storm) * scale) / full_scale;
+    const int scale = king_safety_scale[std::min(w.position->phase[y], MaxScaledPhase)];
+    danger = ((danger + storm) * scale) / FullScale;
 
     // None free, one, or two opposite through the king (their indices sum
     // to twice the king's, which no other pair of neighbours does).
@@ -139,15 +139,15 @@ int king_danger(EvalWork& w, Colour x) {
 
     const int enemy_tropism = w.tropism[y];
     const int gathering =
-        enemy_tropism + (enemy_tropism > crowd_threshold ? crowd_extra : 0) - w.defence[x];
+        enemy_tropism + (enemy_tropism > CrowdThreshold ? CrowdExtra : 0) - w.defence[x];
     if (gathering > 0) danger += gathering;
 
     const int attack = w.king_attack[y];
-    danger += attack + (attack > attack_threshold ? attack_extra : 0);
+    danger += attack + (attack > AttackThreshold ? AttackExtra : 0);
     return danger;
 }
 
 void evaluate_king_safety(EvalWork& w) {
     for (Colour x = White; x <= Black; ++x)
-        w.penalty[x] += quadratic_scale[std::clamp(king_danger(w, x), 0, max_danger)];
+        w.penalty[x] += quadratic_scale[std::clamp(king_danger(w, x), 0, MaxDanger)];
 }

@@ -9,9 +9,9 @@
 
 namespace {
 
-// A pawn that queens by force scores this less the moves it needs.
-constexpr int queens = 500;
-constexpr int open_ending = 100;
+// A pawn that Queens by force scores this less the moves it needs.
+constexpr int Queens = 500;
+constexpr int OpenEnding = 100;
 
 Square find_pawn(const Position& p, Colour c) {
     for (PieceId id = 1; id <= 8; ++id) {
@@ -22,7 +22,7 @@ Square find_pawn(const Position& p, Colour c) {
 }
 
 // Open outcome: the passed-pawn credit for t moves to go.
-int open_value(int t) { return passed_value[std::clamp(7 - t, 0, 7)] + open_ending; }
+int open_value(int t) { return PassedValue[std::clamp(7 - t, 0, 7)] + OpenEnding; }
 
 }  // namespace
 
@@ -57,7 +57,7 @@ int kpk_value(const Position& p, Square a) {
     else if (row_of(a) == (white ? 6 : 1) && ko != a + 2 * forward)
         --t;  // the double step
 
-    if (t < def_to_queen) return queens - t;
+    if (t < def_to_queen) return Queens - t;
 
     // The defending king on a diagonal running forward from the pawn.
     int diag = 0;
@@ -76,20 +76,20 @@ int kpk_value(const Position& p, Square a) {
     if (rook_file) {
         if (def_to_queen - (t == 1 ? 1 : 0) - 1 < own_to_queen) return 0;
         if (file_of(ko) == file_of(a)) return 0;
-        return queens - t;
+        return Queens - t;
     }
 
     if (std::abs(file_of(ko) - file_of(a)) > 1) return open_value(t);
     if (white) {
         if (ko >= a) return open_value(t);
-        if (a < 0x40) return queens - t;
+        if (a < 0x40) return Queens - t;
         if (row_of(ko) == row_of(a) - 1) return open_value(t);
-        return queens - t;
+        return Queens - t;
     }
     // White's test on the mirrored squares: behind the pawn, or beside it
     // on the h-file side.
     if ((ko ^ 0x70) >= (a ^ 0x70)) return open_value(t);
-    if (a > 0x3F) return queens - t;
+    if (a > 0x3F) return Queens - t;
     if (row_of(ko) == row_of(a) + 1) return open_value(t);
-    return queens - t;
+    return Queens - t;
 }

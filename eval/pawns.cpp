@@ -12,16 +12,16 @@
 
 namespace {
 
-// By relative rank, as passed_value.
-constexpr int passed_support[8] = {0, 0, 0, 2, 5, 15, 40, 0};
-constexpr int candidate_value[8] = {0, 0, 0, 0, 0, 16, 0, 0};
-constexpr int king_passer[8] = {0, 0, 0, 15, 30, 60, 100, 0};
-constexpr int blocked_passer[8] = {0, 8, 12, 16, 30, 45, 60, 0};
+// By relative rank, as PassedValue.
+constexpr int PassedSupport[8] = {0, 0, 0, 2, 5, 15, 40, 0};
+constexpr int CandidateValue[8] = {0, 0, 0, 0, 0, 16, 0, 0};
+constexpr int KingPasser[8] = {0, 0, 0, 15, 30, 60, 100, 0};
+constexpr int BlockedPasser[8] = {0, 8, 12, 16, 30, 45, 60, 0};
 
 // A passer the enemy king cannot catch.
-constexpr int unstoppable_passer = 30;
+constexpr int UnstoppablePasser = 30;
 // Passed-pawn credit shrinks by the opponent's phase out of this.
-constexpr int passer_scale = 136;
+constexpr int PasserScale = 136;
 
 inline bool holds(EvalWork& w, Square sq, Colour c, PieceType t) {
     const SquareInfo& s = w.position->board[sq];
@@ -91,13 +91,13 @@ void score_pawn(EvalWork& w, Square sq, PawnSums& sums) {
         const int free = !S::ahead(enemy_rear[i - 1], r) + !S::ahead(enemy_rear[i + 1], r);
         int value;
         if (free == 2) {
-            value = passed_value[k];
+            value = PassedValue[k];
             sums.files[C] |= static_cast<uint8_t>(0x80 >> f);
             if ((attacks[sq] & own) || (attacks_at(w, sq + S::forward) & own) ||
                 (k < 6 && (attacks[sq + 2 * S::forward] & own)))
-                value += passed_support[k];
+                value += PassedSupport[k];
         } else {
-            value = candidate_value[k] * free;
+            value = CandidateValue[k] * free;
         }
         sums.passed[C] += value;
     }
@@ -125,13 +125,13 @@ void score_passers(EvalWork& w) {
         const AttackSet behind = a & attacks_at(w, sq - S::forward);
         int value = 0;
         if (6 - k + tempo < distance_between(enemy_king, make_square(promotion_row, f)))
-            value += unstoppable_passer;
+            value += UnstoppablePasser;
         if (behind & w.piece_set[C][Rook]) value += rook_behind;
         if (behind & w.piece_set[them][Rook]) value -= rook_behind / 2;
         value += (((a & w.piece_set[C][King]) != 0) - ((a & w.piece_set[them][King]) != 0)) *
-                 king_passer[k];
+                 KingPasser[k];
         const Square ahead = sq + S::forward;
-        if (on_board(ahead) && p.board[ahead].colour == them) value -= blocked_passer[k];
+        if (on_board(ahead) && p.board[ahead].colour == them) value -= BlockedPasser[k];
         w.bonus[C] += value;
     }
 }
@@ -167,7 +167,7 @@ constexpr RowTables make_row_tables() {
     }
     return t;
 }
-constexpr RowTables row_tables = make_row_tables();
+constexpr RowTables RowTable = make_row_tables();
 
 // The slot keeps 16 bits; sums of extreme weights saturate there instead of
 // wrapping round to the other sign.
@@ -184,10 +184,10 @@ void evaluate_pawns(EvalWork& w) {
     const uint64_t black_rows = w.position->pawn_rows[Black];
     for (int f = 0; f < 8; ++f) {
         const unsigned white = (white_rows >> (8 * f)) & 255, black = (black_rows >> (8 * f)) & 255;
-        w.pawn_rear[White][f + 1] = row_tables.highest[white];
-        w.pawn_front[White][f + 1] = row_tables.lowest[white];
-        w.pawn_rear[Black][f + 1] = row_tables.lowest[black];
-        w.pawn_front[Black][f + 1] = row_tables.highest[black];
+        w.pawn_rear[White][f + 1] = RowTable.highest[white];
+        w.pawn_front[White][f + 1] = RowTable.lowest[white];
+        w.pawn_rear[Black][f + 1] = RowTable.lowest[black];
+        w.pawn_front[Black][f + 1] = RowTable.highest[black];
     }
     const uint32_t key = pawn_key_of(*w.position);
 
@@ -216,6 +216,6 @@ void evaluate_pawns(EvalWork& w) {
 void evaluate_passers(EvalWork& w) {
     score_passers<White>(w);
     score_passers<Black>(w);
-    w.bonus[White] -= (w.position->phase[Black] * w.bonus[White]) / passer_scale;
-    w.bonus[Black] -= (w.position->phase[White] * w.bonus[Black]) / passer_scale;
+    w.bonus[White] -= (w.position->phase[Black] * w.bonus[White]) / PasserScale;
+    w.bonus[Black] -= (w.position->phase[White] * w.bonus[Black]) / PasserScale;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Credit of a passed pawn by its relative rank (1 = second rank, 6 = seventh).
-inline constexpr int passed_value[8] = {0, 8, 16, 32, 60, 120, 160, 0};
+inline constexpr int PassedValue[8] = {0, 8, 16, 32, 60, 120, 160, 0};
 
 #include "board/position.h"
 #include "eval/eval_work.h"

@@ -16,26 +16,26 @@
 
 namespace {
 
-constexpr int queen_trapped = 60;
+constexpr int QueenTrapped = 60;
 
 // Threat values by piece and how it is attacked.
-constexpr int threat_king = 10;
-constexpr int threat_queen_undefended = 9;
-constexpr int threat_queen_by_pawn = 8;
-constexpr int threat_queen_by_minor = 6;
-constexpr int threat_queen_by_rook = 4;
-constexpr int threat_rook_undefended = 5;
-constexpr int threat_rook_by_pawn = 4;
-constexpr int threat_rook_by_minor = 2;
-constexpr int threat_minor_undefended = 3;
-constexpr int threat_minor_by_pawn = 2;
-constexpr int threat_pawn_undefended = 1;
+constexpr int ThreatKing = 10;
+constexpr int ThreatQueenUndefended = 9;
+constexpr int ThreatQueenByPawn = 8;
+constexpr int ThreatQueenByMinor = 6;
+constexpr int ThreatQueenByRook = 4;
+constexpr int ThreatRookUndefended = 5;
+constexpr int ThreatRookByPawn = 4;
+constexpr int ThreatRookByMinor = 2;
+constexpr int ThreatMinorUndefended = 3;
+constexpr int ThreatMinorByPawn = 2;
+constexpr int ThreatPawnUndefended = 1;
 
 // A knight counts towards king_attack within this king-step distance of the
-// enemy king, a pawn within pawn_attack_radius.
-constexpr int knight_attack_radius = 4;
-constexpr int knight_attack_weight = 2;
-constexpr int pawn_attack_radius = 3;
+// enemy king, a pawn within PawnAttackRadius.
+constexpr int KnightAttackRadius = 4;
+constexpr int KnightAttackWeight = 2;
+constexpr int PawnAttackRadius = 3;
 
 using SquareTable = std::array<int, 128>;
 
@@ -47,7 +47,7 @@ constexpr SquareTable make_outpost_value() {
         for (int f = 0; f < 4; ++f) t[make_square(r + 1, f + 2)] = rows[r][f];
     return t;
 }
-constexpr SquareTable outpost_value = make_outpost_value();
+constexpr SquareTable OutpostValue = make_outpost_value();
 
 // Square of the enemy pawn that shuts a bishop into its corner pocket, by the
 // bishop's colour and square; 0 where there is no such pocket.
@@ -78,13 +78,13 @@ constexpr SquareTable make_rook_region() {
     for (const Entry& e : entries) t[e.sq] = e.bits;
     return t;
 }
-constexpr SquareTable rook_region = make_rook_region();
+constexpr SquareTable RookRegion = make_rook_region();
 
 // The table is drawn for White; Black reads it on the mirrored squares, so
 // that each colour's rook is shut in exactly where the other's would be.
 inline bool rook_shut_in(Colour x, Square rook, Square king) {
     const int flip = x == White ? 0 : 0x70;
-    return rook_region[rook ^ flip] & (rook_region[king ^ flip] >> 1);
+    return RookRegion[rook ^ flip] & (RookRegion[king ^ flip] >> 1);
 }
 
 // Central pawns hamper bishops of their square colour.
@@ -96,7 +96,7 @@ constexpr SquareTable make_centre_weight() {
         for (int f = 3; f <= 4; ++f) t[make_square(r, f)] = 5;
     return t;
 }
-constexpr SquareTable centre_weight = make_centre_weight();
+constexpr SquareTable CentreWeight = make_centre_weight();
 
 constexpr int square_colour(Square sq) { return ((file_of(sq) + 1) ^ row_of(sq)) & 1; }
 
@@ -105,20 +105,20 @@ constexpr int square_colour(Square sq) { return ((file_of(sq) + 1) ^ row_of(sq))
 // file's pawns by the byte of the file (packed, square colour 0 in the low
 // half), and the pawns near a king through a mask of its zone.
 // Only the files c to f hold centre squares.
-constexpr int first_centre_file = 2;
-constexpr int centre_files = 4;
+constexpr int FirstCentreFile = 2;
+constexpr int CentreFiles = 4;
 struct PawnRowTables {
-    uint32_t centre[centre_files][256]{};
+    uint32_t centre[CentreFiles][256]{};
     uint64_t near_king[128]{};
 };
 constexpr PawnRowTables make_pawn_row_tables() {
     PawnRowTables t;
-    for (int n = 0; n < centre_files; ++n)
+    for (int n = 0; n < CentreFiles; ++n)
         for (int v = 0; v < 256; ++v)
             for (int r = 0; r < 8; ++r)
                 if (v & (1 << r)) {
-                    const Square sq = make_square(r, first_centre_file + n);
-                    t.centre[n][v] += static_cast<uint32_t>(centre_weight[sq])
+                    const Square sq = make_square(r, FirstCentreFile + n);
+                    t.centre[n][v] += static_cast<uint32_t>(CentreWeight[sq])
                                       << (16 * square_colour(sq));
                 }
     for (Square k = 0; k < 128; ++k) {
@@ -128,12 +128,12 @@ constexpr PawnRowTables make_pawn_row_tables() {
             const int dr = row_of(sq) > row_of(k) ? row_of(sq) - row_of(k) : row_of(k) - row_of(sq);
             const int df =
                 file_of(sq) > file_of(k) ? file_of(sq) - file_of(k) : file_of(k) - file_of(sq);
-            if ((dr > df ? dr : df) < pawn_attack_radius) t.near_king[k] |= pawn_row_bit(sq);
+            if ((dr > df ? dr : df) < PawnAttackRadius) t.near_king[k] |= pawn_row_bit(sq);
         }
     }
     return t;
 }
-constexpr PawnRowTables pawn_row_tables = make_pawn_row_tables();
+constexpr PawnRowTables PawnRowTable = make_pawn_row_tables();
 
 // Set bits of a word (the build assumes no population-count instruction).
 constexpr int bit_count(uint64_t x) {
@@ -150,7 +150,7 @@ struct SideTally {
     int threat_count = 0;
     bool queen_out = false;
     int bishops_on[2] = {0, 0};   // by square colour
-    int pawn_weight[2] = {0, 0};  // centre_weight of the pawns, by square colour
+    int pawn_weight[2] = {0, 0};  // CentreWeight of the pawns, by square colour
 };
 
 void record_threat(EvalWork& w, Colour x, int value, SideTally& tally) {
@@ -166,7 +166,7 @@ void record_threat(EvalWork& w, Colour x, int value, SideTally& tally) {
 // Outpost of a bishop or knight: no enemy pawn on an adjacent file stands in
 // front of the square, so none can ever drive the piece away.
 [[gnu::always_inline]] inline void score_outpost(EvalWork& w, Colour x, Square sq) {
-    const int value = outpost_value[x == White ? sq : sq ^ 0x70];
+    const int value = OutpostValue[x == White ? sq : sq ^ 0x70];
     if (value == 0) return;
     const int r = row_of(sq);
     const int i = file_of(sq) + 1;
@@ -211,37 +211,37 @@ template <PieceType T>
     const int r = row_of(sq);
 
     if constexpr (T == King) {
-        if (attacked) record_threat(w, x, threat_king, tally);
+        if (attacked) record_threat(w, x, ThreatKing, tally);
     } else if constexpr (T == Queen) {
         w.bonus[x] += piece_square[Queen][x][sq];
         if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
-        if (queen_is_trapped(v, sq)) w.penalty[x] += queen_trapped;
+        if (queen_is_trapped(v, sq)) w.penalty[x] += QueenTrapped;
         if (x == White ? r < 6 : r > 1) tally.queen_out = true;
-        w.tropism[x] += 2 * tropism_value[distance_between(v.enemy_king, sq)];
-        w.defence[x] += tropism_value[distance_between(v.own_king, sq)];
+        w.tropism[x] += 2 * TropismValue[distance_between(v.enemy_king, sq)];
+        w.defence[x] += TropismValue[distance_between(v.own_king, sq)];
         w.king_attack[x] += queen_line(w, x, sq);
         if (attacked) {
             int value = 0;
             if (!defended)
-                value = threat_queen_undefended;
+                value = ThreatQueenUndefended;
             else if (a & w.piece_set[y][Pawn])
-                value = threat_queen_by_pawn;
+                value = ThreatQueenByPawn;
             else if (a & w.minor_set[y])
-                value = threat_queen_by_minor;
+                value = ThreatQueenByMinor;
             else if (a & w.piece_set[y][Rook])
-                value = threat_queen_by_rook;
+                value = ThreatQueenByRook;
             if (value) record_threat(w, x, value, tally);
         }
     } else if constexpr (T == Rook) {
         const int i = file_of(sq) + 1;
         w.bonus[x] += piece_square[Rook][x][sq];
-        w.tropism[x] += tropism_value[distance_between(v.enemy_king, sq)];
-        w.defence[x] += tropism_value[distance_between(v.own_king, sq)] / 2;
+        w.tropism[x] += TropismValue[distance_between(v.enemy_king, sq)];
+        w.defence[x] += TropismValue[distance_between(v.own_king, sq)] / 2;
         w.king_attack[x] += rook_line(w, x, sq);
         if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
         bool room = false;
         for (int n = 4; n < 8 && !room; ++n) {
-            const Square t = sq + directions[n];
+            const Square t = sq + Directions[n];
             room = on_board(t) && p.board[t].type == Empty;
         }
         if (!room) w.penalty[x] += weight(pers.rook_no_room);
@@ -256,11 +256,11 @@ template <PieceType T>
         if (attacked) {
             int value = 0;
             if (!defended)
-                value = threat_rook_undefended;
+                value = ThreatRookUndefended;
             else if (a & w.piece_set[y][Pawn])
-                value = threat_rook_by_pawn;
+                value = ThreatRookByPawn;
             else if (a & w.minor_set[y])
-                value = threat_rook_by_minor;
+                value = ThreatRookByMinor;
             if (value) record_threat(w, x, value, tally);
         }
     } else if constexpr (T == Bishop) {
@@ -273,38 +273,38 @@ template <PieceType T>
         ++tally.bishops_on[square_colour(sq)];
         bool room = false;
         for (int n = 0; n < 4 && !room; ++n) {
-            const Square t = sq + directions[n];
+            const Square t = sq + Directions[n];
             room = on_board(t) && !is_corner(t) && p.board[t].type != Pawn;
         }
         if (!room) w.penalty[x] += weight(pers.bishop_no_room);
         score_outpost(w, x, sq);
-        w.tropism[x] += tropism_value[distance_between(v.enemy_king, sq)];
-        w.defence[x] += tropism_value[distance_between(v.own_king, sq)];
+        w.tropism[x] += TropismValue[distance_between(v.enemy_king, sq)];
+        w.defence[x] += TropismValue[distance_between(v.own_king, sq)];
         w.king_attack[x] += bishop_line(w, x, sq);
         if (attacked) {
             if (!defended)
-                record_threat(w, x, threat_minor_undefended, tally);
+                record_threat(w, x, ThreatMinorUndefended, tally);
             else if (a & w.piece_set[y][Pawn])
-                record_threat(w, x, threat_minor_by_pawn, tally);
+                record_threat(w, x, ThreatMinorByPawn, tally);
         }
     } else if constexpr (T == Knight) {
         const int to_enemy_king = distance_between(v.enemy_king, sq);
         w.bonus[x] += piece_square[Knight][x][sq];
         if (r == v.back_row) ++w.development[x];
         score_outpost(w, x, sq);
-        w.tropism[x] += tropism_value[to_enemy_king];
-        w.defence[x] += tropism_value[distance_between(v.own_king, sq)];
-        if (to_enemy_king < knight_attack_radius) w.king_attack[x] += knight_attack_weight;
+        w.tropism[x] += TropismValue[to_enemy_king];
+        w.defence[x] += TropismValue[distance_between(v.own_king, sq)];
+        if (to_enemy_king < KnightAttackRadius) w.king_attack[x] += KnightAttackWeight;
         if (attacked) {
             if (!defended)
-                record_threat(w, x, threat_minor_undefended, tally);
+                record_threat(w, x, ThreatMinorUndefended, tally);
             else if (a & w.piece_set[y][Pawn])
-                record_threat(w, x, threat_minor_by_pawn, tally);
+                record_threat(w, x, ThreatMinorByPawn, tally);
         }
     } else if constexpr (T == Pawn) {
-        tally.pawn_weight[square_colour(sq)] += centre_weight[sq];
-        if (distance_between(v.enemy_king, sq) < pawn_attack_radius) ++w.king_attack[x];
-        if (attacked && !defended) record_threat(w, x, threat_pawn_undefended, tally);
+        tally.pawn_weight[square_colour(sq)] += CentreWeight[sq];
+        if (distance_between(v.enemy_king, sq) < PawnAttackRadius) ++w.king_attack[x];
+        if (attacked && !defended) record_threat(w, x, ThreatPawnUndefended, tally);
     }
 }
 
@@ -325,16 +325,16 @@ void score_pawns(EvalWork& w, const SideView& v, SideTally& tally) {
     const Position& p = *w.position;
     const uint64_t rows = p.pawn_rows[v.x];
     uint32_t centre = 0;
-    for (int n = 0; n < centre_files; ++n)
-        centre += pawn_row_tables.centre[n][(rows >> (8 * (first_centre_file + n))) & 255];
+    for (int n = 0; n < CentreFiles; ++n)
+        centre += PawnRowTable.centre[n][(rows >> (8 * (FirstCentreFile + n))) & 255];
     tally.pawn_weight[0] += static_cast<int>(centre & 0xFFFF);
     tally.pawn_weight[1] += static_cast<int>(centre >> 16);
-    w.king_attack[v.x] += bit_count(rows & pawn_row_tables.near_king[v.enemy_king]);
+    w.king_attack[v.x] += bit_count(rows & PawnRowTable.near_king[v.enemy_king]);
     // The counted pawns, without one on the king's slot (a set-up outside
     // the model), attacked and not defended.
     const Bitboard pawns = p.piece_bb[v.x][Pawn] & ~square_bb(p.square_of[v.x][0] & 0x7F);
     int hanging = bb_count(pawns & v.their_attacks & ~v.own_attacks);
-    for (; hanging > 0; --hanging) record_threat(w, v.x, threat_pawn_undefended, tally);
+    for (; hanging > 0; --hanging) record_threat(w, v.x, ThreatPawnUndefended, tally);
 }
 
 // By colour, the squares its pieces attack, read from the attack words.
@@ -382,8 +382,8 @@ void evaluate_side(EvalWork& w, Colour x, SideTally& tally, const Bitboard attac
     const Bitboard own = p.colour_bb(x);
     const SideView v{x,
                      y,
-                     enemy_bits[y],
-                     enemy_bits[x],
+                     EnemyBits[y],
+                     EnemyBits[x],
                      p.square_of[x][0],
                      p.square_of[y][0],
                      x == White ? 7 : 0,

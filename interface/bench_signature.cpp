@@ -42,18 +42,18 @@ constexpr const char* positions_table[] = {
     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
     "r1bqr1k1/pp1n1pbp/2pp1np1/4p3/2PPP3/2N1BP2/PP1QN1PP/R3KB1R b KQ -",
 };
-constexpr int position_total =
+constexpr int PositionTotal =
     static_cast<int>(sizeof(positions_table) / sizeof(positions_table[0]));
 
 // Budget no bench search can use up.
 constexpr int64_t Unlimited = int64_t{1} << 50;
 }  // namespace
 
-int bench_position_count() { return position_total; }
+int bench_position_count() { return PositionTotal; }
 const char* bench_position(int index) { return positions_table[index]; }
 
 BenchFigures bench_signature(int depth, int positions) {
-    if (positions < 0 || positions > position_total) positions = position_total;
+    if (positions < 0 || positions > PositionTotal) positions = PositionTotal;
     const uint32_t saved_mask = trans_table.mask;
     const bool saved_quiet = quiet_search;
     const SayMode saved_say = say_mode;

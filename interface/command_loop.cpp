@@ -342,7 +342,7 @@ struct Command {
 };
 
 // Compared in this order; the first equal word wins.
-constexpr Command commands[] = {
+constexpr Command Commands[] = {
     {"analyze", handle_analyze},   {"xboard", handle_xboard},
     {"protover", handle_protover}, {"new", handle_new},
     {"variant", handle_variant},   {"chess960", handle_chess960},
@@ -448,7 +448,7 @@ bool dispatch_line(const char* line) {
     CommandLine cmd{line, split_words(line)};
     if (cmd.words.empty()) return true;  // blank line
     loop_running = true;
-    for (const Command& c : commands) {
+    for (const Command& c : Commands) {
         if (cmd.words[0] == c.name) {
             c.handler(cmd);
             return loop_running;

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* output_path = "tests/evals.epd";
 
 // Longest line the suite evaluates, in characters, line end excluded.
-constexpr int line_limit = 4095;
+constexpr int LineLimit = 4095;
 
 // A name with a folder in it is the whole path; a bare name is in tests/.
 std::string suite_path(const char* name) {
@@ -31,7 +31,7 @@ std::string suite_path(const char* name) {
 
 enum class LineRead { Line, TooLong, End };
 
-// Reads one line into buffer (line_limit + 1 bytes), line end dropped. A line
+// Reads one line into buffer (LineLimit + 1 bytes), line end dropped. A line
 // that the end of the file cuts short counts as the end: it is not evaluated.
 // A longer line is consumed whole so the next read starts on the next line.
 LineRead read_line(FILE* in, char* buffer) {
@@ -41,7 +41,7 @@ LineRead read_line(FILE* in, char* buffer) {
         const int c = std::getc(in);
         if (c == EOF) return LineRead::End;
         if (c == '\n') break;
-        if (length < line_limit)
+        if (length < LineLimit)
             buffer[length++] = static_cast<char>(c);
         else
             too_long = true;
@@ -74,12 +74,12 @@ int run_eval_suite(const char* name) {
     }
     log_stream << "locate\tshield\tadjust\tprox\tlats\tpawns\ts\ttotal\n";
 
-    static char line[line_limit + 1];
+    static char line[LineLimit + 1];
     for (;;) {
         const LineRead got = read_line(in, line);
         if (got == LineRead::End) break;
         if (got == LineRead::TooLong) {
-            std::printf("line longer than %d characters skipped\n", line_limit);
+            std::printf("line longer than %d characters skipped\n", LineLimit);
             continue;
         }
         if (line[0] == '#') continue;

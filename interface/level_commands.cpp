@@ -27,7 +27,7 @@ struct LevelOption {
     void (*apply)(long value);
 };
 
-constexpr LevelOption level_options[] = {
+constexpr LevelOption LevelOptions[] = {
     {"MultiPV", false, 1, MaxMultiPv, [](long v) { game.multipv = static_cast<int32_t>(v); }},
     {"UCI_LimitStrength", true, 0, 1, [](long v) { game.strength.limit = v != 0; }},
     {"UCI_Elo", false, LowestElo, FullElo, [](long v) { game.strength.elo = static_cast<int>(v); }},
@@ -35,15 +35,15 @@ constexpr LevelOption level_options[] = {
 };
 
 long current_value(const LevelOption& o) {
-    if (o.apply == level_options[0].apply) return game.multipv;
-    if (o.apply == level_options[1].apply) return game.strength.limit ? 1 : 0;
-    if (o.apply == level_options[2].apply) return game.strength.elo;
+    if (o.apply == LevelOptions[0].apply) return game.multipv;
+    if (o.apply == LevelOptions[1].apply) return game.strength.limit ? 1 : 0;
+    if (o.apply == LevelOptions[2].apply) return game.strength.elo;
     return game.strength.skill;
 }
 }  // namespace
 
 void print_level_features() {
-    for (const LevelOption& o : level_options) {
+    for (const LevelOption& o : LevelOptions) {
         if (o.check)
             std::printf("feature option=\"%s -check %ld\"\n", o.name, current_value(o));
         else
@@ -61,7 +61,7 @@ bool command_level_option(const char* raw) {
     const char* eq = std::strchr(text, '=');
     if (eq == nullptr) return false;
     const std::string name(text, static_cast<size_t>(eq - text));
-    for (const LevelOption& o : level_options) {
+    for (const LevelOption& o : LevelOptions) {
         if (name != o.name) continue;
         long v = 0;
         if (!read_number(eq + 1, v) || v < o.min || v > o.max)

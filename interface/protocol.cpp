@@ -148,7 +148,7 @@ void set_personality(const std::string& value) {
 }
 
 // The options in the order the feature list offers them.
-const XboardOption xboard_options[] = {
+const XboardOption XboardOptions[] = {
     {"OwnBook", OptionKind::Check, [] { return std::string(book_enabled ? "1" : "0"); }, 0, 1,
      set_own_book},
     {"BookFile", OptionKind::File, [] { return game.book.file(); }, 0, 0,
@@ -201,7 +201,7 @@ void command_protover(const char* line) {
         "feature sigint=0\nfeature sigterm=0\nfeature time=1\nfeature analyze=1\n"
         "feature ping=1\nfeature myname=\"ZAR 1.0\"\nfeature memory=1\n"
         "feature smp=1\nfeature variants=\"normal,fischerandom\"\n");
-    for (const XboardOption& o : xboard_options) print_option_feature(o);
+    for (const XboardOption& o : XboardOptions) print_option_feature(o);
     print_level_features();
     std::printf("feature done=1\n");
 }
@@ -220,7 +220,7 @@ void command_option(const char* line) {
     const size_t equals = rest.find('=');
     const std::string name = rest.substr(0, equals);
     const std::string given = equals == std::string::npos ? "" : rest.substr(equals + 1);
-    for (const XboardOption& o : xboard_options) {
+    for (const XboardOption& o : XboardOptions) {
         if (name != o.name) continue;
         std::string value = given;
         const bool fits = equals != std::string::npos &&

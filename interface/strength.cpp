@@ -15,7 +15,7 @@ constexpr double TopNodes = 400000;
 struct ChoicePoint {
     int elo, margin, judgement;
 };
-constexpr ChoicePoint choice_points[] = {
+constexpr ChoicePoint ChoicePoints[] = {
     {LowestElo, 350, 30}, {1350, 189, 62}, {1600, 100, 88}, {1800, 50, 94}, {FullElo, 0, 100},
 };
 constexpr int LinesToChooseFrom = 4;
@@ -48,9 +48,9 @@ LevelPlan level_plan(int elo) {
     const double t = static_cast<double>(elo - LowestElo) / (FullElo - LowestElo);
     plan.nodes = static_cast<int64_t>(LowestNodes * std::pow(TopNodes / LowestNodes, t));
     plan.lines = LinesToChooseFrom;
-    for (size_t i = 1; i < std::size(choice_points); ++i) {
-        const ChoicePoint& a = choice_points[i - 1];
-        const ChoicePoint& b = choice_points[i];
+    for (size_t i = 1; i < std::size(ChoicePoints); ++i) {
+        const ChoicePoint& a = ChoicePoints[i - 1];
+        const ChoicePoint& b = ChoicePoints[i];
         if (elo > b.elo) continue;
         const int span = b.elo - a.elo;
         plan.margin = a.margin + (b.margin - a.margin) * (elo - a.elo) / span;

@@ -531,7 +531,7 @@ struct UciCommand {
 void handle_go(const UciLine& l);
 
 // Every UCI command; a line is read from its first word found here on.
-constexpr UciCommand uci_commands[] = {
+constexpr UciCommand UciCommands[] = {
     {"uci", handle_uci, DuringSearch::Answered},
     {"debug", handle_debug, DuringSearch::Answered},
     {"isready", handle_isready, DuringSearch::Answered},
@@ -552,7 +552,7 @@ constexpr UciCommand uci_commands[] = {
 const UciCommand* find_command(const std::string& text, UciLine& l) {
     l = cut_line(text);
     for (size_t i = 0; i < l.words.size(); ++i) {
-        for (const UciCommand& c : uci_commands) {
+        for (const UciCommand& c : UciCommands) {
             if (l.words[i] != c.name) continue;
             l.words.erase(l.words.begin(), l.words.begin() + static_cast<long>(i));
             l.starts.erase(l.starts.begin(), l.starts.begin() + static_cast<long>(i));

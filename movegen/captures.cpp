@@ -14,19 +14,19 @@ namespace {
 
 template <int Side>
 inline bool attacked(const Position& p, Square sq) {
-    return (p.attacks[sq] & enemy_bits[Side]) != 0;
+    return (p.attacks[sq] & EnemyBits[Side]) != 0;
 }
 
 inline bool is_victim(const SquareInfo& s, int side) {
     return s.type != Empty && s.colour != side && s.type != King;
 }
 
-// The index in directions of the step from one square to another on a
+// The index in Directions of the step from one square to another on a
 // common line (0..7) or a knight's jump away (8..15), by (to - from) + 119.
 constexpr std::array<int8_t, 240> make_direction_index() {
     std::array<int8_t, 240> t{};
     for (int d = 0; d < 16; ++d) {
-        const int step = directions[d];
+        const int step = Directions[d];
         for (int k = 1; k <= (d < 8 ? 7 : 1); ++k) t[step * k + 119] = static_cast<int8_t>(d);
     }
     return t;
@@ -111,14 +111,14 @@ void generate_all_captures(const Position& p, MoveStack& s, const History& h) {
     }
 
     // Every enemy piece but the king, by the pieces that attack it.
-    const AttackSet own = enemy_bits[Other];
+    const AttackSet own = EnemyBits[Other];
     const int32_t* targets = p.square_of[Other];
     for (int v = 0; v < 16; ++v) {
         const Square to = targets[v];
         if (to & 0x88) continue;
         const SquareInfo& victim = board[to];
         if (!is_victim(victim, Side)) continue;
-        const int value = material_value[victim.type];
+        const int value = MaterialValue[victim.type];
         const bool defended = attacked<Side>(p, to);
         for (AttackSet set = p.attacks[to] & own; set; set &= set - 1) {
             const int id = bit_index(set) - 16 * Side;

@@ -15,7 +15,7 @@ inline void castling_moves(const Position& p, Square sq, Add add) {
     constexpr int side_rights = Side == White ? 3 : 12;
     if ((p.castling & side_rights) == 0 || sq != p.castle_king[Side]) return;
     const SquareInfo* board = p.board;
-    auto attacked = [&p](Square s) { return (p.attacks[s] & enemy_bits[Side]) != 0; };
+    auto attacked = [&p](Square s) { return (p.attacks[s] & EnemyBits[Side]) != 0; };
     if (attacked(sq)) return;
     for (const bool queen_side : {false, true}) {
         if ((p.castling & right_bit(Side, queen_side)) == 0) continue;
@@ -43,7 +43,7 @@ inline void castling_moves(const Position& p, Square sq, Add add) {
         // gone, that piece would give check.
         if (queen_side ? rook < king_to : rook > king_to) {
             AttackSet along =
-                p.attacks[rook] & enemy_bits[Side] & (p.type_set[Rook] | p.type_set[Queen]);
+                p.attacks[rook] & EnemyBits[Side] & (p.type_set[Rook] | p.type_set[Queen]);
             for (; along; along &= along - 1) {
                 const Square at = p.square_of_bit(bit_index(along));
                 if (row_of(at) == row_of(rook) && (queen_side ? at < rook : at > rook))

@@ -22,20 +22,20 @@ struct Sides {
 
 template <int Side>
 inline bool attacked(const Position& p, Square sq) {
-    return (p.attacks[sq] & enemy_bits[Side]) != 0;
+    return (p.attacks[sq] & EnemyBits[Side]) != 0;
 }
 
 template <int Side>
 inline void king_moves(const Position& p, ListWriter& w, Square sq) {
     const SquareInfo* board = p.board;
     for (int d = 0; d < 8; ++d) {
-        const int to = sq + directions[d];
+        const int to = sq + Directions[d];
         if (!on_board(to) || attacked<Side>(p, to)) continue;
         const SquareInfo& s = board[to];
         if (s.type == Empty)
             w.add(sq, to, Quiet, KingQuietBonus, King);
         else if (s.colour != Side && s.type != King)
-            w.add(sq, to, Capture, CaptureBonus + material_value[s.type], King);
+            w.add(sq, to, Capture, CaptureBonus + MaterialValue[s.type], King);
     }
     castling_moves<Side>(
         p, sq, [&w](int from, int to, int kind) { w.add(from, to, kind, CastleBonus, King); });
@@ -51,7 +51,7 @@ inline void piece_moves(const Position& p, ListWriter& w, Square sq) {
     const int escape = attacked<Side>(p, sq) ? EscapeBonus[T] : SafeBonus[T];
     const int attacked_bonus = escape - AttackedTargetPenalty[T];
     for (int d = first; d < last; ++d) {
-        const int step = directions[d];
+        const int step = Directions[d];
         for (int to = sq + step; on_board(to); to += step) {
             const SquareInfo& s = board[to];
             const int bonus = attacked<Side>(p, to) ? attacked_bonus : escape;
@@ -59,7 +59,7 @@ inline void piece_moves(const Position& p, ListWriter& w, Square sq) {
                 w.add(sq, to, Quiet, bonus, T);
             } else {
                 if (s.colour != Side && s.type != King)
-                    w.add(sq, to, Capture, bonus + CaptureBonus + material_value[s.type], T);
+                    w.add(sq, to, Capture, bonus + CaptureBonus + MaterialValue[s.type], T);
                 break;
             }
             if (!slides) break;
@@ -95,7 +95,7 @@ inline void pawn_moves(const Position& p, ListWriter& w, Square sq) {
         if (!on_board(to)) continue;
         const SquareInfo& s = board[to];
         if (s.type == Empty || s.colour == Side || s.type == King) continue;
-        const int v = material_value[s.type] - (attacked<Side>(p, to) ? DefendedVictimPenalty : 0);
+        const int v = MaterialValue[s.type] - (attacked<Side>(p, to) ? DefendedVictimPenalty : 0);
         if (seventh) {
             w.add(sq, to, CapturePromoteQueen, PromoteQueenBonus + v, Pawn);
             w.add(sq, to, CapturePromoteRook, UnderPromoteBonus, Pawn);
@@ -194,7 +194,7 @@ bool en_passant_usable(const Position& p, int side, int ep) {
     return board[ep].type == Empty && behind.type == Pawn && behind.colour == White;
 }
 
-const PieceGenerator piece_generators[2][6] = {
+const PieceGenerator PieceGenerators[2][6] = {
     {one_piece<White, King>, one_piece<White, Queen>, one_piece<White, Rook>,
      one_piece<White, Bishop>, one_piece<White, Knight>, one_piece<White, Pawn>},
     {one_piece<Black, King>, one_piece<Black, Queen>, one_piece<Black, Rook>,
@@ -204,7 +204,7 @@ const PieceGenerator piece_generators[2][6] = {
 void generate_piece_moves(const Position& p, MoveStack& s, const History& h, Colour c, PieceType t,
                           Square sq) {
     if (c < 0 || c > 1 || t < 0 || t > 5) return;
-    piece_generators[c][t](p, s, h, sq);
+    PieceGenerators[c][t](p, s, h, sq);
 }
 
 void generate_moves(const Position& p, MoveStack& s, const History& h) {

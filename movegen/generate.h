@@ -23,7 +23,7 @@ bool is_pseudo_legal(const Position& p, MoveStack& s, const History& h, const Mo
 // current ply's list, exactly as generate_moves would (castling included for
 // the king). There is one generator per colour and type.
 using PieceGenerator = void (*)(const Position& p, MoveStack& s, const History& h, Square sq);
-extern const PieceGenerator piece_generators[2][6];
+extern const PieceGenerator PieceGenerators[2][6];
 void generate_piece_moves(const Position& p, MoveStack& s, const History& h, Colour c, PieceType t,
                           Square sq);
 

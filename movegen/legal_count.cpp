@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr Bitboard file_a = 0x0101010101010101ull;
-constexpr Bitboard file_h = file_a << 7;
-constexpr Bitboard row_0 = 0xFFull;  // the eighth rank
-constexpr Bitboard row_7 = row_0 << 56;
+constexpr Bitboard FileA = 0x0101010101010101ull;
+constexpr Bitboard FileH = FileA << 7;
+constexpr Bitboard Row0 = 0xFFull;  // the eighth rank
+constexpr Bitboard Row7 = Row0 << 56;
 
 // Promotions count four moves, one per piece.
 inline int64_t with_promotions(Bitboard to, Bitboard promotion_row) {
@@ -65,7 +65,7 @@ int64_t count_side(const Position& p) {
 
     int64_t total = 0;
     for (Bitboard set = mine[Knight] & free; set; set &= set - 1)
-        total += bb_count(leaper_targets.knight[bb_first(set)] & targets);
+        total += bb_count(LeaperTable.knight[bb_first(set)] & targets);
     for (Bitboard set = (mine[Bishop] | mine[Queen]) & free; set; set &= set - 1)
         total += bb_count(bishop_attacks(bb_first(set), occupied) & targets);
     for (Bitboard set = (mine[Rook] | mine[Queen]) & free; set; set &= set - 1)
@@ -74,14 +74,14 @@ int64_t count_side(const Position& p) {
     // Pawns towards row 0 for White, row 7 for Black.
     const Bitboard empty = ~occupied;
     const Bitboard victims = enemy & ~theirs[King];
-    constexpr Bitboard promotion_row = Side == White ? row_0 : row_7;
-    constexpr Bitboard double_row = Side == White ? row_0 << 40 : row_0 << 16;
+    constexpr Bitboard promotion_row = Side == White ? Row0 : Row7;
+    constexpr Bitboard double_row = Side == White ? Row0 << 40 : Row0 << 16;
     auto forward = [](Bitboard b) { return Side == White ? b >> 8 : b << 8; };
     auto pawn_moves = [&](Bitboard pawns, Bitboard allowed) {
         const Bitboard one = forward(pawns) & empty;
         const Bitboard two = forward(one & double_row) & empty;
-        const Bitboard west = Side == White ? (pawns & ~file_a) >> 9 : (pawns & ~file_a) << 7;
-        const Bitboard east = Side == White ? (pawns & ~file_h) >> 7 : (pawns & ~file_h) << 9;
+        const Bitboard west = Side == White ? (pawns & ~FileA) >> 9 : (pawns & ~FileA) << 7;
+        const Bitboard east = Side == White ? (pawns & ~FileH) >> 7 : (pawns & ~FileH) << 9;
         return with_promotions(one & allowed, promotion_row) + bb_count(two & allowed) +
                with_promotions(west & victims & allowed, promotion_row) +
                with_promotions(east & victims & allowed, promotion_row);
@@ -106,8 +106,8 @@ int64_t count_side(const Position& p) {
 
     // The king steps onto unattacked squares only; not in check, nothing
     // stands behind it on an enemy line.
-    for (Bitboard set = leaper_targets.king[king] & targets; set; set &= set - 1)
-        total += (p.attacks[bb_square(bb_first(set))] & enemy_bits[Side]) == 0;
+    for (Bitboard set = LeaperTable.king[king] & targets; set; set &= set - 1)
+        total += (p.attacks[bb_square(bb_first(set))] & EnemyBits[Side]) == 0;
     castling_moves<Side>(p, king_square, [&total](int, int, int) { ++total; });
     return total;
 }

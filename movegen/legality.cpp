@@ -26,7 +26,7 @@ int legality_out_of_check(const Position& p, const Move& move) {
     const Square from = move.from, to = move.to;
     // No line runs through the king, so the attack words of other squares
     // hold no ray the king's move could uncover.
-    if (from == king) return (p.attacks[to] & enemy_bits[us]) == 0;
+    if (from == king) return (p.attacks[to] & EnemyBits[us]) == 0;
     // Off every line through the king the mover shields nothing.
     const int step = ray_step[from - king + 119];
     if (step == 0) return 1;
@@ -34,7 +34,7 @@ int legality_out_of_check(const Position& p, const Move& move) {
         if (p.board[s].type != Empty) return 1;
     // Pinned by an enemy slider beyond it on the same line: it may only move along the line.
     const bool diagonal = step == 15 || step == -15 || step == 17 || step == -17;
-    for (AttackSet set = p.attacks[from] & enemy_bits[us]; set; set &= set - 1) {
+    for (AttackSet set = p.attacks[from] & EnemyBits[us]; set; set &= set - 1) {
         const Square s = p.square_of_bit(bit_index(set));
         if (ray_step[s - from + 119] != step) continue;
         const PieceType t = p.board[s].type;
@@ -56,9 +56,9 @@ CheckReplies find_check_replies(const Position& p) {
     const Bitboard occupied = own | p.colour_bb(them);
     const Bitboard straight = theirs[Rook] | theirs[Queen];
     const Bitboard diagonal = theirs[Bishop] | theirs[Queen];
-    r.checkers = (leaper_targets.knight[k] & theirs[Knight]) |
-                 (leaper_targets.pawn[us][k] & theirs[Pawn]) |
-                 (rook_attacks(k, occupied) & straight) | (bishop_attacks(k, occupied) & diagonal);
+    r.checkers = (LeaperTable.knight[k] & theirs[Knight]) |
+                 (LeaperTable.pawn[us][k] & theirs[Pawn]) | (rook_attacks(k, occupied) & straight) |
+                 (bishop_attacks(k, occupied) & diagonal);
     for (Bitboard set = r.checkers; set; set &= set - 1) {
         const int c = bb_first(set);
         const Bitboard at = Bitboard{1} << c;
@@ -92,7 +92,7 @@ int legality_in_check(const Position& p, const CheckReplies& r, const Move& move
     const Square from = move.from, to = move.to;
     if (from == r.king) {
         if (r.behind & square_bb(to)) return 0;
-        return (p.attacks[to] & enemy_bits[p.side_to_move]) == 0;
+        return (p.attacks[to] & EnemyBits[p.side_to_move]) == 0;
     }
     // Two checkers leave the king alone to move; a pinned piece stays on its
     // line, which meets the checking line only on the king's square.

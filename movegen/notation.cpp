@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char piece_letters[] = "KQRBNP";
+constexpr char PieceLetters[] = "KQRBNP";
 
 char file_letter(int sq) { return static_cast<char>('a' + (sq & 7)); }
 char rank_digit(int sq) { return static_cast<char>('8' - (sq >> 4)); }
@@ -125,7 +125,7 @@ bool move_to_text(const Position& p, const MoveStack& s, const Move& move, char*
         *cursor++ = file_letter(from);
         *cursor = rank_digit(to);  // replaced by "x" on a capture
     } else {
-        *cursor = piece_letters[t];
+        *cursor = PieceLetters[t];
     }
 
     bool found = false;
@@ -164,7 +164,7 @@ bool move_to_text(const Position& p, const MoveStack& s, const Move& move, char*
     const PieceType promoted = promotion_piece(move.kind);
     if (promoted != Empty) {
         *cursor++ = '=';
-        *cursor++ = piece_letters[promoted];
+        *cursor++ = PieceLetters[promoted];
     }
     *cursor = '\0';
     return true;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char piece_letters[] = "KQRBNP";
+constexpr char PieceLetters[] = "KQRBNP";
 
 char file_letter(int sq) { return static_cast<char>('a' + file_of(sq)); }
 char rank_digit(int sq) { return static_cast<char>('8' - row_of(sq)); }
@@ -126,7 +126,7 @@ std::string san_text(Position& p, SanLists& lists, const Move& move) {
         if (t == Pawn) {
             if (capture) text += file_letter(move.from);
         } else {
-            text += piece_letters[t];
+            text += PieceLetters[t];
             // The rivals: other pieces of the type that may go to the same square.
             bool rival = false, same_file = false, same_row = false;
             for (const Move& m : legal) {
@@ -145,7 +145,7 @@ std::string san_text(Position& p, SanLists& lists, const Move& move) {
         text += rank_digit(move.to);
         if (const PieceType promoted = promotion_piece(move.kind); promoted != Empty) {
             text += '=';
-            text += piece_letters[promoted];
+            text += PieceLetters[promoted];
         }
     }
     make_move(p, move);

@@ -1,4 +1,4 @@
-// Standard algebraic notation as PGN files write it, in both directions:
+// Standard algebraic notation as PGN files write it, in both Directions:
 // the piece letter, only as much of the from-square as tells the legal
 // moves apart, "x" for a capture, the destination, "=Q" for a promotion and
 // "+" or "#" for check or mate; castling O-O and O-O-O.

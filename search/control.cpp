@@ -22,7 +22,7 @@ int64_t (*clock_source)() = nullptr;
 
 namespace {
 // Taken while the program starts, before any command is read.
-const std::chrono::steady_clock::time_point start_up = std::chrono::steady_clock::now();
+const std::chrono::steady_clock::time_point StartUp = std::chrono::steady_clock::now();
 }  // namespace
 
 int64_t read_clock() {
@@ -30,7 +30,7 @@ int64_t read_clock() {
     // Wall time, as a GUI's clock runs: CPU time falls behind it whenever
     // another process shares the core, and the engine would overrun.
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                 start_up)
+                                                                 StartUp)
         .count();
 }
 

@@ -45,7 +45,7 @@ bool is_draw(const Position& position, bool& stood_before) {
 // Plays the null move inline: the record holds only what the undo needs.
 void make_null_move(Position& position, MoveStack& move_stack) {
     move_stack.start_list(position.ply);
-    push_undo(position, empty_move, 0, SquareInfo{});
+    push_undo(position, EmptyMove, 0, SquareInfo{});
     ++position.ply;
     ++position.halfmove_clock;
     position.hash_key ^= zobrist_ep[position.ep_square] ^ zobrist_ep[0];
@@ -99,7 +99,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     if (poll_due(st.nodes) && is_main(w) && time_is_up(st.nodes + st.qnodes)) return 0;
 
     const bool checked = in_check(position);
-    Move best_move = empty_move;
+    Move best_move = EmptyMove;
     int threat = 0;
     uint8_t flags = node_flags;
     Move& hash_move = move_stack.hash_move[position.ply];
@@ -189,7 +189,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         const int replies = filter_legal(position, move_stack);
         if (replies == 0) {
             const int mated = position.ply - MateScore;
-            tt_store(position, depth, mated, Exact, empty_move, 0);
+            tt_store(position, depth, mated, Exact, EmptyMove, 0);
             return mated;
         }
         if (replies == 1) {
@@ -271,6 +271,6 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         return best;
     }
     // Stalemate, or nothing to play at all.
-    tt_store(position, depth, 0, Exact, empty_move, 0);
+    tt_store(position, depth, 0, Exact, EmptyMove, 0);
     return 0;
 }

@@ -23,7 +23,7 @@ constexpr std::array<int32_t, 128> make_seventh_rank() {
 inline constexpr std::array<int32_t, 128> seventh_rank = make_seventh_rank();
 
 // The move stored when a node has no move to store.
-inline constexpr Move empty_move{};
+inline constexpr Move EmptyMove{};
 
 struct Worker;
 

@@ -44,7 +44,7 @@ bool may_give_check(const Position& position, const Move& m) {
 // piece that stands on no line through its own king and so cannot be pinned.
 bool certainly_legal(const Position& position, const Move& m) {
     if (position.board[m.from].type == King)
-        return (position.attacks[m.to] & enemy_bits[position.side_to_move]) == 0;
+        return (position.attacks[m.to] & EnemyBits[position.side_to_move]) == 0;
     return relation_of(m.from, position.square_of[position.side_to_move][0]) != 1;
 }
 }  // namespace
@@ -130,7 +130,7 @@ int quiesce(Worker& w, int alpha, int beta) {
         // A capture the delta test rejects is searched only if it gives
         // check; when it certainly does not, and is certainly legal, it is
         // counted without being made.
-        if (!checked && result + margin + material_value[position.board[move.to].type] <= alpha &&
+        if (!checked && result + margin + MaterialValue[position.board[move.to].type] <= alpha &&
             !may_give_check(position, move) && certainly_legal(position, move)) {
             ++legal;
             continue;
@@ -144,7 +144,7 @@ int quiesce(Worker& w, int alpha, int beta) {
         // it gives check.
         bool searched = checked || in_check(position);
         if (!searched) {
-            const int gain = material_value[position.undo[position.undo_count - 1].captured.type];
+            const int gain = MaterialValue[position.undo[position.undo_count - 1].captured.type];
             searched = result + margin + gain > alpha;
         }
         int value = 0;

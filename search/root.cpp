@@ -53,7 +53,7 @@ Move root_setup(Worker& w) {
     move_stack.killer1[2].to = move_stack.killer2[2].to = OffBoard;
     w.pv_length[1] = 1;
 
-    Move answer = empty_move;
+    Move answer = EmptyMove;
     Move& hash_move = move_stack.hash_move[1];
     if (const auto entry = tt_probe(position)) {
         hash_move = entry_move(*entry);
@@ -94,7 +94,7 @@ Move root_setup(Worker& w) {
         if (!found) answer.to = OffBoard;
     }
     if (answer.to == OffBoard || !make_move(position, answer)) {
-        answer = empty_move;
+        answer = EmptyMove;
         for (Move* m = move_stack.list_begin(1); m < move_stack.list_end_of(1); ++m) {
             if (make_move(position, *m)) {
                 unmake_move(position);

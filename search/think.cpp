@@ -222,11 +222,11 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
     int last_done = 0;
     int64_t prev_elapsed = 0;
     // The best move of the last reported iteration.
-    Move previous_best = empty_move;
+    Move previous_best = EmptyMove;
     // An easy move: the first iteration found one root move above the
     // window and every later iteration still prefers it; once it has had a
     // fifth of the budget it is played.
-    Move easy_move = empty_move;
+    Move easy_move = EmptyMove;
     bool easy = false;
     // Test positions: completed iterations in a row whose answer is one of
     // the expected moves.
@@ -246,7 +246,7 @@ Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget
 
         if (pass.legal == 0) {
             stop_helpers();
-            Move none = empty_move;
+            Move none = EmptyMove;
             none.score = in_check(position) ? 1 - MateScore : 0;
             return none;
         }

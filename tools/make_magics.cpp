@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     Xorshift random;
     std::fprintf(
         out, "// Written by tools/make_magics; do not edit.\n#include \"board/bitboard.h\"\n\n");
-    write_table(out, "rook_multipliers", RookFirst, RookLast, random);
+    write_table(out, "RookMultipliers", RookFirst, RookLast, random);
     std::fprintf(out, "\n");
-    write_table(out, "bishop_multipliers", BishopFirst, BishopLast, random);
+    write_table(out, "BishopMultipliers", BishopFirst, BishopLast, random);
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -23,8 +23,10 @@ fi
   echo "// en-passant files 772..779, white to move 780."
   echo '#include "book/polyglot_key.h"'
   echo
-  echo "const uint64_t polyglot_random[PolyglotRandomCount] = {"
+  echo "// clang-format off"
+  echo "const uint64_t PolyglotRandom[PolyglotRandomCount] = {"
   printf '%s\n' "$numbers" | tr 'A-F' 'a-f' | sed 's/$/ull,/' | paste -d' ' - - - | sed 's/^/    /; s/ *$//'
   echo "};"
+  echo "// clang-format on"
 } >"$out"
 echo "wrote $out"

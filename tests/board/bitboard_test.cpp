@@ -32,12 +32,12 @@ TEST(Bitboard, SquareNumberingAndFixedCases) {
     const int a1 = bb_index(0x70);
     EXPECT_EQ(rook_attacks(a1, square_bb(0x40)),
               square_bb(0x60) | square_bb(0x50) | square_bb(0x40) | (Bitboard{0xFE} << 56));
-    EXPECT_EQ(bb_count(leaper_targets.knight[bb_index(0x00)]), 2);
-    EXPECT_EQ(bb_count(leaper_targets.king[bb_index(0x34)]), 8);
+    EXPECT_EQ(bb_count(LeaperTable.knight[bb_index(0x00)]), 2);
+    EXPECT_EQ(bb_count(LeaperTable.king[bb_index(0x34)]), 8);
     // White pawns capture towards the eighth rank; none from it.
-    EXPECT_EQ(leaper_targets.pawn[White][bb_index(0x64)], square_bb(0x53) | square_bb(0x55));
-    EXPECT_EQ(leaper_targets.pawn[White][bb_index(0x04)], 0u);
-    EXPECT_EQ(leaper_targets.pawn[Black][bb_index(0x10)], square_bb(0x21));
+    EXPECT_EQ(LeaperTable.pawn[White][bb_index(0x64)], square_bb(0x53) | square_bb(0x55));
+    EXPECT_EQ(LeaperTable.pawn[White][bb_index(0x04)], 0u);
+    EXPECT_EQ(LeaperTable.pawn[Black][bb_index(0x10)], square_bb(0x21));
 }
 
 }  // namespace

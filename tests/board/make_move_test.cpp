@@ -73,7 +73,7 @@ TEST(MakeMove, RandomWalkKeepsEverythingConsistent) {
                 ASSERT_TRUE(position_is_consistent(position)) << move_test::text_of(m);
                 ASSERT_EQ(position.undo_count, before.pos->undo_count + 1);
                 const Square mover_king = position.square_of[position.other_side][0];
-                ASSERT_EQ(position.attacks[mover_king] & enemy_bits[position.other_side], 0u);
+                ASSERT_EQ(position.attacks[mover_king] & EnemyBits[position.other_side], 0u);
                 unmake_move(position);
                 ASSERT_EQ(differences(before, position.undo_count), "") << move_test::text_of(m);
             }

@@ -12,15 +12,15 @@ class TablesTest : public ::testing::Test {
 };
 
 TEST_F(TablesTest, KeysAreDrawnInOrder) {
-    EXPECT_EQ(key_source[0], 0x4f22b9f9e18711a6ull);
-    EXPECT_EQ(key_source[3], 0xd5f4bec2d9e684b4ull);
+    EXPECT_EQ(KeySource[0], 0x4f22b9f9e18711a6ull);
+    EXPECT_EQ(KeySource[3], 0xd5f4bec2d9e684b4ull);
     EXPECT_EQ(key_source_next, 912);
-    EXPECT_EQ(zobrist_castle[0], key_source[0]);
-    EXPECT_EQ(zobrist_ep[0], key_source[16]);
-    EXPECT_EQ(zobrist_piece[White][King][0x00], key_source[144]);
-    EXPECT_EQ(zobrist_piece[Black][Pawn][0x77], key_source[145]);
-    EXPECT_EQ(zobrist_piece[Black][King][0x00], key_source[911]);
-    EXPECT_EQ(zobrist_piece[White][Pawn][0x77], key_source[910]);
+    EXPECT_EQ(zobrist_castle[0], KeySource[0]);
+    EXPECT_EQ(zobrist_ep[0], KeySource[16]);
+    EXPECT_EQ(zobrist_piece[White][King][0x00], KeySource[144]);
+    EXPECT_EQ(zobrist_piece[Black][Pawn][0x77], KeySource[145]);
+    EXPECT_EQ(zobrist_piece[Black][King][0x00], KeySource[911]);
+    EXPECT_EQ(zobrist_piece[White][Pawn][0x77], KeySource[910]);
 }
 
 TEST_F(TablesTest, SquareRelationAndDistance) {

@@ -65,22 +65,22 @@ TEST_F(Book, CommittedDataIsRebuiltExactlyFromTheSource) {
     ASSERT_EQ(build.error, "");
     ASSERT_EQ(build.records.size(), static_cast<size_t>(BookRecordCount));
     for (int i = 0; i < BookRecordCount; ++i)
-        ASSERT_EQ(std::memcmp(&build.records[i], &book_data[i], sizeof(BookRecord)), 0)
+        ASSERT_EQ(std::memcmp(&build.records[i], &BookData[i], sizeof(BookRecord)), 0)
             << "record " << i << " differs: run make_book";
 }
 
 TEST_F(Book, HeaderAndRecordLayout) {
-    EXPECT_EQ(book_data[0].key, static_cast<uint64_t>(BookPositions));
-    EXPECT_EQ(book_data[0].book_moves[0], BookMinPieces);
+    EXPECT_EQ(BookData[0].key, static_cast<uint64_t>(BookPositions));
+    EXPECT_EQ(BookData[0].book_moves[0], BookMinPieces);
     EXPECT_EQ(opening_book.entry_count, 923);
     EXPECT_EQ(opening_book.min_pieces, 25);
-    EXPECT_EQ(opening_book.keys, key_source);
+    EXPECT_EQ(opening_book.keys, KeySource);
 
     int empty_records = 0;
     for (int i = 1; i <= BookPositions; ++i) {
-        const BookRecord& r = book_data[i];
+        const BookRecord& r = BookData[i];
         if (i > 1) {
-            EXPECT_LT(book_data[i - 1].key, r.key) << "record " << i;
+            EXPECT_LT(BookData[i - 1].key, r.key) << "record " << i;
         }
         for (uint8_t b : r.reserved) EXPECT_EQ(b, 0);
         int used = 0;
@@ -122,7 +122,7 @@ TEST_F(Book, EveryRecordIsReachedFoundAndHoldsLegalMoves) {
                 book_search(opening_book, book_key(opening_book, book_codes(position)));
             if (index != 0) {
                 reached.insert(index);
-                const BookRecord record = book_data[index];
+                const BookRecord record = BookData[index];
                 for (int k = 0; k < BookSlots && record.book_moves[k] != 0; ++k) {
                     char text[8];
                     book_move_text(record.book_moves[k], text);

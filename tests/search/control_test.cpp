@@ -46,8 +46,8 @@ TEST_F(ControlTest, PvFromTableFollowsExactEntriesAndStopsAtTheFirstOtherBound) 
 TEST_F(ControlTest, PvFromTableLeavesTheRowEmptyForMovesItCannotPlay) {
     set_up(start_fen);
     const Move cases[] = {
-        empty_move, build_move(0x64, 0x34, PawnPush),  // e2-e5: not a move of that pawn
-        build_move(0x44, 0x34, PawnPush),              // nothing stands on e4
+        EmptyMove, build_move(0x64, 0x34, PawnPush),  // e2-e5: not a move of that pawn
+        build_move(0x44, 0x34, PawnPush),             // nothing stands on e4
     };
     for (const Move& m : cases) {
         worker.pv_length[1] = 9;

@@ -126,13 +126,13 @@ TEST_F(NodeTest, NullMoveNeedsMoreThanALoneMinorPiece) {
 
 TEST_F(NodeTest, TableEntriesCutOffOnlyWhenDeepEnough) {
     set_up("4k3/pp6/8/8/8/8/PPPR4/4K3 w - -");
-    tt_store(position, 5, 123, LowerBound, empty_move, 0);
+    tt_store(position, 5, 123, LowerBound, EmptyMove, 0);
     EXPECT_EQ(search_node(worker, -1, 0, 5, 0), 123);
     EXPECT_EQ(worker.search_stats.nodes, 2);
 
     // One ply short: no cut-off, the node is searched.
     set_up("4k3/pp6/8/8/8/8/PPPR4/4K3 w - -");
-    tt_store(position, 4, -100, UpperBound, empty_move, 0);
+    tt_store(position, 4, -100, UpperBound, EmptyMove, 0);
     worker.search_stats = SearchStats{};
     EXPECT_NE(search_node(worker, -1, 0, 5, NullOk), -100);
     EXPECT_GT(worker.search_stats.nodes, 2);
@@ -175,7 +175,7 @@ TEST_F(NodeTest, QuietCutOffCreditsHistoryAndBecomesTheFirstKiller) {
     set_up(one_quiet_move);
     const Move push = find_move("a4a5");
     ASSERT_LT(push.score, 128);
-    move_stack.killer1[1] = move_stack.killer2[1] = empty_move;
+    move_stack.killer1[1] = move_stack.killer2[1] = EmptyMove;
     search_node(worker, -10000, -5000, 4, 0);
     EXPECT_EQ(worker.history.table[White][push.from][push.to], 25u);
     EXPECT_TRUE(same_move(move_stack.killer1[1], push));
@@ -187,7 +187,7 @@ TEST_F(NodeTest, CutOffByTheHashMoveOrAKillerCreditsNothing) {
     set_up(one_quiet_move);
     const Move push = find_move("a4a5");
     move_stack.killer1[1] = push;
-    move_stack.killer2[1] = empty_move;
+    move_stack.killer2[1] = EmptyMove;
     search_node(worker, -10000, -5000, 4, 0);
     EXPECT_EQ(worker.history.table[White][push.from][push.to], 0u);
     EXPECT_TRUE(same_move(move_stack.killer1[1], push));
@@ -196,7 +196,7 @@ TEST_F(NodeTest, CutOffByTheHashMoveOrAKillerCreditsNothing) {
     // As the table's move (an entry too shallow to cut off).
     set_up(one_quiet_move);
     tt_store(position, 0, 0, UpperBound, push, 0);
-    move_stack.killer1[1] = move_stack.killer2[1] = empty_move;
+    move_stack.killer1[1] = move_stack.killer2[1] = EmptyMove;
     search_node(worker, -10000, -5000, 4, 0);
     EXPECT_EQ(worker.history.table[White][push.from][push.to], 0u);
     EXPECT_EQ(move_stack.killer1[1].to, OffBoard);

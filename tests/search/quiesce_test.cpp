@@ -84,7 +84,7 @@ TEST_F(QuiesceTest, DeltaTestSkipsHopelessCapturesUnlessTheyCheck) {
 
 TEST_F(QuiesceTest, UpperBoundEntryEndsTheNodeOnlyAtOrBelowAlpha) {
     set_up("4k3/8/8/3p4/4P3/8/8/4K3 w - -");
-    tt_store(position, 0, 50, UpperBound, empty_move, 0);
+    tt_store(position, 0, 50, UpperBound, EmptyMove, 0);
     Move* mark = mark_list();
     EXPECT_EQ(quiesce(worker, 60, 100), 50);
     EXPECT_TRUE(list_untouched(mark));
@@ -95,7 +95,7 @@ TEST_F(QuiesceTest, UpperBoundEntryEndsTheNodeOnlyAtOrBelowAlpha) {
 TEST_F(QuiesceTest, RepeatedPositionIsADrawBeforeTheTableIsAsked) {
     set_up("4k3/8/8/8/8/8/8/R3K3 w - -");
     play({"a1a2", "e8e7", "a2a1", "e7e8"});
-    tt_store(position, 0, 77, Exact, empty_move, 0);
+    tt_store(position, 0, 77, Exact, EmptyMove, 0);
     EXPECT_EQ(quiesce(worker, -10000, 10000), 0);
 }
 
