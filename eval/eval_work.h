@@ -9,14 +9,6 @@
 #include "board/position.h"
 #include "eval/pawn_table.h"
 
-// The square-control cache: by colour and type, the pieces (as piece_set
-// holds them) the byte tables were built for, the sets disjoint; and by byte
-// of an attack word, the attacker-type masks of the pieces of that byte.
-struct ControlTables {
-    AttackSet built[2][6] = {};
-    uint16_t byte_masks[4][256] = {};
-};
-
 // Every field of the scratch record is rewritten by each evaluate() call
 // except the king entries of piece_count and piece_set, which the
 // constructor sets: the kings are never counted, so those entries must hold
@@ -51,6 +43,8 @@ struct EvalWork {
     int32_t threat_top[2] = {};    // highest value among the colour's threatened pieces
     int32_t threat_second[2] = {};
     AttackSet counted_set = 0;  // every piece of piece_set but the kings
-    Bitboard attacked[2] = {};  // by colour, the squares its pieces attack (set by the piece terms)
-    ControlTables control;
+    // By colour, the squares its pieces attack, and by type those of the
+    // counted pieces (the king entry: the kings'); set by the piece terms.
+    Bitboard attacked[2] = {};
+    Bitboard attacks_by[2][6] = {};
 };

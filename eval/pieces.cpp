@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "board/bitboard.h"
 #include "board/position.h"
@@ -12,6 +9,7 @@
 #include "core/personality.h"
 #include "eval/eval_work.h"
 #include "eval/king_attack.h"
+#include "eval/square_control.h"
 #include "eval/weight.h"
 
 namespace {
@@ -337,40 +335,6 @@ void score_pawns(EvalWork& w, const SideView& v, SideTally& tally) {
     for (; hanging > 0; --hanging) record_threat(w, v.x, ThreatPawnUndefended, tally);
 }
 
-// By colour, the squares its pieces attack, read from the attack words.
-void attacked_squares(const Position& p, Bitboard attacked[2]) {
-    attacked[White] = attacked[Black] = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i white_half = _mm_set1_epi32(0xFFFF);
-    // Two ranks a pass: sixteen words to sixteen bytes, all ones where a
-    // side has no attacker, one mask bit per square.
-    for (int row = 0; row < 8; row += 2) {
-        const __m128i* const first = reinterpret_cast<const __m128i*>(p.attacks + 16 * row);
-        const __m128i* const second = first + 4;
-        const __m128i v[4] = {_mm_loadu_si128(first), _mm_loadu_si128(first + 1),
-                              _mm_loadu_si128(second), _mm_loadu_si128(second + 1)};
-        __m128i w[4], b[4];
-        for (int k = 0; k < 4; ++k) {
-            w[k] = _mm_cmpeq_epi32(_mm_and_si128(v[k], white_half), zero);
-            b[k] = _mm_cmpeq_epi32(_mm_srli_epi32(v[k], 16), zero);
-        }
-        const int no_white = _mm_movemask_epi8(
-            _mm_packs_epi16(_mm_packs_epi32(w[0], w[1]), _mm_packs_epi32(w[2], w[3])));
-        const int no_black = _mm_movemask_epi8(
-            _mm_packs_epi16(_mm_packs_epi32(b[0], b[1]), _mm_packs_epi32(b[2], b[3])));
-        attacked[White] |= static_cast<Bitboard>(~no_white & 0xFFFF) << (8 * row);
-        attacked[Black] |= static_cast<Bitboard>(~no_black & 0xFFFF) << (8 * row);
-    }
-#else
-    for (int i = 0; i < 64; ++i) {
-        const AttackSet a = p.attacks[bb_square(i)];
-        attacked[White] |= static_cast<Bitboard>((a & 0xFFFF) != 0) << i;
-        attacked[Black] |= static_cast<Bitboard>((a >> 16) != 0) << i;
-    }
-#endif
-}
-
 // The terms of one side's pieces. Every term is a sum or a maximum, so the
 // pieces may be visited type by type: the king's slot first, whatever stands
 // there, then the other slots through the work area's piece sets (which hold
@@ -436,8 +400,8 @@ void evaluate_pieces(EvalWork& w) {
     const Colour s = w.position->side_to_move;
     SideTally tally[2];
     w.king_attack[White] = w.king_attack[Black] = 0;
-    Bitboard* const attacked = w.attacked;
-    attacked_squares(*w.position, attacked);
+    gather_attack_sets(w);
+    const Bitboard* const attacked = w.attacked;
 
     // The side not to move first.
     evaluate_side(w, s ^ 1, tally[s ^ 1], attacked);

@@ -5,7 +5,8 @@
 
 #include "eval/eval_work.h"
 
-// Adds to bonus, penalty, development, threat_top, threat_second, tropism,
+// Gathers the attack sets (see square_control.h), then adds to bonus,
+// penalty, development, threat_top, threat_second, tropism,
 // defence and king_attack of both colours. Reads the per-file pawn tables, so
 // it runs after the pawn evaluation.
 void evaluate_pieces(EvalWork& w);
