@@ -25,6 +25,18 @@ constexpr auto make_square_bits() {
 inline constexpr auto SquareBits = make_square_bits();
 constexpr Bitboard square_bb(Square sq) { return SquareBits.of[sq]; }
 inline int bb_count(Bitboard b) { return std::popcount(b); }
+// The x86-64 baseline has no population-count instruction, so std::popcount
+// is a library call there. A function whose work is mostly counting is
+// marked with this to get a second body built for processors that have the
+// instruction, chosen once when the program is loaded.
+#if defined(__x86_64__) && defined(__linux__) && !defined(__POPCNT__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define ZAR_COUNTING_CLONES __attribute__((target_clones("popcnt", "default")))
+#endif
+#endif
+#ifndef ZAR_COUNTING_CLONES
+#define ZAR_COUNTING_CLONES
+#endif
 inline int bb_first(Bitboard b) { return std::countr_zero(b); }
 
 // Targets of a knight and of a king on a square, and the squares a pawn of

@@ -114,7 +114,7 @@ int64_t count_side(const Position& p) {
 
 }  // namespace
 
-int64_t count_legal_moves(const Position& p) {
+ZAR_COUNTING_CLONES int64_t count_legal_moves(const Position& p) {
     if (p.ep_square != 0) return -1;
     return p.side_to_move == White ? count_side<White>(p) : count_side<Black>(p);
 }
