@@ -4,10 +4,14 @@
 // legal moves: every piece type, promotions, castling and checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "board/make_move.h"
+#include "board/tables.h"
+#include "eval/king_attack.h"
 #include "eval/pieces.h"
 #include "eval/square_control.h"
 #include "movegen/generate.h"
@@ -45,6 +49,74 @@ int walked_control(const Position& p, Colour s) {
     return s == White ? sum : -sum;
 }
 
+constexpr int sign(int v) { return (v > 0) - (v < 0); }
+
+// The king-attack lines square by square. The step heads for the enemy king:
+// the queen's with each component of the unit direction rounded half away
+// from zero, the rook's along the longer component, the bishop's on the
+// diagonal the signs pick (Black's on the mirrored board). An own pawn
+// that cannot leave the line stops it, one that can halves it; the queen is
+// stopped by a defended enemy rook or minor or pawn, the rook quartered by
+// a defended enemy minor or pawn; the bishop is stopped by an enemy pawn
+// its own pawns defend and halved by every other pawn.
+enum class Line { Queen, Rook, Bishop };
+
+int walked_line(const Position& p, Line kind, Colour x, Square sq) {
+    const Colour y = x ^ 1;
+    const Square king = p.square_of[y][0];
+    const int dr = row_of(king) - row_of(sq), df = file_of(king) - file_of(sq);
+    const int dist = std::max(std::abs(dr), std::abs(df));
+    int step;
+    if (kind == Line::Bishop) {
+        const int r = x == White ? dr : -dr;
+        const int row = r * df <= 0 ? (df > 0 ? -1 : 1) : (df > 0 ? 1 : -1);
+        step = 16 * (x == White ? row : -row) + (df > 0 ? 1 : -1);
+    } else {
+        if (dist == 0) return 0;
+        if (kind == Line::Queen)
+            step = 16 * ((5 * sign(dr) + (10 * dr) / dist) / 10) +
+                   (5 * sign(df) + (10 * df) / dist) / 10;
+        else
+            step = std::abs(dr) > std::abs(df) ? 16 * sign(dr) : sign(df);
+    }
+    const int forward = x == White ? -16 : 16;
+    const AttackSet guards = EnemyBits[x] & ~piece_bit(y, 0);
+    int weight = kind == Line::Bishop ? 2 : 4;
+    for (Square t = sq + step;; t += step) {
+        if (!on_board(t)) return 0;
+        if (distance_between(king, t) < 3) return weight;
+        const SquareInfo& q = p.board[t];
+        if (q.type == Empty) continue;
+        const bool pawn_stuck = on_board(t + forward) && p.board[t + forward].colour == y;
+        if (kind == Line::Bishop) {
+            if (q.type != Pawn) continue;
+            if (q.colour == x ? pawn_stuck : (p.attacks[t] & EnemyBits[x] & p.type_set[Pawn]) != 0)
+                return 0;
+            weight /= 2;
+        } else if (q.colour == x) {
+            if (q.type != Pawn) continue;
+            if (step == forward || pawn_stuck) return 0;
+            weight /= 2;
+        } else if (q.type == King || q.type == Queen || (kind == Line::Rook && q.type == Rook)) {
+            continue;
+        } else if (p.attacks[t] & guards) {
+            if (kind == Line::Queen) return 0;
+            weight /= 4;
+        }
+        if (weight == 0) return 0;
+    }
+}
+
+void expect_lines_agree() {
+    for (Colour x : {White, Black})
+        for (int i = 0; i < 64; ++i) {
+            const Square sq = bb_square(i);
+            ASSERT_EQ(queen_line(eval_work, x, sq), walked_line(position, Line::Queen, x, sq));
+            ASSERT_EQ(rook_line(eval_work, x, sq), walked_line(position, Line::Rook, x, sq));
+            ASSERT_EQ(bishop_line(eval_work, x, sq), walked_line(position, Line::Bishop, x, sq));
+        }
+}
+
 void expect_terms_agree() {
     run_pawn_stage();
     evaluate_pieces(eval_work);
@@ -54,6 +126,7 @@ void expect_terms_agree() {
     EXPECT_EQ(eval_work.attacked[Black], attacked[Black]);
     for (Colour s : {White, Black})
         EXPECT_EQ(square_control(eval_work, s), walked_control(position, s));
+    expect_lines_agree();
 }
 
 TEST(AttackSets, TermsAgreeWithTheAttackWordsOverRandomGames) {
