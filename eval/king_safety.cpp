@@ -55,7 +55,7 @@ constexpr int MaxDanger = 255;
 
 }  // namespace
 
-int king_danger(EvalWork& w, Colour x) {
+ZAR_COUNTING_CLONES int king_danger(EvalWork& w, Colour x) {
     const Position& p = *w.position;
     const Personality& pers = personality;
     const int open = weight(pers.shelter_open);

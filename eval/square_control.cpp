@@ -72,7 +72,7 @@ void gather_attack_sets(EvalWork& w) {
     }
 }
 
-int square_control(const EvalWork& w, Colour s) {
+ZAR_COUNTING_CLONES int square_control(const EvalWork& w, Colour s) {
     // Type by type from the cheapest, the squares where only one side has
     // that type are decided; the squares where both or neither have it wait
     // for the next type.
