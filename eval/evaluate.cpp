@@ -1,9 +1,10 @@
 #include "eval/evaluate.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cstdint>
 
+#include "board/bitboard.h"
 #include "board/position.h"
 #include "board/tables.h"
 #include "core/personality.h"
@@ -59,20 +60,7 @@ int adjusted_material(EvalWork& w, Colour x) {
 
 }  // namespace
 
-namespace {
-
-// Set bits of a 16-bit word, by byte.
-constexpr std::array<uint8_t, 256> make_byte_counts() {
-    std::array<uint8_t, 256> t{};
-    for (int i = 1; i < 256; ++i) t[i] = static_cast<uint8_t>(t[i >> 1] + (i & 1));
-    return t;
-}
-constexpr std::array<uint8_t, 256> byte_counts = make_byte_counts();
-inline int count_of(uint32_t slots) { return byte_counts[slots & 255] + byte_counts[slots >> 8]; }
-
-}  // namespace
-
-void prepare_eval_work(EvalWork& w, const Position& p) {
+ZAR_COUNTING_CLONES void prepare_eval_work(EvalWork& w, const Position& p) {
     w.position = &p;
     w.counted_set = 0;
     for (int c = 0; c < 2; ++c) {
@@ -81,7 +69,7 @@ void prepare_eval_work(EvalWork& w, const Position& p) {
         uint32_t counted = 0;
         for (PieceType t = Queen; t <= Pawn; ++t) {
             const uint32_t slots = (p.type_set[t] >> shift) & 0xFFFE;
-            w.piece_count[c][t] = count_of(slots);
+            w.piece_count[c][t] = std::popcount(slots);
             w.piece_set[c][t] = slots << shift;
             counted |= slots;
         }
