@@ -44,8 +44,9 @@ struct Pins {
     }
 };
 
+// Inlined into each body of count_legal_moves, so that each is built for its processor.
 template <int Side>
-int64_t count_side(const Position& p) {
+[[gnu::always_inline]] inline int64_t count_side(const Position& p) {
     constexpr Colour them = Side ^ 1;
     const Bitboard* const mine = p.piece_bb[Side];
     const Bitboard* const theirs = p.piece_bb[them];
