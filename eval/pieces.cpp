@@ -133,14 +133,6 @@ constexpr PawnRowTables make_pawn_row_tables() {
 }
 constexpr PawnRowTables PawnRowTable = make_pawn_row_tables();
 
-// Set bits of a word (the build assumes no population-count instruction).
-constexpr int bit_count(uint64_t x) {
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-}
-
 constexpr bool is_corner(Square sq) { return sq == 0x00 || sq == 0x07 || sq == 0x70 || sq == 0x77; }
 
 // Per-colour tallies that live for one call.
@@ -308,7 +300,7 @@ template <PieceType T>
 
 // Every piece of one type: the slots the work area counted for it.
 template <PieceType T>
-void score_pieces(EvalWork& w, const SideView& v, SideTally& tally) {
+[[gnu::always_inline]] inline void score_pieces(EvalWork& w, const SideView& v, SideTally& tally) {
     const int32_t* squares = w.position->square_of[v.x];
     const int shift = 16 * v.x;
     for (AttackSet set = w.piece_set[v.x][T] >> shift; set; set &= set - 1)
@@ -319,7 +311,7 @@ void score_pieces(EvalWork& w, const SideView& v, SideTally& tally) {
 // from the pawn rows, the undefended attacked pawns one by one. The same sums
 // as score_piece<Pawn> for every pawn the work area counts, which are the
 // pawns of the rows.
-void score_pawns(EvalWork& w, const SideView& v, SideTally& tally) {
+[[gnu::always_inline]] inline void score_pawns(EvalWork& w, const SideView& v, SideTally& tally) {
     const Position& p = *w.position;
     const uint64_t rows = p.pawn_rows[v.x];
     uint32_t centre = 0;
@@ -327,7 +319,7 @@ void score_pawns(EvalWork& w, const SideView& v, SideTally& tally) {
         centre += PawnRowTable.centre[n][(rows >> (8 * (FirstCentreFile + n))) & 255];
     tally.pawn_weight[0] += static_cast<int>(centre & 0xFFFF);
     tally.pawn_weight[1] += static_cast<int>(centre >> 16);
-    w.king_attack[v.x] += bit_count(rows & PawnRowTable.near_king[v.enemy_king]);
+    w.king_attack[v.x] += bb_count(rows & PawnRowTable.near_king[v.enemy_king]);
     // The counted pawns, without one on the king's slot (a set-up outside
     // the model), attacked and not defended.
     const Bitboard pawns = p.piece_bb[v.x][Pawn] & ~square_bb(p.square_of[v.x][0] & 0x7F);
@@ -339,7 +331,8 @@ void score_pawns(EvalWork& w, const SideView& v, SideTally& tally) {
 // pieces may be visited type by type: the king's slot first, whatever stands
 // there, then the other slots through the work area's piece sets (which hold
 // exactly the slots 1..15 with a queen, rook, bishop, knight or pawn).
-void evaluate_side(EvalWork& w, Colour x, SideTally& tally, const Bitboard attacked[2]) {
+ZAR_COUNTING_CLONES void evaluate_side(EvalWork& w, Colour x, SideTally& tally,
+                                       const Bitboard attacked[2]) {
     const Position& p = *w.position;
     const Personality& pers = personality;
     const Colour y = x ^ 1;
