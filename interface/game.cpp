@@ -15,6 +15,9 @@ int32_t engine_side = EngineNeither;
 int32_t book_enabled = 1;
 
 Game::Game() {
+    search.listener = &report;
+    search.threads = &threads;
+    worker.context = &search;
     reset_position(position);
     reset_position(worker.position);
 }

@@ -172,7 +172,7 @@ TEST(CommandLoop, CoresSetsTheThreadCountSilently) {
         testing::internal::CaptureStdout();
         dispatch_line(c.line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
-        EXPECT_EQ(search_threads(), c.threads) << c.line;
+        EXPECT_EQ(game.threads.threads(), c.threads) << c.line;
     }
 }
 
