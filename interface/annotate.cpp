@@ -316,7 +316,7 @@ bool annotate_file(const std::string& path, int64_t budget, ReviewInput input) {
         positions += positions_of(replays.back());
     }
 
-    ReviewSearch search(game.threads);
+    ReviewSearch search(game.threads, game.table);
     StopWatch stop(input, search);
     Progress progress(budget, positions);
     auto reviewer = std::make_unique<Reviewer>(search, budget, stop, progress);

@@ -216,7 +216,8 @@ void handle_hash(const CommandLine& cmd) {
     if (!hash_mask_from_kbytes(cmd, mask)) return;
     std::printf("main hash set to %d entries\n", static_cast<int>(mask));
     std::fflush(stdout);
-    run_beside_input([mask] { tt_resize(mask); }, answer_while_sizing, "sizing the main hash");
+    run_beside_input([mask] { tt_resize(game.table, mask); }, answer_while_sizing,
+                     "sizing the main hash");
 }
 
 void handle_phash(const CommandLine& cmd) {
@@ -224,7 +225,8 @@ void handle_phash(const CommandLine& cmd) {
     if (!hash_mask_from_kbytes(cmd, mask)) return;
     std::printf("pawn hash set to %d entries\n", static_cast<int>(mask));
     std::fflush(stdout);
-    run_beside_input([mask] { pawn_resize(mask); }, answer_while_sizing, "sizing the pawn hash");
+    run_beside_input([mask] { pawn_resize(game.pawns, mask); }, answer_while_sizing,
+                     "sizing the pawn hash");
 }
 
 // The mask of the largest power-of-two table of 16-byte entries within bytes.
@@ -246,8 +248,8 @@ void handle_memory(const CommandLine& cmd) {
     const uint32_t main_mask = mask_within(total - (uint64_t{pawn_mask} + 1) * BytesPerEntry);
     run_beside_input(
         [=] {
-            tt_resize(main_mask);
-            pawn_resize(pawn_mask);
+            tt_resize(game.table, main_mask);
+            pawn_resize(game.pawns, pawn_mask);
         },
         answer_while_sizing, "sizing both hash tables");
 }

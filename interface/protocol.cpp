@@ -143,8 +143,8 @@ void set_personality(const std::string& value) {
         return;
     }
     personality = read;
-    tt_clear();
-    pawn_clear();
+    tt_clear(game.table);
+    pawn_clear(game.pawns);
 }
 
 // The options in the order the feature list offers them.

@@ -183,17 +183,18 @@ void set_hash(const std::string& value) {
     uint64_t entries = 1;
     while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
     // The same size keeps what the table holds.
-    if (entries - 1 == trans_table.mask) return;
+    if (entries - 1 == game.table.mask) return;
     const auto mask = static_cast<uint32_t>(entries - 1);
     if (session_running)
-        run_beside_input([mask] { tt_resize(mask); }, answer_while_sizing, "sizing the hash table");
+        run_beside_input([mask] { tt_resize(game.table, mask); }, answer_while_sizing,
+                         "sizing the hash table");
     else
-        tt_resize(mask);
+        tt_resize(game.table, mask);
 }
 
 void clear_hash(const std::string&) {
-    tt_clear();
-    pawn_clear();
+    tt_clear(game.table);
+    pawn_clear(game.pawns);
 }
 
 void set_own_book(const std::string& value) { book_enabled = value == "true" ? 1 : 0; }
@@ -233,8 +234,8 @@ void set_personality(const std::string& value) {
         return;
     }
     personality = read;
-    tt_clear();
-    pawn_clear();
+    tt_clear(game.table);
+    pawn_clear(game.pawns);
     info_string("personality read from " + value);
 }
 
@@ -669,7 +670,8 @@ void report_progress() {
     const int64_t micros = std::max<int64_t>(p.elapsed, 1000);
     flockfile(stdout);
     std::printf("info nodes %" PRId64 " nps %" PRId64 " time %" PRId64 " hashfull %d\n", p.nodes,
-                p.nodes * 1000000 / micros, p.elapsed / ClockUnitsPerMilli, uci_hashfull());
+                p.nodes * 1000000 / micros, p.elapsed / ClockUnitsPerMilli,
+                uci_hashfull(game.table));
     if (p.depth > 0 && p.move_number > 0 && p.iteration_elapsed >= OneSecond) {
         char text[8];
         long_algebraic_text(game.position, p.move, text);

@@ -135,7 +135,7 @@ TEST_F(ThinkTest, DepthLimitCountsIterationsFromZero) {
 TEST_F(ThinkTest, PassBelowTheTableWindowFailsLowAndIsSearchedAgain) {
     set_up(start_fen);
     // A root entry far above the true score sets the first window to (460, 540).
-    tt_store(position, 5, 500, Exact, find_move("e2e4"), 0);
+    tt_store(game.table, position, 5, 500, Exact, find_move("e2e4"), 0);
     std::string out;
     think_captured(out, NoTimeLimit, 0, 0);
     const auto lines = lines_of(out);
@@ -149,7 +149,7 @@ TEST_F(ThinkTest, PassBelowTheTableWindowFailsLowAndIsSearchedAgain) {
 
 TEST_F(ThinkTest, PassAboveTheTableWindowFailsHighWithItsMove) {
     set_up(start_fen);
-    tt_store(position, 5, -500, Exact, find_move("e2e4"), 0);
+    tt_store(game.table, position, 5, -500, Exact, find_move("e2e4"), 0);
     std::string out;
     think_captured(out, NoTimeLimit, 0, 0);
     const auto lines = lines_of(out);
@@ -285,7 +285,7 @@ TEST_F(ThinkTest, EasyMoveEndsTheSearchOnceAFifthOfTheBudgetIsSpent) {
     // A table window around the capture's score: only it scores above
     // root_alpha in the first iteration, and the second confirms it.
     set_up(fen);
-    tt_store(position, 3, first_score, Exact, find_move("c3d5"), 0);
+    tt_store(game.table, position, 3, first_score, Exact, find_move("c3d5"), 0);
     clock_reads = 0;
     const Move answer = think_captured(out, EasyBudget, 0, 5);
     game.search.clock_source = nullptr;
