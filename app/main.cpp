@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
         open_log();
     if (!default_read && !interface_mode) std::fputs("couldnt open ini file!", stdout);
     init_tables();
-    tt_resize(capped_table_mask(personality.main_hash_mask, "main"));
-    pawn_resize(capped_table_mask(personality.pawn_hash_mask, "pawn"));
+    tt_resize(game.table, capped_table_mask(personality.main_hash_mask, "main"));
+    pawn_resize(game.pawns, capped_table_mask(personality.pawn_hash_mask, "pawn"));
 
     if (options.mode == ConsoleMode) print_banner();
     if (options.mode == AnnotateMode) {

@@ -5,7 +5,7 @@
 
 #include "bench/bench.h"
 #include "board/tables.h"
-#include "search/control.h"
+#include "search/context.h"
 
 namespace {
 

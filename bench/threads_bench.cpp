@@ -10,6 +10,7 @@
 
 #include "bench/bench.h"
 #include "interface/bench_signature.h"
+#include "interface/game.h"
 #include "search/threads.h"
 
 void run_threads_bench() {
@@ -19,7 +20,7 @@ void run_threads_bench() {
     double base_rate = 0;
     double base_seconds = 0;
     for (const int threads : {1, 2, 4, 8}) {
-        set_search_threads(threads);
+        game.threads.set_threads(threads);
         const BenchFigures f = bench_signature(depth);
         const double seconds = static_cast<double>(f.elapsed) / 1e6;
         const double rate = seconds > 0 ? static_cast<double>(f.nodes) / seconds : 0.0;
@@ -34,5 +35,5 @@ void run_threads_bench() {
                     base_rate > 0 ? rate / base_rate : 0.0);
         std::fflush(stdout);
     }
-    set_search_threads(1);
+    game.threads.set_threads(1);
 }

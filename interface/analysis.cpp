@@ -16,7 +16,7 @@
 #include "interface/time_control.h"
 #include "movegen/generate.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/think.h"
 
 namespace {
@@ -82,14 +82,14 @@ bool answer_xboard_line() {
     if (waiting == Waiting::Ponder && words[0] == "easy") {
         // Pondering is off from now: the search on the opponent's time ends.
         dispatch_line(input_line);
-        quiet_search = true;
+        game.report.quiet = true;
         return false;
     }
     if (answer_in_place(words[0])) return true;
     hold_input_line();
     // What the stopped search would still print belongs to the old
     // position, which the GUI no longer shows.
-    quiet_search = true;
+    game.report.quiet = true;
     return false;
 }
 
@@ -97,9 +97,9 @@ bool answer_xboard_line() {
 Move search_until_input(Waiting what, int depth) {
     waiting = what;
     line_answer = answer_xboard_line;
-    const bool quiet = quiet_search;
+    const bool quiet = game.report.quiet;
     const Move answer = run_search(line_during_search, Unlimited, 0, depth);
-    quiet_search = quiet;
+    game.report.quiet = quiet;
     line_answer = nullptr;
     waiting = Waiting::Nothing;
     return answer;
@@ -145,7 +145,7 @@ bool analyse() {
         if (search) search_until_input(Waiting::Analysis, MaxDepthLimit);
         // A search a line stopped is taken up again even when the line
         // changes nothing; one that ended by itself only for a new position.
-        const bool stopped = stop_search != 0;
+        const bool stopped = game.search.stop_search != 0;
         if (!read_input_line()) return false;  // end of input
         const std::vector<std::string> words = split_words(input_line);
         if (words.empty() || words[0] == "." || words[0] == "analyze") {

@@ -18,6 +18,7 @@
 #include "board/make_move.h"
 #include "interface/annotated_pgn.h"
 #include "interface/eval_chart.h"
+#include "interface/game.h"
 #include "interface/input_reader.h"
 #include "interface/pgn_reader.h"
 #include "interface/pgn_replay.h"
@@ -26,7 +27,7 @@
 #include "interface/search_runner.h"
 #include "interface/time_control.h"
 #include "movegen/san.h"
-#include "search/control.h"
+#include "search/context.h"
 
 namespace {
 
@@ -71,13 +72,14 @@ bool input_ended(ReviewInput input) {
 // the input, and then stops the review's search.
 class StopWatch {
    public:
-    explicit StopWatch(ReviewInput input) : input_(input_ended(input) ? ReviewInput::None : input) {
+    StopWatch(ReviewInput input, ReviewSearch& search)
+        : input_(input_ended(input) ? ReviewInput::None : input) {
         previous_ = std::signal(SIGINT, on_interrupt);
-        thread_ = std::jthread([this](std::stop_token done) {
+        thread_ = std::jthread([this, &search](std::stop_token done) {
             while (!done.stop_requested() && !stopped_) {
                 if (interrupted || input_ended(input_)) {
                     stopped_ = true;
-                    ReviewSearch::stop();
+                    search.stop();
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -166,8 +168,9 @@ std::vector<std::string> line_text(Position& p, SanLists& lists, const std::vect
 }
 
 struct Reviewer {
-    Reviewer(int64_t b, StopWatch& s, Progress& pr) : budget(b), stop(s), progress(pr) {}
-    ReviewSearch search;
+    Reviewer(ReviewSearch& rs, int64_t b, StopWatch& s, Progress& pr)
+        : search(rs), budget(b), stop(s), progress(pr) {}
+    ReviewSearch& search;
     SanLists lists;
     const int64_t budget;
     StopWatch& stop;
@@ -313,9 +316,10 @@ bool annotate_file(const std::string& path, int64_t budget, ReviewInput input) {
         positions += positions_of(replays.back());
     }
 
-    StopWatch stop(input);
+    ReviewSearch search(game.threads, game.table);
+    StopWatch stop(input, search);
     Progress progress(budget, positions);
-    auto reviewer = std::make_unique<Reviewer>(budget, stop, progress);
+    auto reviewer = std::make_unique<Reviewer>(search, budget, stop, progress);
     std::vector<ReviewedGame> reviewed;
     bool stopped = false;
     for (size_t i = 0; i < games.size() && !stopped; ++i) {

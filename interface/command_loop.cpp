@@ -29,7 +29,7 @@
 #include "interface/test_suite.h"
 #include "interface/time_control.h"
 #include "interface/uci.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/threads.h"
 
@@ -103,8 +103,8 @@ void handle_help(const CommandLine&) {
 
 void handle_quit(const CommandLine&) { end_process(); }
 void handle_bye(const CommandLine&) { loop_running = false; }
-void handle_say(const CommandLine&) { say_mode = SayBoardAndReport; }
-void handle_nosay(const CommandLine&) { say_mode = SayQuiet; }
+void handle_say(const CommandLine&) { game.report.say = true; }
+void handle_nosay(const CommandLine&) { game.report.say = false; }
 void handle_book(const CommandLine&) { book_enabled = 1; }
 void handle_nobook(const CommandLine&) { book_enabled = 0; }
 // "bookfile PATH" plays from a Polyglot book; "bookfile" alone goes back to
@@ -216,7 +216,8 @@ void handle_hash(const CommandLine& cmd) {
     if (!hash_mask_from_kbytes(cmd, mask)) return;
     std::printf("main hash set to %d entries\n", static_cast<int>(mask));
     std::fflush(stdout);
-    run_beside_input([mask] { tt_resize(mask); }, answer_while_sizing, "sizing the main hash");
+    run_beside_input([mask] { tt_resize(game.table, mask); }, answer_while_sizing,
+                     "sizing the main hash");
 }
 
 void handle_phash(const CommandLine& cmd) {
@@ -224,7 +225,8 @@ void handle_phash(const CommandLine& cmd) {
     if (!hash_mask_from_kbytes(cmd, mask)) return;
     std::printf("pawn hash set to %d entries\n", static_cast<int>(mask));
     std::fflush(stdout);
-    run_beside_input([mask] { pawn_resize(mask); }, answer_while_sizing, "sizing the pawn hash");
+    run_beside_input([mask] { pawn_resize(game.pawns, mask); }, answer_while_sizing,
+                     "sizing the pawn hash");
 }
 
 // The mask of the largest power-of-two table of 16-byte entries within bytes.
@@ -246,8 +248,8 @@ void handle_memory(const CommandLine& cmd) {
     const uint32_t main_mask = mask_within(total - (uint64_t{pawn_mask} + 1) * BytesPerEntry);
     run_beside_input(
         [=] {
-            tt_resize(main_mask);
-            pawn_resize(pawn_mask);
+            tt_resize(game.table, main_mask);
+            pawn_resize(game.pawns, pawn_mask);
         },
         answer_while_sizing, "sizing both hash tables");
 }
@@ -261,7 +263,7 @@ void handle_cores(const CommandLine& cmd) {
     if (cmd.words.size() < 2) return;
     const long long n = std::atoll(cmd.words[1].c_str());
     if (n < 1) return;
-    set_search_threads(static_cast<int>(std::min<long long>(n, max_search_threads())));
+    game.threads.set_threads(static_cast<int>(std::min<long long>(n, max_search_threads())));
 }
 
 // ---- Commands served by other modules --------------------------------------
@@ -471,7 +473,7 @@ void command_loop(bool log_on_first_line) {
     start_position(game.position, game.worker, StartFen);
     for (;;) {
         std::fflush(stdout);
-        if (say_mode != SayQuiet) display_board(game.position);
+        if (game.report.say) display_board(game.position);
         if (game.position.side_to_move == engine_side) {
             if (!engine_turn()) return;
             continue;

@@ -15,6 +15,12 @@ int32_t engine_side = EngineNeither;
 int32_t book_enabled = 1;
 
 Game::Game() {
+    search.listener = &report;
+    search.threads = &threads;
+    search.table = &table;
+    worker.context = &search;
+    worker.table = &table;
+    worker.eval.pawns = &pawns;
     reset_position(position);
     reset_position(worker.position);
 }
@@ -26,8 +32,8 @@ void start_position(Position& p, Worker& w, const char* fen) {
 
 void restart_tables(Position& p, Worker& w) {
     history_clear(w.history);
-    tt_clear();
-    pawn_clear();
+    tt_clear(*w.table);
+    pawn_clear(*w.eval.pawns);
     w.move_stack.reset_base();
     generate_game_moves(p, w);
 }

@@ -7,7 +7,12 @@
 
 #include "board/position.h"
 #include "book/book_chooser.h"
+#include "eval/pawn_table.h"
+#include "interface/search_report.h"
 #include "interface/strength.h"
+#include "search/context.h"
+#include "search/hash_table.h"
+#include "search/threads.h"
 #include "search/worker.h"
 
 struct Game {
@@ -19,6 +24,15 @@ struct Game {
     // the move played at full strength.
     int32_t multipv = 1;
     Strength strength;
+    // The limits, clock and stop flags of the game's searches, the report
+    // they speak to, and the helper threads that search beside the worker.
+    SearchContext search;
+    SearchReport report;
+    ThreadPool threads;
+    // The transposition table of the game's searches and the main worker's
+    // pawn table.
+    TransTable table;
+    PawnTable pawns;
 
     Game();  // both positions empty, every piece slot off the board
 };

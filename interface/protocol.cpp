@@ -26,7 +26,7 @@
 #include "movegen/generate.h"
 #include "movegen/move.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/think.h"
 
@@ -100,7 +100,7 @@ Move expected_reply() {
 
 void command_xboard() {
     xboard_received = true;
-    xboard_mate_scores = true;
+    game.report.form = ReportForm::XBoard;
     std::printf("feature done=0\n\n");
 }
 
@@ -143,8 +143,8 @@ void set_personality(const std::string& value) {
         return;
     }
     personality = read;
-    tt_clear();
-    pawn_clear();
+    tt_clear(game.table);
+    pawn_clear(game.pawns);
 }
 
 // The options in the order the feature list offers them.

@@ -24,12 +24,12 @@
 #include "interface/input_reader.h"
 #include "interface/search_runner.h"
 #include "interface/time_control.h"
+#include "interface/uci_report.h"
 #include "movegen/generate.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/threads.h"
-#include "search/uci_report.h"
 #include "search/worker.h"
 
 int64_t move_overhead_ms = 50;
@@ -183,17 +183,18 @@ void set_hash(const std::string& value) {
     uint64_t entries = 1;
     while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
     // The same size keeps what the table holds.
-    if (entries - 1 == trans_table.mask) return;
+    if (entries - 1 == game.table.mask) return;
     const auto mask = static_cast<uint32_t>(entries - 1);
     if (session_running)
-        run_beside_input([mask] { tt_resize(mask); }, answer_while_sizing, "sizing the hash table");
+        run_beside_input([mask] { tt_resize(game.table, mask); }, answer_while_sizing,
+                         "sizing the hash table");
     else
-        tt_resize(mask);
+        tt_resize(game.table, mask);
 }
 
 void clear_hash(const std::string&) {
-    tt_clear();
-    pawn_clear();
+    tt_clear(game.table);
+    pawn_clear(game.pawns);
 }
 
 void set_own_book(const std::string& value) { book_enabled = value == "true" ? 1 : 0; }
@@ -214,7 +215,7 @@ void set_book_min_weight(const std::string& value) { set_book_option("BookMinWei
 // engine can.
 void set_ponder(const std::string&) {}
 void set_move_overhead(const std::string& value) { move_overhead_ms = std::atoll(value.c_str()); }
-void set_threads(const std::string& value) { set_search_threads(std::atoi(value.c_str())); }
+void set_threads(const std::string& value) { game.threads.set_threads(std::atoi(value.c_str())); }
 // Fischer random chess: positions read with X-FEN's castling letters, and
 // castling written and read as the king taking its own rook.
 void set_chess960(const std::string& value) { game.position.chess960 = value == "true"; }
@@ -233,8 +234,8 @@ void set_personality(const std::string& value) {
         return;
     }
     personality = read;
-    tt_clear();
-    pawn_clear();
+    tt_clear(game.table);
+    pawn_clear(game.pawns);
     info_string("personality read from " + value);
 }
 
@@ -483,7 +484,7 @@ void handle_stop(const UciLine&) {
     if (!running.active) return;
     running.waiting_for_stop = false;
     running.stop_at_once = true;
-    search_extra_budget = 0;  // the search ends at once, extra time or not
+    game.search.search_extra_budget = 0;  // the search ends at once, extra time or not
 }
 
 // The ponder search becomes the engine's own, on its clock from now.
@@ -606,7 +607,7 @@ bool act_during_go(const std::string& text) {
         // would wait for it.
         if (!running.waiting_for_stop) return true;
         running.waiting_for_stop = false;
-        search_extra_budget = 0;
+        game.search.search_extra_budget = 0;
         return false;
     }
     c->handler(l);
@@ -637,7 +638,7 @@ bool answer_during_search() {
     }
     running.waiting_for_stop = false;
     session_over = true;
-    search_extra_budget = 0;
+    game.search.search_extra_budget = 0;
     return false;
 }
 
@@ -663,13 +664,14 @@ void wait_for_stop() {
 // second of an iteration the root move it searches, so that an interface
 // hears from a long iteration.
 void report_progress() {
-    if (quiet_search) return;
+    if (game.report.quiet) return;
     const SearchProgress p = running_search_progress();
     constexpr int64_t OneSecond = 1000000;
     const int64_t micros = std::max<int64_t>(p.elapsed, 1000);
     flockfile(stdout);
     std::printf("info nodes %" PRId64 " nps %" PRId64 " time %" PRId64 " hashfull %d\n", p.nodes,
-                p.nodes * 1000000 / micros, p.elapsed / ClockUnitsPerMilli, uci_hashfull());
+                p.nodes * 1000000 / micros, p.elapsed / ClockUnitsPerMilli,
+                uci_hashfull(game.table));
     if (p.depth > 0 && p.move_number > 0 && p.iteration_elapsed >= OneSecond) {
         char text[8];
         long_algebraic_text(game.position, p.move, text);
@@ -865,9 +867,9 @@ void handle_go(const UciLine& l) {
                     " ms, extra " + std::to_string(running.own.extra / ClockUnitsPerMilli) + " ms" +
                     (running.pondering ? " from ponderhit" : ""));
 
-    search_limits.nodes = g.nodes;
-    search_limits.mate = static_cast<int32_t>(g.mate);
-    search_limits.root_moves = g.search_moves;
+    game.search.search_limits.nodes = g.nodes;
+    game.search.search_limits.mate = static_cast<int32_t>(g.mate);
+    game.search.search_limits.root_moves = g.search_moves;
     // A "stop" that came before the search began leaves it one iteration.
     int depth = g.depth > 0 ? static_cast<int>(g.depth) - 1 : MaxDepthLimit;
     if (running.stop_at_once) depth = 0;
@@ -875,7 +877,7 @@ void handle_go(const UciLine& l) {
     running.searching = true;
     const Move best = run_search(answer_during_search, own ? running.own.regular : Unlimited,
                                  own ? running.own.extra : 0, depth, nullptr, report_progress);
-    search_limits = SearchLimits{};
+    game.search.search_limits = SearchLimits{};
     if (best.to == OffBoard)
         std::printf("info depth 0 score %s\n", best.score < 0 ? "mate 0" : "cp 0");
     std::fflush(stdout);
@@ -905,12 +907,12 @@ bool uci_dispatch_line(const std::string& line) {
 
 void start_uci_session(bool size_tables) {
     std::signal(SIGINT, SIG_IGN);  // as in the command loop: an interrupt must not end the engine
-    uci_report = true;
-    quiet_search = false;
-    say_mode = SayQuiet;
+    game.report.form = ReportForm::Uci;
+    game.report.quiet = false;
+    game.report.say = false;
     engine_side = EngineNeither;
     reset_time_control();
-    search_limits = SearchLimits{};
+    game.search.search_limits = SearchLimits{};
     debug_mode = false;
     deferred.clear();
     input_ended = false;

@@ -10,7 +10,7 @@
 #include "movegen/legality.h"
 #include "movegen/move.h"
 #include "movegen/move_picker.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/quiesce.h"
 #include "search/worker.h"
@@ -96,7 +96,8 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         alpha = floor;
     }
 
-    if (poll_due(st.nodes) && is_main(w) && time_is_up(st.nodes + st.qnodes)) return 0;
+    if (w.context->poll_due(st.nodes) && is_main(w) && w.context->time_is_up(st.nodes + st.qnodes))
+        return 0;
 
     const bool checked = in_check(position);
     Move best_move = EmptyMove;
@@ -111,7 +112,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         move_stack.killer1[position.ply + 1].to = OffBoard;
         move_stack.killer2[position.ply + 1].to = OffBoard;
 
-        if (auto entry = tt_probe(position)) {
+        if (auto entry = tt_probe(*w.table, position)) {
             hash_move = entry_move(*entry);
             threat = entry_threat(*entry);
             const int s = tt_score(*entry, position.ply);
@@ -125,17 +126,17 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
                 if (d >= depth - 2 && (b == Exact || b == UpperBound) && s < beta) flags &= ~NullOk;
             } else if (b == UpperBound) {
                 if (s <= alpha) {
-                    tt_touch(*entry);
+                    tt_touch(*w.table, *entry);
                     return s;
                 }
                 if (s < beta) flags &= ~NullOk;
             } else if (b == LowerBound) {
                 if (s >= beta) {
-                    tt_touch(*entry);
+                    tt_touch(*w.table, *entry);
                     return s;
                 }
             } else if (b == Exact) {
-                tt_touch(*entry);
+                tt_touch(*w.table, *entry);
                 if (alpha < s && s < beta) pv_from_table(w, move_stack.hash_move[position.ply]);
                 return s;
             }
@@ -151,7 +152,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         const int value =
             search_child(w, beta - 1, beta, depth - NullReduction, flags & ~(NullOk | IidReentry));
         unmake_null_move(position);
-        if (stop_search) return 0;
+        if (w.context->stop_search) return 0;
         if (value >= beta) {
             ++st.red_null;
             return value;
@@ -165,12 +166,12 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         // finds a first move; it also leaves this ply's list generated.
         const uint8_t f = (flags & ~NullOk) | IidReentry;
         const int v = search_node(w, alpha, beta, depth - 2, f);
-        if (stop_search) return 0;
+        if (w.context->stop_search) return 0;
         if (v <= alpha)
             search_node(w, -Infinity, alpha + 1, depth - 2, f);
         else if (v >= beta)
             search_node(w, beta - 1, Infinity, depth - 2, f);
-        if (stop_search) return 0;
+        if (w.context->stop_search) return 0;
         hash_move = w.pv[position.ply][position.ply];
         // The list was scored before that move was known: put it first.
         if (w.pv_length[position.ply] > position.ply) {
@@ -189,7 +190,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         const int replies = filter_legal(position, move_stack);
         if (replies == 0) {
             const int mated = position.ply - MateScore;
-            tt_store(position, depth, mated, Exact, EmptyMove, 0);
+            tt_store(*w.table, position, depth, mated, Exact, EmptyMove, 0);
             return mated;
         }
         if (replies == 1) {
@@ -214,8 +215,8 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     for (const Move* next; (next = picker.next()) != nullptr;) {
         const Move move = *next;
 
-        if (!make_move(position, move, tt_prefetch())) continue;
-        prefetch_entry(position);
+        if (!make_move(position, move, tt_prefetch(*w.table))) continue;
+        prefetch_entry(*w.table, position);
         ++legal;
 
         int e = 0;
@@ -239,20 +240,20 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         int value;
         if (pv_found) {
             value = search_child(w, alpha, alpha + 1, new_depth, child_flags);
-            if (!stop_search && value > alpha && value < beta)
+            if (!w.context->stop_search && value > alpha && value < beta)
                 value = search_child(w, alpha, beta, new_depth, child_flags);
         } else {
             value = search_child(w, alpha, beta, new_depth, child_flags);
         }
         unmake_move(position);
-        if (stop_search) return 0;
+        if (w.context->stop_search) return 0;
 
         if (value > best) {
             if (value > alpha && value >= beta) {
                 if (move.score < HistoryCreditLimit) credit_cutoff(w, move, depth + 1);
                 ++st.fail_high;
                 if (legal == 1) ++st.fail_high_first;
-                tt_store(position, depth, value, LowerBound, move, threat);
+                tt_store(*w.table, position, depth, value, LowerBound, move, threat);
                 return value;
             }
             if (value > alpha) {
@@ -267,10 +268,10 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     }
 
     if (legal > 0) {
-        tt_store(position, depth, best, bound, best_move, threat);
+        tt_store(*w.table, position, depth, best, bound, best_move, threat);
         return best;
     }
     // Stalemate, or nothing to play at all.
-    tt_store(position, depth, 0, Exact, EmptyMove, 0);
+    tt_store(*w.table, position, depth, 0, Exact, EmptyMove, 0);
     return 0;
 }

@@ -10,7 +10,7 @@
 #include "movegen/legality.h"
 #include "movegen/move.h"
 #include "movegen/move_picker.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/worker.h"
 
@@ -63,31 +63,32 @@ int quiesce(Worker& w, int alpha, int beta) {
         if (position.halfmove_clock >= position.fifty_limit) return 0;
     }
 
-    if (poll_due(st.qnodes) && is_main(w) && time_is_up(st.nodes + st.qnodes)) return 0;
+    if (w.context->poll_due(st.qnodes) && is_main(w) && w.context->time_is_up(st.nodes + st.qnodes))
+        return 0;
 
     move_stack.killer1[position.ply + 1].to = OffBoard;
     move_stack.killer2[position.ply + 1].to = OffBoard;
 
     // Table: the entry's depth does not matter, any bound can end the node.
     Move& hash_move = move_stack.hash_move[position.ply];
-    if (const auto entry = tt_probe(position)) {
+    if (const auto entry = tt_probe(*w.table, position)) {
         hash_move = entry_move(*entry);
         const int s = tt_score(*entry, position.ply);
         switch (entry_bound(*entry)) {
             case UpperBound:
                 if (alpha >= s) {
-                    tt_count_usage(*entry);
+                    tt_count_usage(*w.table, *entry);
                     return s;
                 }
                 break;
             case LowerBound:
                 if (s >= beta) {
-                    tt_count_usage(*entry);
+                    tt_count_usage(*w.table, *entry);
                     return s;
                 }
                 break;
             case Exact:
-                tt_count_usage(*entry);
+                tt_count_usage(*w.table, *entry);
                 if (alpha < s && s < beta) pv_from_table(w, move_stack.hash_move[position.ply]);
                 return s;
             default:
@@ -102,7 +103,7 @@ int quiesce(Worker& w, int alpha, int beta) {
     const int stand_pat = checked ? position.ply - MateScore : evaluate(position, w.eval);
     if (stand_pat > alpha) {
         if (stand_pat >= beta) {
-            tt_store(position, 0, stand_pat, LowerBound, best_move, 0);
+            tt_store(*w.table, position, 0, stand_pat, LowerBound, best_move, 0);
             return stand_pat;
         }
         alpha = stand_pat;
@@ -135,8 +136,8 @@ int quiesce(Worker& w, int alpha, int beta) {
             ++legal;
             continue;
         }
-        if (!make_move(position, move, tt_prefetch())) continue;
-        prefetch_entry(position);
+        if (!make_move(position, move, tt_prefetch(*w.table))) continue;
+        prefetch_entry(*w.table, position);
         ++legal;
 
         // Delta test against the best score so far: a capture that cannot
@@ -156,7 +157,7 @@ int quiesce(Worker& w, int alpha, int beta) {
         if (!searched) continue;
         // A stopped child's 0 is no score: going on would let a large capture
         // tree run past the clock and store made-up values in the table.
-        if (stop_search) return 0;
+        if (w.context->stop_search) return 0;
 
         if (value > best_score) {
             if (value > alpha) {
@@ -164,7 +165,7 @@ int quiesce(Worker& w, int alpha, int beta) {
                     if (move.score < HistoryCreditLimit) credit_cutoff(w, move, 1);
                     ++st.fail_high;
                     if (legal == 1) ++st.fail_high_first;
-                    tt_store(position, 0, value, LowerBound, move, 0);
+                    tt_store(*w.table, position, 0, value, LowerBound, move, 0);
                     return value;
                 }
                 pv_update(w, position.ply, move);
@@ -181,6 +182,6 @@ int quiesce(Worker& w, int alpha, int beta) {
         result = position.ply - MateScore;
         bound = Exact;
     }
-    tt_store(position, 0, result, bound, best_move, 0);
+    tt_store(*w.table, position, 0, result, bound, best_move, 0);
     return result;
 }

@@ -152,11 +152,11 @@ TEST(CommandLoop, MemorySetsBothTablesWithinTheTotal) {
         testing::internal::CaptureStdout();
         dispatch_line(c.line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
-        EXPECT_EQ(trans_table.mask, c.main_mask) << c.line;
-        EXPECT_EQ(pawn_table.mask, c.pawn_mask) << c.line;
+        EXPECT_EQ(game.table.mask, c.main_mask) << c.line;
+        EXPECT_EQ(game.pawns.mask, c.pawn_mask) << c.line;
     }
-    tt_resize(DefaultMainMask);
-    pawn_resize(DefaultPawnMask);
+    tt_resize(game.table, DefaultMainMask);
+    pawn_resize(game.pawns, DefaultPawnMask);
 }
 
 TEST(CommandLoop, CoresSetsTheThreadCountSilently) {
@@ -172,7 +172,7 @@ TEST(CommandLoop, CoresSetsTheThreadCountSilently) {
         testing::internal::CaptureStdout();
         dispatch_line(c.line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
-        EXPECT_EQ(search_threads(), c.threads) << c.line;
+        EXPECT_EQ(game.threads.threads(), c.threads) << c.line;
     }
 }
 

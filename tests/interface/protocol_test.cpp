@@ -18,7 +18,7 @@
 #include "interface/time_control.h"
 #include "movegen/generate.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/referee.h"
@@ -318,12 +318,12 @@ class EngineTurnTest : public ::testing::Test {
         reset_time_control();
         command_sd("sd 3");
         set_watch_input(false);
-        quiet_search = true;
+        game.report.quiet = true;
         book_enabled = 0;
     }
     void TearDown() override {
         set_watch_input(true);
-        quiet_search = false;
+        game.report.quiet = false;
         book_enabled = 1;
         reset_time_control();
     }

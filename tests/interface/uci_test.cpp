@@ -134,20 +134,20 @@ TEST(UciPosition, GamesLongerThanTheRecordKeepWhatRepetitionsNeed) {
 
 TEST(UciOptions, HashSizesTheTableAndBadValuesChangeNothing) {
     run_session({"setoption name Hash value 1"});
-    EXPECT_EQ(trans_table.mask, 65535u);  // 1 MB of 16-byte entries
+    EXPECT_EQ(game.table.mask, 65535u);  // 1 MB of 16-byte entries
     run_session({"setoption name Hash value 2", "setoption name hash value 0",
                  "setoption name Hash value x", "setoption name Hash",
                  "setoption name Hash value 3"});
-    EXPECT_EQ(trans_table.mask, 131071u);  // 3 MB holds 2 MB of a power of two
+    EXPECT_EQ(game.table.mask, 131071u);  // 3 MB holds 2 MB of a power of two
     run_session(
         {"setoption name Move Overhead value 120", "setoption name Move Overhead value -1"});
     EXPECT_EQ(move_overhead_ms, 120);
     run_session({"setoption name OwnBook value false", "setoption name OwnBook value maybe"});
     EXPECT_EQ(book_enabled, 0);
     run_session({"setoption name Threads value 3", "setoption name Threads value 0"});
-    EXPECT_EQ(search_threads(), 3);
+    EXPECT_EQ(game.threads.threads(), 3);
     run_session({"setoption name Threads value 1"});
-    EXPECT_EQ(search_threads(), 1);
+    EXPECT_EQ(game.threads.threads(), 1);
 }
 
 TEST(UciOptions, LinesAndLevelsTakeValuesInRangeOnly) {
