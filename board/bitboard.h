@@ -29,12 +29,15 @@ inline int bb_count(Bitboard b) { return std::popcount(b); }
 // is a library call there. A function whose work is mostly counting is
 // marked with this to get a second body built for processors that have the
 // instruction, chosen once when the program is loaded.
-#if defined(__x86_64__) && defined(__linux__) && !defined(__POPCNT__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
+// GCC's form only: Clang calls such a function by another name, which
+// callers in other files see only when every declaration is marked too (and
+// Clang inlines its own count without the instruction). ThreadSanitizer's
+// build keeps one body: the loader runs the function that chooses before
+// that runtime is set up, and the instrumented chooser crashes.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__POPCNT__) && !defined(__SANITIZE_THREAD__)
 #define ZAR_COUNTING_CLONES __attribute__((target_clones("popcnt", "default")))
-#endif
-#endif
-#ifndef ZAR_COUNTING_CLONES
+#else
 #define ZAR_COUNTING_CLONES
 #endif
 inline int bb_first(Bitboard b) { return std::countr_zero(b); }
