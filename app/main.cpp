@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/startup.h"
 #include "board/tables.h"
@@ -15,18 +16,22 @@
 #include "interface/annotate.h"
 #include "interface/bench_signature.h"
 #include "interface/command_loop.h"
+#include "interface/engine.h"
 #include "interface/test_suite.h"
 #include "interface/uci.h"
 #include "search/hash_table.h"
 
 int main(int argc, char** argv) {
+    // The one engine of the process, handed to the mode it runs (too large
+    // for the stack).
+    const auto engine = std::make_unique<Engine>();
     StartOptions options;
     // The bench reads no personality file and writes no log: its figure is
     // the same in every directory.
     if (walk_bench_line(argc, argv, options)) {
         if (options.mode == BenchMode) {
             init_tables();
-            print_bench(options.bench_depth);
+            print_bench(engine->game, options.bench_depth);
         } else {
             std::printf("%s\n", UsageLine);
         }
@@ -72,11 +77,11 @@ int main(int argc, char** argv) {
         annotate_file(options.games_path, options.review_budget,
                       isatty(STDIN_FILENO) ? ReviewInput::Descriptor : ReviewInput::None);
     } else if (options.mode == SuiteMode)
-        run_suite_mode(options.suite_path.c_str(), options.seconds);
+        run_suite_mode(*engine, options.suite_path.c_str(), options.seconds);
     else if (options.mode == UciMode)
-        uci_loop(false);
+        uci_loop(*engine, false);
     else
-        command_loop(options.mode == ConsoleMode);
+        command_loop(*engine, options.mode == ConsoleMode);
 
     std::fflush(stdout);
     close_log();

@@ -20,7 +20,7 @@ void run_threads_bench() {
     double base_seconds = 0;
     for (const int threads : {1, 2, 4, 8}) {
         set_search_threads(threads);
-        const BenchFigures f = bench_signature(depth);
+        const BenchFigures f = bench_signature(bench_game(), depth);
         const double seconds = static_cast<double>(f.elapsed) / 1e6;
         const double rate = seconds > 0 ? static_cast<double>(f.nodes) / seconds : 0.0;
         if (threads == 1) {

@@ -17,6 +17,7 @@
 
 #include "board/make_move.h"
 #include "interface/annotated_pgn.h"
+#include "interface/engine.h"
 #include "interface/eval_chart.h"
 #include "interface/input_reader.h"
 #include "interface/pgn_reader.h"
@@ -355,12 +356,12 @@ bool annotate_file(const std::string& path, int64_t budget, ReviewInput input) {
     return true;
 }
 
-void command_annotate(const std::vector<std::string>& words) {
+void command_annotate(const Engine& engine, const std::vector<std::string>& words) {
     int64_t budget = static_cast<int64_t>(DefaultReviewSeconds * ClockUnitsPerSecond);
     if (words.size() < 2 || words.size() > 3 ||
         (words.size() == 3 && !read_review_seconds(words[2].c_str(), budget))) {
         std::printf("usage: annotate games.pgn [seconds]\n");
         return;
     }
-    annotate_file(words[1], budget, watch_input() ? ReviewInput::Reader : ReviewInput::None);
+    annotate_file(words[1], budget, engine.watch_input ? ReviewInput::Reader : ReviewInput::None);
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class Engine;
+
 constexpr double DefaultReviewSeconds = 1.0;
 constexpr double MaxReviewSeconds = 3600.0;
 
@@ -36,4 +38,4 @@ enum class ReviewInput {
 bool annotate_file(const std::string& path, int64_t budget, ReviewInput input);
 
 // The console command: "annotate GAMES.pgn [seconds]", the words of its line.
-void command_annotate(const std::vector<std::string>& words);
+void command_annotate(const Engine& engine, const std::vector<std::string>& words);

@@ -301,13 +301,13 @@ TEST(ProtocolDialogue, HintUnderAFiveMinuteClockAnswersAtOnce) {
 TEST(ProtocolTranscript, UnderPromotionIsAnnouncedWithItsLetter) {
     Move m = build_move(0x14, 0x04, PromoteKnight);
     char text[8];
-    announced_move_text(m, text);
+    announced_move_text(game.position, m, text);
     EXPECT_STREQ(text, "e7e8n");
     m = build_move(0x14, 0x03, CapturePromoteQueen);
-    announced_move_text(m, text);
+    announced_move_text(game.position, m, text);
     EXPECT_STREQ(text, "e7d8q");
     m = build_move(0x64, 0x44, PawnDoublePush);
-    announced_move_text(m, text);
+    announced_move_text(game.position, m, text);
     EXPECT_STREQ(text, "e2e4");
 }
 
@@ -315,22 +315,22 @@ class EngineTurnTest : public ::testing::Test {
    protected:
     void SetUp() override {
         ensure_tables();
-        reset_time_control();
-        command_sd("sd 3");
-        set_watch_input(false);
+        reset_time_control(test_engine().time);
+        command_sd(test_engine().time, "sd 3");
+        test_engine().watch_input = false;
         quiet_search = true;
-        book_enabled = 0;
+        test_engine().book_enabled = 0;
     }
     void TearDown() override {
-        set_watch_input(true);
+        test_engine().watch_input = true;
         quiet_search = false;
-        book_enabled = 1;
-        reset_time_control();
+        test_engine().book_enabled = 1;
+        reset_time_control(test_engine().time);
     }
     static std::string turn() {
-        engine_side = game.position.side_to_move;
+        test_engine().engine_side = game.position.side_to_move;
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(engine_turn());
+        EXPECT_TRUE(engine_turn(test_engine()));
         return testing::internal::GetCapturedStdout();
     }
     static void play(const char* text) {
@@ -347,7 +347,7 @@ TEST_F(EngineTurnTest, FiftyMoveRuleAfterTheEnginesMove) {
     game.position.halfmove_clock = 99;
     const std::string out = turn();
     EXPECT_TRUE(has_line(out, "1/2-1/2 {Draw by 50 move rule}")) << out;
-    EXPECT_EQ(engine_side, 6);
+    EXPECT_EQ(test_engine().engine_side, 6);
 }
 
 TEST_F(EngineTurnTest, RepetitionIsFoundOnTheThirdOccurrence) {
@@ -372,10 +372,10 @@ TEST_F(EngineTurnTest, NoResignationOrDrawOfferWithoutTheOpponentsClock) {
 
 TEST_F(EngineTurnTest, ResignsWhenLostAndTheOpponentHasTime) {
     start_position(game.position, game.worker, "4k3/8/8/8/8/8/3QR3/4K3 b - -");
-    command_otim("otim 100000");
+    command_otim(test_engine().time, "otim 100000");
     const std::string out = turn();
     EXPECT_EQ(out, "1-0 {Black resigns}\n");
-    EXPECT_EQ(engine_side, 6);
+    EXPECT_EQ(test_engine().engine_side, 6);
 }
 
 }  // namespace

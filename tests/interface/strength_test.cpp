@@ -69,12 +69,12 @@ class LevelPlay : public testing::Test {
    protected:
     void SetUp() override {
         ensure_tables();
-        set_watch_input(false);
+        test_engine().watch_input = false;
         quiet_search = true;
         say_mode = SayQuiet;
     }
     void TearDown() override {
-        set_watch_input(true);
+        test_engine().watch_input = true;
         quiet_search = false;
         game.strength = Strength{};
         game.multipv = 1;
@@ -82,7 +82,7 @@ class LevelPlay : public testing::Test {
     // The game's move from fen at the level in force, searched to depth.
     static Move play(const char* fen, int depth) {
         start_position(game.position, game.worker, fen);
-        return run_search(nullptr, NoTimeLimit, 0, depth);
+        return run_search(test_engine(), nullptr, NoTimeLimit, 0, depth);
     }
     // Every legal move's score by a full search of each.
     static std::map<uint32_t, int> full_scores(const char* fen) {
@@ -169,11 +169,11 @@ TEST(LevelCommands, TakeValuesInRangeAndRefuseTheRest) {
         testing::internal::CaptureStdout();
         const std::string line = c.line;
         if (line.rfind("option", 0) == 0)
-            EXPECT_TRUE(command_level_option(c.line)) << c.line;
+            EXPECT_TRUE(command_level_option(game, c.line)) << c.line;
         else if (line.rfind("multipv", 0) == 0)
-            command_multipv(c.line);
+            command_multipv(game, c.line);
         else
-            command_strength(c.line);
+            command_strength(game, c.line);
         const std::string out = testing::internal::GetCapturedStdout();
         const bool refused = out.find("Error (bad value)") != std::string::npos ||
                              out.find(" takes ") != std::string::npos;
@@ -185,7 +185,7 @@ TEST(LevelCommands, TakeValuesInRangeAndRefuseTheRest) {
     }
     game.multipv = 1;
     game.strength = Strength{};
-    EXPECT_FALSE(command_level_option("option Hash=64")) << "not one of these options";
+    EXPECT_FALSE(command_level_option(game, "option Hash=64")) << "not one of these options";
 }
 
 }  // namespace

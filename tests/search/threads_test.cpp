@@ -101,9 +101,9 @@ TEST_F(ThreadsTest, ManyShortSearchesWithChangingCounts) {
 // bench signature holds.
 TEST_F(ThreadsTest, OneThreadAfterManyKeepsTheSignature) {
     set_search_threads(4);
-    EXPECT_GT(bench_signature(3, 4).nodes, 0u);
+    EXPECT_GT(bench_signature(game, 3, 4).nodes, 0u);
     set_search_threads(1);
-    EXPECT_EQ(bench_signature(3).nodes, 109406u);
+    EXPECT_EQ(bench_signature(game, 3).nodes, 109406u);
 }
 
 #ifdef ZAR_BINARY
