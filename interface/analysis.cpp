@@ -154,15 +154,16 @@ bool analyse(Engine& engine) {
 }
 
 bool ponder(Engine& engine) {
+    Game& game = engine.game;
     const Move reply = expected_reply(engine);
     if (reply.to == OffBoard) return false;
     // The lines that follow are of the position after this reply; the hint
     // tells the interface so, since they leave the reply out.
     char text[8];
-    coordinate_text(engine.game.position, reply, text);
-    make_room_in_record(engine.game.position);
-    if (!make_move(engine.game.position, reply)) return false;
-    generate_game_moves(engine.game.position, engine.game.worker);
+    coordinate_text(game.position, reply, text);
+    make_room_in_record(game.position);
+    if (!make_move(game.position, reply)) return false;
+    generate_game_moves(game.position, game.worker);
     engine.xboard.ponder_move = reply;
     engine.xboard.ponder_hit = false;
     std::printf("Hint: %s\n", text);
@@ -172,7 +173,7 @@ bool ponder(Engine& engine) {
         engine.loop.chosen_move = answer;
         return true;
     }
-    unmake_move(engine.game.position);
-    generate_game_moves(engine.game.position, engine.game.worker);
+    unmake_move(game.position);
+    generate_game_moves(game.position, game.worker);
     return false;
 }

@@ -124,6 +124,7 @@ void handle_ping(Engine&, const CommandLine& cmd) {
 // Fields the line leaves out keep the previous setboard's values; a position
 // the engine cannot hold is refused and nothing changes.
 void handle_setboard(Engine& engine, const CommandLine& cmd) {
+    Game& game = engine.game;
     const size_t n = cmd.words.size();
     if (n > 1) copy_bounded(engine.loop.argument_text, ArgumentTextSize, cmd.words[1]);
     if (n > 2) copy_bounded(engine.loop.setboard_side, SetboardFieldSize, cmd.words[2]);
@@ -133,8 +134,8 @@ void handle_setboard(Engine& engine, const CommandLine& cmd) {
                       " " + engine.loop.setboard_castling + " " + engine.loop.setboard_ep;
     if (n > 5) fen += " " + cmd.words[5];  // the half-move clock
     std::string cleaned;
-    if (!fen_is_in_model(fen.c_str(), cleaned, engine.game.position.side_to_move,
-                         engine.game.position.chess960)) {
+    if (!fen_is_in_model(fen.c_str(), cleaned, game.position.side_to_move,
+                         game.position.chess960)) {
         // Named as given, so that an interface that parks the engine on an
         // empty board can tell the answer to its own line.
         std::string given;
@@ -143,7 +144,7 @@ void handle_setboard(Engine& engine, const CommandLine& cmd) {
                     given.c_str());
         return;
     }
-    start_position(engine.game.position, engine.game.worker, cleaned.c_str());
+    start_position(game.position, game.worker, cleaned.c_str());
 }
 
 // "fen shredder" writes the castling field in Shredder-FEN, by rook files.
@@ -156,8 +157,9 @@ void handle_fen(Engine& engine, const CommandLine& cmd) {
 }
 
 void handle_flip(Engine& engine, const CommandLine&) {
-    flip_position(engine.game.position);
-    restart_tables(engine.game.position, engine.game.worker);
+    Game& game = engine.game;
+    flip_position(game.position);
+    restart_tables(game.position, game.worker);
 }
 void handle_display(Engine& engine, const CommandLine&) { display_board(engine.game.position); }
 

@@ -48,20 +48,20 @@ void remember_expected_reply(Engine& engine, const Move& played) {
 }
 
 void to_ply_one(Engine& engine) {
-    engine.game.worker.search_stats.max_ply = 1;
-    generate_game_moves(engine.game.position, engine.game.worker);
+    Game& game = engine.game;
+    game.worker.search_stats.max_ply = 1;
+    generate_game_moves(game.position, game.worker);
 }
 
 // The book's move, when it has one for this position. True when played.
 bool play_book_move(Engine& engine) {
+    Game& game = engine.game;
     if (!engine.book_enabled) return false;
-    const std::string text =
-        engine.game.book.choose(engine.game.position, engine.game.worker.move_stack);
+    const std::string text = game.book.choose(game.position, game.worker.move_stack);
     Move m;
-    if (text.empty() ||
-        !parse_move(engine.game.position, engine.game.worker.move_stack, text.c_str(), m))
+    if (text.empty() || !parse_move(game.position, game.worker.move_stack, text.c_str(), m))
         return false;
-    if (!make_move(engine.game.position, m)) return false;
+    if (!make_move(game.position, m)) return false;
     count_move(engine.time);
     std::printf("move %s\n", text.c_str());
     std::fflush(stdout);
@@ -81,16 +81,17 @@ void announced_move_text(const Position& p, const Move& move, char* out) {
 }
 
 Move expected_reply(Engine& engine) {
+    Game& game = engine.game;
     const Move none{};
-    if (engine.xboard.reply_key != engine.game.position.hash_key ||
+    if (engine.xboard.reply_key != game.position.hash_key ||
         engine.xboard.reply_after_move.to == OffBoard)
         return none;
-    const MoveStack& s = engine.game.worker.move_stack;
-    for (const Move* m = s.list_begin(engine.game.position.ply);
-         m < s.list_end_of(engine.game.position.ply); ++m) {
-        if (!same_move(*m, engine.xboard.reply_after_move) || !make_move(engine.game.position, *m))
+    const MoveStack& s = game.worker.move_stack;
+    for (const Move* m = s.list_begin(game.position.ply); m < s.list_end_of(game.position.ply);
+         ++m) {
+        if (!same_move(*m, engine.xboard.reply_after_move) || !make_move(game.position, *m))
             continue;
-        unmake_move(engine.game.position);
+        unmake_move(game.position);
         return *m;
     }
     return none;
@@ -261,20 +262,20 @@ void command_variant(Engine& engine, const char* name) {
 }
 
 void command_white(Engine& engine) {
-    if (engine.game.position.side_to_move == Black)
-        engine.game.position.hash_key = ~engine.game.position.hash_key;
-    engine.game.position.side_to_move = White;
-    engine.game.position.other_side = Black;
-    generate_moves(engine.game.position, engine.game.worker.move_stack, engine.game.worker.history);
+    Game& game = engine.game;
+    if (game.position.side_to_move == Black) game.position.hash_key = ~game.position.hash_key;
+    game.position.side_to_move = White;
+    game.position.other_side = Black;
+    generate_moves(game.position, game.worker.move_stack, game.worker.history);
     engine.engine_side = EngineBlack;
 }
 
 void command_black(Engine& engine) {
-    if (engine.game.position.side_to_move == White)
-        engine.game.position.hash_key = ~engine.game.position.hash_key;
-    engine.game.position.side_to_move = Black;
-    engine.game.position.other_side = White;
-    generate_moves(engine.game.position, engine.game.worker.move_stack, engine.game.worker.history);
+    Game& game = engine.game;
+    if (game.position.side_to_move == White) game.position.hash_key = ~game.position.hash_key;
+    game.position.side_to_move = Black;
+    game.position.other_side = White;
+    generate_moves(game.position, game.worker.move_stack, game.worker.history);
     engine.engine_side = EngineWhite;
 }
 
@@ -408,11 +409,12 @@ bool engine_turn(Engine& engine) {
 }
 
 bool play_searched_move(Engine& engine, bool& game_goes_on) {
+    Game& game = engine.game;
     game_goes_on = false;
     if (engine.loop.chosen_move.to == OffBoard) {
-        if (in_check(engine.game.position))
-            std::printf(engine.game.position.side_to_move == White ? "0-1 {Black mates}"
-                                                                   : "1-0 {White mates}");
+        if (in_check(game.position))
+            std::printf(game.position.side_to_move == White ? "0-1 {Black mates}"
+                                                            : "1-0 {White mates}");
         else
             std::printf("1/2-1/2 {Stalemate}");
         std::printf("\n");
@@ -423,25 +425,25 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
     const int v = engine.loop.chosen_move.score;
     const long long reserve = 10LL * engine.time.moves_remaining;
     if (v < ResignScore && reserve < engine.time.opponent_time) {
-        std::printf(engine.game.position.side_to_move == White ? "0-1 {White resigns}\n"
-                                                               : "1-0 {Black resigns}\n");
+        std::printf(game.position.side_to_move == White ? "0-1 {White resigns}\n"
+                                                        : "1-0 {Black resigns}\n");
         engine.engine_side = GameOver;
         return true;
     }
-    make_room_in_record(engine.game.position);
+    make_room_in_record(game.position);
     if (v >= ResignScore && v < DrawOfferCeiling && reserve < engine.time.opponent_time &&
-        engine.game.position.undo_count > DrawOfferMinRecords &&
-        score_swing(engine.game.position, v) < DrawOfferMaxSwing) {
+        game.position.undo_count > DrawOfferMinRecords &&
+        score_swing(game.position, v) < DrawOfferMaxSwing) {
         std::printf("offer draw\n");
         std::fflush(stdout);
     }
 
     char text[8];
-    announced_move_text(engine.game.position, engine.loop.chosen_move, text);
+    announced_move_text(game.position, engine.loop.chosen_move, text);
     std::printf("move %s\n", text);
     std::fflush(stdout);
 
-    if (!make_move(engine.game.position, engine.loop.chosen_move)) {
+    if (!make_move(game.position, engine.loop.chosen_move)) {
         print_notice(engine, "error - bad move from search ... aborting");
         std::fflush(stdout);
         log_stream << "bad move recieved from think()";
@@ -451,11 +453,11 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
 
     bool game_over = true;
     if (v == MatesAtOnce)
-        std::printf(engine.game.position.side_to_move == White ? "0-1 {Black mates}\n"
-                                                               : "1-0 {White mates}\n");
-    else if (engine.game.position.halfmove_clock >= engine.game.position.fifty_limit)
+        std::printf(game.position.side_to_move == White ? "0-1 {Black mates}\n"
+                                                        : "1-0 {White mates}\n");
+    else if (game.position.halfmove_clock >= game.position.fifty_limit)
         std::printf("1/2-1/2 {Draw by 50 move rule}\n");
-    else if (third_repetition(engine.game.position))
+    else if (third_repetition(game.position))
         std::printf("1/2-1/2 {Draw by repetition}\n");
     else
         game_over = false;

@@ -379,11 +379,12 @@ bool is_move_text(const std::string& w) {
 // The legal move of p (at ply 1) the text names, generated into the game
 // worker's lists; false when the text names none.
 bool find_legal_move(Engine& engine, Position& p, const std::string& text, Move& move) {
+    Game& game = engine.game;
     if (!is_move_text(text)) return false;
     p.ply = 1;
-    engine.game.worker.move_stack.reset_base();
-    generate_moves(p, engine.game.worker.move_stack, engine.game.worker.history);
-    if (!parse_move(p, engine.game.worker.move_stack, text.c_str(), move)) return false;
+    game.worker.move_stack.reset_base();
+    generate_moves(p, game.worker.move_stack, game.worker.history);
+    if (!parse_move(p, game.worker.move_stack, text.c_str(), move)) return false;
     if (text.size() == 5 && promotion_piece(move.kind) == Empty) return false;
     if (!make_move(p, move)) return false;
     unmake_move(p);
@@ -406,6 +407,7 @@ void replay(Engine& engine, Position& p, const std::string& fen,
 // describes a position the engine cannot hold, or a move that is not legal
 // where it stands, is named in a message, and the last good position stays.
 void handle_position(Engine& engine, const UciLine& l) {
+    Game& game = engine.game;
     const std::vector<std::string>& w = l.words;
     size_t i = 1;
     std::string fen;
@@ -418,7 +420,7 @@ void handle_position(Engine& engine, const UciLine& l) {
         const std::string given = words_between(l, i, end);
         std::string cleaned;
         if (!fen_is_well_formed(given) ||
-            !fen_is_in_model(given.c_str(), cleaned, White, engine.game.position.chess960)) {
+            !fen_is_in_model(given.c_str(), cleaned, White, game.position.chess960)) {
             info_string("illegal FEN: " + given + " (position unchanged)");
             return;
         }
@@ -436,7 +438,7 @@ void handle_position(Engine& engine, const UciLine& l) {
     // capture or pawn move, where repetitions and the fifty-move count begin.
     std::string restart_fen = fen;
     size_t restart_at = 0;
-    engine.uci.scratch.chess960 = engine.game.position.chess960;
+    engine.uci.scratch.chess960 = game.position.chess960;
     read_fen(engine.uci.scratch, fen.c_str());
     for (size_t k = 0; k < moves.size(); ++k) {
         if (engine.uci.scratch.undo_count >= GameRecordLimit) {
@@ -452,7 +454,7 @@ void handle_position(Engine& engine, const UciLine& l) {
         Move m;
         if (!find_legal_move(engine, engine.uci.scratch, moves[k], m)) {
             info_string("illegal move " + moves[k] + " in position (position unchanged)");
-            generate_game_moves(engine.game.position, engine.game.worker);
+            generate_game_moves(game.position, game.worker);
             return;
         }
         make_move(engine.uci.scratch, m);
@@ -462,8 +464,8 @@ void handle_position(Engine& engine, const UciLine& l) {
             restart_at = k + 1;
         }
     }
-    engine.game.position = engine.uci.scratch;
-    generate_game_moves(engine.game.position, engine.game.worker);
+    game.position = engine.uci.scratch;
+    generate_game_moves(game.position, game.worker);
 }
 
 void handle_stop(Engine& engine, const UciLine&) {
@@ -791,24 +793,25 @@ void allocate(Engine& engine, const GoRequest& g, RunningGo& r) {
 
 // The book's move for the game position, when it has a legal one.
 bool book_answer(Engine& engine, Move& move) {
+    Game& game = engine.game;
     if (!engine.book_enabled) return false;
-    const std::string text =
-        engine.game.book.choose(engine.game.position, engine.game.worker.move_stack);
-    return !text.empty() && find_legal_move(engine, engine.game.position, text, move);
+    const std::string text = game.book.choose(game.position, game.worker.move_stack);
+    return !text.empty() && find_legal_move(engine, game.position, text, move);
 }
 
 // The reply the search expects to its move, when the line holds a legal one.
 bool ponder_reply(Engine& engine, const Move& best, Move& reply) {
-    const Worker& w = engine.game.worker;
+    Game& game = engine.game;
+    const Worker& w = game.worker;
     if (w.pv_length[1] <= 2 || !same_move(w.pv[1][1], best)) return false;
     const Move candidate = w.pv[1][2];
-    if (!make_move(engine.game.position, best)) return false;
+    if (!make_move(game.position, best)) return false;
     char text[8];
-    long_algebraic_text(engine.game.position, candidate, text);
+    long_algebraic_text(game.position, candidate, text);
     const bool legal = on_board(candidate.from) && on_board(candidate.to) &&
-                       find_legal_move(engine, engine.game.position, text, reply);
-    unmake_move(engine.game.position);
-    generate_game_moves(engine.game.position, engine.game.worker);
+                       find_legal_move(engine, game.position, text, reply);
+    unmake_move(game.position);
+    generate_game_moves(game.position, game.worker);
     return legal;
 }
 
