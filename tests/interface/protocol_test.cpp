@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -311,35 +312,35 @@ TEST(ProtocolTranscript, UnderPromotionIsAnnouncedWithItsLetter) {
     EXPECT_STREQ(text, "e2e4");
 }
 
+// Each test plays on an engine of its own, searching to depth 3 without a
+// book and reading no input.
 class EngineTurnTest : public ::testing::Test {
    protected:
     void SetUp() override {
         ensure_tables();
-        reset_time_control(test_engine().time);
-        command_sd(test_engine().time, "sd 3");
-        test_engine().watch_input = false;
+        command_sd(engine.time, "sd 3");
+        engine.watch_input = false;
         quiet_search = true;
-        test_engine().book_enabled = 0;
+        engine.book_enabled = 0;
     }
-    void TearDown() override {
-        test_engine().watch_input = true;
-        quiet_search = false;
-        test_engine().book_enabled = 1;
-        reset_time_control(test_engine().time);
-    }
-    static std::string turn() {
-        test_engine().engine_side = game.position.side_to_move;
+    void TearDown() override { quiet_search = false; }
+    std::string turn() {
+        engine.engine_side = game.position.side_to_move;
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(engine_turn(test_engine()));
+        EXPECT_TRUE(engine_turn(engine));
         return testing::internal::GetCapturedStdout();
     }
-    static void play(const char* text) {
+    void play(const char* text) {
         Move m;
         ASSERT_TRUE(parse_move(game.position, game.worker.move_stack, text, m)) << text;
         ASSERT_TRUE(make_move(game.position, m));
         game.position.ply = 1;
         generate_moves(game.position, game.worker.move_stack, game.worker.history);
     }
+
+    const std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
+    Engine& engine = *engine_;
+    Game& game = engine.game;
 };
 
 TEST_F(EngineTurnTest, FiftyMoveRuleAfterTheEnginesMove) {
@@ -347,7 +348,7 @@ TEST_F(EngineTurnTest, FiftyMoveRuleAfterTheEnginesMove) {
     game.position.halfmove_clock = 99;
     const std::string out = turn();
     EXPECT_TRUE(has_line(out, "1/2-1/2 {Draw by 50 move rule}")) << out;
-    EXPECT_EQ(test_engine().engine_side, 6);
+    EXPECT_EQ(engine.engine_side, 6);
 }
 
 TEST_F(EngineTurnTest, RepetitionIsFoundOnTheThirdOccurrence) {
@@ -372,10 +373,10 @@ TEST_F(EngineTurnTest, NoResignationOrDrawOfferWithoutTheOpponentsClock) {
 
 TEST_F(EngineTurnTest, ResignsWhenLostAndTheOpponentHasTime) {
     start_position(game.position, game.worker, "4k3/8/8/8/8/8/3QR3/4K3 b - -");
-    command_otim(test_engine().time, "otim 100000");
+    command_otim(engine.time, "otim 100000");
     const std::string out = turn();
     EXPECT_EQ(out, "1-0 {Black resigns}\n");
-    EXPECT_EQ(test_engine().engine_side, 6);
+    EXPECT_EQ(engine.engine_side, 6);
 }
 
 }  // namespace

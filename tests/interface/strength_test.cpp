@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "board/make_move.h"
@@ -65,27 +66,23 @@ TEST(Levels, TheScaleRunsFromTheLowestLevelToTheFullEngine) {
     EXPECT_GT(level_plan(1000).margin, level_plan(1800).margin);
 }
 
+// Each test plays on an engine of its own, which reads no input.
 class LevelPlay : public testing::Test {
    protected:
     void SetUp() override {
         ensure_tables();
-        test_engine().watch_input = false;
+        engine.watch_input = false;
         quiet_search = true;
         say_mode = SayQuiet;
     }
-    void TearDown() override {
-        test_engine().watch_input = true;
-        quiet_search = false;
-        game.strength = Strength{};
-        game.multipv = 1;
-    }
+    void TearDown() override { quiet_search = false; }
     // The game's move from fen at the level in force, searched to depth.
-    static Move play(const char* fen, int depth) {
-        start_position(game.position, game.worker, fen);
-        return run_search(test_engine(), nullptr, NoTimeLimit, 0, depth);
+    Move play(const char* fen, int depth) {
+        engine.set_position(fen);
+        return engine.go(nullptr, NoTimeLimit, 0, depth);
     }
     // Every legal move's score by a full search of each.
-    static std::map<uint32_t, int> full_scores(const char* fen) {
+    std::map<uint32_t, int> full_scores(const char* fen) {
         start_position(game.position, game.worker, fen);
         std::map<uint32_t, int> scores;
         for (const RootLine& l :
@@ -93,6 +90,10 @@ class LevelPlay : public testing::Test {
             scores[move_code(l.move)] = l.score;
         return scores;
     }
+
+    const std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
+    Engine& engine = *engine_;
+    Game& game = engine.game;
 };
 
 // Openings in which a piece stands unguarded: the full engine takes it.
