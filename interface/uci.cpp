@@ -407,6 +407,7 @@ void replay(Engine& engine, Position& p, const std::string& fen,
 // describes a position the engine cannot hold, or a move that is not legal
 // where it stands, is named in a message, and the last good position stays.
 void handle_position(Engine& engine, const UciLine& l) {
+    Position& scratch = engine.uci.scratch;
     Game& game = engine.game;
     const std::vector<std::string>& w = l.words;
     size_t i = 1;
@@ -438,50 +439,51 @@ void handle_position(Engine& engine, const UciLine& l) {
     // capture or pawn move, where repetitions and the fifty-move count begin.
     std::string restart_fen = fen;
     size_t restart_at = 0;
-    engine.uci.scratch.chess960 = game.position.chess960;
-    read_fen(engine.uci.scratch, fen.c_str());
+    scratch.chess960 = game.position.chess960;
+    read_fen(scratch, fen.c_str());
     for (size_t k = 0; k < moves.size(); ++k) {
-        if (engine.uci.scratch.undo_count >= GameRecordLimit) {
+        if (scratch.undo_count >= GameRecordLimit) {
             // Hundreds of moves without a capture or pawn move are long past
             // the fifty-move draw, which no earlier position changes: the
             // record starts again at the position itself.
             if (k - restart_at >= static_cast<size_t>(GameRecordLimit) / 2) {
-                restart_fen = fen_with_clock(engine.uci.scratch);
+                restart_fen = fen_with_clock(scratch);
                 restart_at = k;
             }
-            replay(engine, engine.uci.scratch, restart_fen, moves, restart_at, k);
+            replay(engine, scratch, restart_fen, moves, restart_at, k);
         }
         Move m;
-        if (!find_legal_move(engine, engine.uci.scratch, moves[k], m)) {
+        if (!find_legal_move(engine, scratch, moves[k], m)) {
             info_string("illegal move " + moves[k] + " in position (position unchanged)");
             generate_game_moves(game.position, game.worker);
             return;
         }
-        make_move(engine.uci.scratch, m);
-        engine.uci.scratch.ply = 1;
-        if (engine.uci.scratch.halfmove_clock == 0) {
-            restart_fen = fen_with_clock(engine.uci.scratch);
+        make_move(scratch, m);
+        scratch.ply = 1;
+        if (scratch.halfmove_clock == 0) {
+            restart_fen = fen_with_clock(scratch);
             restart_at = k + 1;
         }
     }
-    game.position = engine.uci.scratch;
+    game.position = scratch;
     generate_game_moves(game.position, game.worker);
 }
 
 void handle_stop(Engine& engine, const UciLine&) {
-    if (!engine.uci.running.active) return;
-    engine.uci.running.waiting_for_stop = false;
-    engine.uci.running.stop_at_once = true;
+    RunningGo& running = engine.uci.running;
+    if (!running.active) return;
+    running.waiting_for_stop = false;
+    running.stop_at_once = true;
     search_extra_budget = 0;  // the search ends at once, extra time or not
 }
 
 // The ponder search becomes the engine's own, on its clock from now.
 void handle_ponderhit(Engine& engine, const UciLine&) {
-    if (!engine.uci.running.active || !engine.uci.running.pondering) return;
-    engine.uci.running.pondering = false;
-    engine.uci.running.waiting_for_stop = engine.uci.running.infinite;
-    if (engine.uci.running.searching && engine.uci.running.timed)
-        engine.ponder_hit(engine.uci.running.own);
+    RunningGo& running = engine.uci.running;
+    if (!running.active || !running.pondering) return;
+    running.pondering = false;
+    running.waiting_for_stop = running.infinite;
+    if (running.searching && running.timed) engine.ponder_hit(running.own);
 }
 
 // Not one of UCI's own commands: the bench figure inside a session, for the
