@@ -161,9 +161,7 @@ bool ponder(Engine& engine) {
     // tells the interface so, since they leave the reply out.
     char text[8];
     coordinate_text(game.position, reply, text);
-    make_room_in_record(game.position);
-    if (!make_move(game.position, reply)) return false;
-    generate_game_moves(game.position, game.worker);
+    if (!engine.play_move(reply)) return false;
     engine.xboard.ponder_move = reply;
     engine.xboard.ponder_hit = false;
     std::printf("Hint: %s\n", text);

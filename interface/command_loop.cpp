@@ -474,7 +474,7 @@ void command_loop(Engine& engine, bool log_on_first_line) {
     reset_loop_state(engine);
     bool log_waits = log_on_first_line;
     std::signal(SIGINT, SIG_IGN);  // an interface's interrupt must not stop the engine
-    engine.set_position(StartFen);
+    engine.new_game();
     for (;;) {
         std::fflush(stdout);
         if (say_mode != SayQuiet) display_board(engine.game.position);

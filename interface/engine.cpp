@@ -1,11 +1,14 @@
 #include "interface/engine.h"
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "eval/pawn_table.h"
 #include "search/hash_table.h"
 #include "search/threads.h"
 
 void Engine::set_position(const char* fen) { start_position(game.position, game.worker, fen); }
+
+void Engine::new_game() { set_position(StartFen); }
 
 bool Engine::play_move(const Move& move) {
     make_room_in_record(game.position);

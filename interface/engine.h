@@ -119,6 +119,9 @@ class Engine {
 
     // The game starts from FEN text, with the tables and the history cleared.
     void set_position(const char* fen);
+    // The game starts from the standard start position (the Fischer random
+    // setting stays as it is).
+    void new_game();
     // Plays a legal move of the game position (a full record starts again
     // first) and generates the new position's moves; false when make_move
     // refuses it.

@@ -245,7 +245,7 @@ void command_option(Engine& engine, const char* line) {
 void command_new(Engine& engine) {
     // A new game is standard chess until "variant" says otherwise.
     engine.game.position.chess960 = false;
-    engine.set_position(StartFen);
+    engine.new_game();
     log_stream << "\n**** NEW GAME ****\n";
     engine.engine_side = EngineBlack;
 }
@@ -255,7 +255,7 @@ void command_force(Engine& engine) { engine.engine_side = EngineNeither; }
 void command_variant(Engine& engine, const char* name) {
     if (std::strcmp(name, "normal") == 0 || std::strcmp(name, "fischerandom") == 0) {
         engine.game.position.chess960 = name[0] == 'f';
-        engine.set_position(StartFen);
+        engine.new_game();
         return;
     }
     std::printf("Error (unsupported variant): %s\n", name);

@@ -357,7 +357,7 @@ void handle_setoption(Engine& engine, const UciLine& l) {
     info_string("no such option: " + name);
 }
 
-void handle_ucinewgame(Engine& engine, const UciLine&) { engine.set_position(StartFen); }
+void handle_ucinewgame(Engine& engine, const UciLine&) { engine.new_game(); }
 
 // The FEN of the position with its half-move clock, for read_fen.
 std::string fen_with_clock(const Position& p) {
@@ -499,7 +499,7 @@ void handle_bench(Engine& engine, const UciLine& l) {
             depth = static_cast<int>(v);
     }
     print_bench(engine.game, depth);
-    engine.set_position(StartFen);
+    engine.new_game();
 }
 
 void handle_quit(Engine& engine, const UciLine& l) {
@@ -919,7 +919,7 @@ void start_uci_session(Engine& engine, bool size_tables) {
         set_option(engine, o, o.default_value);
     }
     engine.uci.session_running = true;
-    engine.set_position(StartFen);
+    engine.new_game();
 }
 
 void uci_loop(Engine& engine, bool answer_uci_first) {
