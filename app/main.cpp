@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         if (!default_read) std::putchar('\n');
         // A batch run from a pipe or a file watches no input; at a terminal
         // the end of input (Ctrl-D) stops the review as the interrupt does.
-        annotate_file(options.games_path, options.review_budget,
+        annotate_file(engine->game, options.games_path, options.review_budget,
                       isatty(STDIN_FILENO) ? ReviewInput::Descriptor : ReviewInput::None);
     } else if (options.mode == SuiteMode)
         run_suite_mode(*engine, options.suite_path.c_str(), options.seconds);

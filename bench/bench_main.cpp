@@ -6,7 +6,7 @@
 #include "bench/bench.h"
 #include "board/tables.h"
 #include "interface/game.h"
-#include "search/control.h"
+#include "search/context.h"
 
 namespace {
 

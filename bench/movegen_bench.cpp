@@ -11,7 +11,7 @@
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/move.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/perft.h"
 
 namespace {

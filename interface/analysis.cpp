@@ -17,7 +17,7 @@
 #include "interface/time_control.h"
 #include "movegen/generate.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/think.h"
 
 namespace {
@@ -75,14 +75,14 @@ bool answer_xboard_line(Engine& engine) {
     if (engine.xboard.waiting == Waiting::Ponder && words[0] == "easy") {
         // Pondering is off from now: the search on the opponent's time ends.
         dispatch_line(engine, engine.loop.input_line);
-        quiet_search = true;
+        engine.game.report.quiet = true;
         return false;
     }
     if (answer_in_place(engine, words[0])) return true;
     hold_input_line(engine);
     // What the stopped search would still print belongs to the old
     // position, which the GUI no longer shows.
-    quiet_search = true;
+    engine.game.report.quiet = true;
     return false;
 }
 
@@ -90,10 +90,10 @@ bool answer_xboard_line(Engine& engine) {
 Move search_until_input(Engine& engine, Waiting what, int depth) {
     engine.xboard.waiting = what;
     engine.xboard.line_answer = answer_xboard_line;
-    const bool quiet = quiet_search;
+    const bool quiet = engine.game.report.quiet;
     const Move answer =
         engine.go([&engine] { return line_during_search(engine); }, Unlimited, 0, depth);
-    quiet_search = quiet;
+    engine.game.report.quiet = quiet;
     engine.xboard.line_answer = nullptr;
     engine.xboard.waiting = Waiting::Nothing;
     return answer;
@@ -139,7 +139,7 @@ bool analyse(Engine& engine) {
         if (search) search_until_input(engine, Waiting::Analysis, MaxDepthLimit);
         // A search a line stopped is taken up again even when the line
         // changes nothing; one that ended by itself only for a new position.
-        const bool stopped = stop_search != 0;
+        const bool stopped = engine.game.search.stop_search != 0;
         if (!read_input_line(engine)) return false;  // end of input
         const std::vector<std::string> words = split_words(engine.loop.input_line);
         if (words.empty() || words[0] == "." || words[0] == "analyze") {

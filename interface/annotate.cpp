@@ -19,6 +19,7 @@
 #include "interface/annotated_pgn.h"
 #include "interface/engine.h"
 #include "interface/eval_chart.h"
+#include "interface/game.h"
 #include "interface/input_reader.h"
 #include "interface/pgn_reader.h"
 #include "interface/pgn_replay.h"
@@ -27,7 +28,7 @@
 #include "interface/search_runner.h"
 #include "interface/time_control.h"
 #include "movegen/san.h"
-#include "search/control.h"
+#include "search/context.h"
 
 namespace {
 
@@ -72,13 +73,14 @@ bool input_ended(ReviewInput input) {
 // the input, and then stops the review's search.
 class StopWatch {
    public:
-    explicit StopWatch(ReviewInput input) : input_(input_ended(input) ? ReviewInput::None : input) {
+    StopWatch(ReviewInput input, ReviewSearch& search)
+        : input_(input_ended(input) ? ReviewInput::None : input) {
         previous_ = std::signal(SIGINT, on_interrupt);
-        thread_ = std::jthread([this](std::stop_token done) {
+        thread_ = std::jthread([this, &search](std::stop_token done) {
             while (!done.stop_requested() && !stopped_) {
                 if (interrupted || input_ended(input_)) {
                     stopped_ = true;
-                    ReviewSearch::stop();
+                    search.stop();
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -167,8 +169,9 @@ std::vector<std::string> line_text(Position& p, SanLists& lists, const std::vect
 }
 
 struct Reviewer {
-    Reviewer(int64_t b, StopWatch& s, Progress& pr) : budget(b), stop(s), progress(pr) {}
-    ReviewSearch search;
+    Reviewer(ReviewSearch& rs, int64_t b, StopWatch& s, Progress& pr)
+        : search(rs), budget(b), stop(s), progress(pr) {}
+    ReviewSearch& search;
     SanLists lists;
     const int64_t budget;
     StopWatch& stop;
@@ -297,7 +300,7 @@ std::string annotated_name(const std::string& path, const std::string& extension
     return base + ".annotated" + extension;
 }
 
-bool annotate_file(const std::string& path, int64_t budget, ReviewInput input) {
+bool annotate_file(Game& game, const std::string& path, int64_t budget, ReviewInput input) {
     std::string text;
     if (const char* why = read_games_file(path, text)) {
         std::printf("%s %s\n", path.c_str(), why);
@@ -314,9 +317,10 @@ bool annotate_file(const std::string& path, int64_t budget, ReviewInput input) {
         positions += positions_of(replays.back());
     }
 
-    StopWatch stop(input);
+    ReviewSearch search(game.threads);
+    StopWatch stop(input, search);
     Progress progress(budget, positions);
-    auto reviewer = std::make_unique<Reviewer>(budget, stop, progress);
+    auto reviewer = std::make_unique<Reviewer>(search, budget, stop, progress);
     std::vector<ReviewedGame> reviewed;
     bool stopped = false;
     for (size_t i = 0; i < games.size() && !stopped; ++i) {
@@ -356,12 +360,13 @@ bool annotate_file(const std::string& path, int64_t budget, ReviewInput input) {
     return true;
 }
 
-void command_annotate(const Engine& engine, const std::vector<std::string>& words) {
+void command_annotate(Engine& engine, const std::vector<std::string>& words) {
     int64_t budget = static_cast<int64_t>(DefaultReviewSeconds * ClockUnitsPerSecond);
     if (words.size() < 2 || words.size() > 3 ||
         (words.size() == 3 && !read_review_seconds(words[2].c_str(), budget))) {
         std::printf("usage: annotate games.pgn [seconds]\n");
         return;
     }
-    annotate_file(words[1], budget, engine.watch_input ? ReviewInput::Reader : ReviewInput::None);
+    annotate_file(engine.game, words[1], budget,
+                  engine.watch_input ? ReviewInput::Reader : ReviewInput::None);
 }

@@ -8,7 +8,7 @@
 #include "core/personality.h"
 #include "eval/pawn_table.h"
 #include "interface/game.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/think.h"
 #include "search/threads.h"
@@ -55,20 +55,20 @@ const char* bench_position(int index) { return positions_table[index]; }
 BenchFigures bench_signature(Game& game, int depth, int positions) {
     if (positions < 0 || positions > PositionTotal) positions = PositionTotal;
     const uint32_t saved_mask = trans_table.mask;
-    const bool saved_quiet = quiet_search;
-    const SayMode saved_say = say_mode;
-    const SearchLimits saved_limits = search_limits;
-    search_limits = SearchLimits{};
-    quiet_search = true;
-    say_mode = SayQuiet;
+    const bool saved_quiet = game.report.quiet;
+    const bool saved_say = game.report.say;
+    const SearchLimits saved_limits = game.search.search_limits;
+    game.search.search_limits = SearchLimits{};
+    game.report.quiet = true;
+    game.report.say = false;
     tt_resize(BenchTableMask);
 
     BenchFigures figures;
     const int64_t start = read_clock();
     for (int i = 0; i < positions; ++i) {
         start_position(game.position, game.worker, positions_table[i]);
-        think(game.worker, game.position, Unlimited, 0, depth - 1, nullptr);
-        const NodeCounts helpers = helper_nodes();
+        think(game.search, game.worker, game.position, Unlimited, 0, depth - 1, nullptr);
+        const NodeCounts helpers = game.threads.helper_nodes();
         figures.nodes +=
             static_cast<uint64_t>(game.worker.search_stats.nodes + game.worker.search_stats.qnodes +
                                   helpers.nodes + helpers.qnodes);
@@ -76,9 +76,9 @@ BenchFigures bench_signature(Game& game, int depth, int positions) {
     figures.elapsed = read_clock() - start;
 
     tt_resize(saved_mask);
-    quiet_search = saved_quiet;
-    say_mode = saved_say;
-    search_limits = saved_limits;
+    game.report.quiet = saved_quiet;
+    game.report.say = saved_say;
+    game.search.search_limits = saved_limits;
     return figures;
 }
 
@@ -89,16 +89,16 @@ void print_bench(Game& game, int depth) {
     // run to run.
     const Personality saved_personality = personality;
     const uint32_t saved_pawn_mask = pawn_table.mask;
-    const int saved_threads = search_threads();
+    const int saved_threads = game.threads.threads();
     personality = Personality{};
     pawn_resize(personality.pawn_hash_mask);
-    set_search_threads(1);
+    game.threads.set_threads(1);
 
     const BenchFigures f = bench_signature(game, depth);
 
     personality = saved_personality;
     pawn_resize(saved_pawn_mask);
-    set_search_threads(saved_threads);
+    game.threads.set_threads(saved_threads);
     const int64_t elapsed = f.elapsed > 0 ? f.elapsed : 1;
     const uint64_t nps =
         static_cast<uint64_t>(static_cast<double>(f.nodes) * 1e6 / static_cast<double>(elapsed));

@@ -29,7 +29,7 @@
 #include "interface/test_suite.h"
 #include "interface/time_control.h"
 #include "interface/uci.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/threads.h"
 
@@ -90,8 +90,8 @@ void handle_help(Engine&, const CommandLine&) {
 
 void handle_quit(Engine&, const CommandLine&) { end_process(); }
 void handle_bye(Engine& engine, const CommandLine&) { engine.loop.running = false; }
-void handle_say(Engine&, const CommandLine&) { say_mode = SayBoardAndReport; }
-void handle_nosay(Engine&, const CommandLine&) { say_mode = SayQuiet; }
+void handle_say(Engine& engine, const CommandLine&) { engine.game.report.say = true; }
+void handle_nosay(Engine& engine, const CommandLine&) { engine.game.report.say = false; }
 void handle_book(Engine& engine, const CommandLine&) { engine.book_enabled = 1; }
 void handle_nobook(Engine& engine, const CommandLine&) { engine.book_enabled = 0; }
 // "bookfile PATH" plays from a Polyglot book; "bookfile" alone goes back to
@@ -477,7 +477,7 @@ void command_loop(Engine& engine, bool log_on_first_line) {
     engine.new_game();
     for (;;) {
         std::fflush(stdout);
-        if (say_mode != SayQuiet) display_board(engine.game.position);
+        if (engine.game.report.say) display_board(engine.game.position);
         if (engine.game.position.side_to_move == engine.engine_side) {
             if (!engine_turn(engine)) return;
             continue;

@@ -23,11 +23,11 @@ Move Engine::go(LineAnswer answer, int64_t budget, int64_t extra_budget, int dep
                       std::move(tick));
 }
 
-void Engine::stop() { stop_running_search(); }
+void Engine::stop() { stop_running_search(game); }
 
-void Engine::ponder_hit(const TimeAllocation& a) { take_own_clock(a); }
+void Engine::ponder_hit(const TimeAllocation& a) { take_own_clock(game, a); }
 
-SearchProgress Engine::progress() const { return running_search_progress(game.worker); }
+SearchProgress Engine::progress() const { return running_search_progress(game); }
 
 void Engine::resize_table(uint32_t mask) { tt_resize(mask); }
 
@@ -38,7 +38,7 @@ void Engine::clear_tables() {
     pawn_clear();
 }
 
-void Engine::set_threads(int count) { set_search_threads(count); }
+void Engine::set_threads(int count) { game.threads.set_threads(count); }
 
 PersonalityFile Engine::read_personality(const std::string& path) {
     Personality read = personality;

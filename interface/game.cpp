@@ -11,6 +11,9 @@
 #include "search/hash_table.h"
 
 Game::Game() {
+    search.listener = &report;
+    search.threads = &threads;
+    worker.context = &search;
     reset_position(position);
     reset_position(worker.position);
 }

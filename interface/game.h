@@ -7,7 +7,10 @@
 
 #include "board/position.h"
 #include "book/book_chooser.h"
+#include "interface/search_report.h"
 #include "interface/strength.h"
+#include "search/context.h"
+#include "search/threads.h"
 #include "search/worker.h"
 
 struct Game {
@@ -19,6 +22,11 @@ struct Game {
     // the move played at full strength.
     int32_t multipv = 1;
     Strength strength;
+    // The limits, clock and stop flags of the game's searches, the report
+    // they speak to, and the helper threads that search beside the worker.
+    SearchContext search;
+    SearchReport report;
+    ThreadPool threads;
 
     Game();  // both positions empty, every piece slot off the board
 };

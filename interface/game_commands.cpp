@@ -15,7 +15,7 @@
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/perft.h"
 
 bool try_user_move(Engine& engine, const char* line) {

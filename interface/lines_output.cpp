@@ -7,13 +7,13 @@
 
 #include "board/make_move.h"
 #include "board/queries.h"
+#include "interface/search_report.h"
+#include "interface/uci_report.h"
 #include "movegen/generate.h"
 #include "movegen/history.h"
 #include "movegen/move.h"
 #include "movegen/notation.h"
-#include "search/control.h"
 #include "search/hash_table.h"
-#include "search/uci_report.h"
 
 struct LinesOutput::Scratch {
     MoveRecord record;
@@ -22,22 +22,6 @@ struct LinesOutput::Scratch {
     History history;
 };
 
-namespace {
-// XBoard reads a mate in N moves as 100000 + N and mated in N as -100000 - N.
-int xboard_score(int score) {
-    if (!xboard_mate_scores || std::abs(score) <= MateThreshold) return score;
-    if (score > 0) return 100000 + (MateScore - score) / 2;
-    return -100000 - (score + Infinity) / 2;
-}
-
-int hash_permill() {
-    const uint64_t slots = uint64_t{trans_table.mask} + 1;
-    const int32_t usage = trans_table.usage;
-    const uint64_t h = static_cast<uint64_t>(usage > 0 ? usage : 0) * 1000 / slots;
-    return h > 1000 ? 1000 : static_cast<int>(h);
-}
-}  // namespace
-
 LinesOutput::LinesOutput(const Position& root) : scratch_(std::make_unique<Scratch>()) {
     scratch_->position = root;
     scratch_->position.ply = 1;
@@ -45,8 +29,8 @@ LinesOutput::LinesOutput(const Position& root) : scratch_(std::make_unique<Scrat
 
 LinesOutput::~LinesOutput() = default;
 
-void LinesOutput::print(const LinesReport& r, int shown) {
-    if (quiet_search || r.lines == nullptr) return;
+void LinesOutput::print(const LinesReport& r, int shown, bool uci_report, bool xboard_scores) {
+    if (r.lines == nullptr) return;
     Position& p = scratch_->position;
     MoveStack& s = scratch_->stack;
     const int64_t micros = r.elapsed > 1000 ? r.elapsed : 1000;
@@ -82,10 +66,11 @@ void LinesOutput::print(const LinesReport& r, int shown) {
             std::printf("info depth %d seldepth %d multipv %d score %s nodes %" PRId64
                         " nps %" PRId64 " time %" PRId64 " hashfull %d pv%s\n",
                         r.depth, r.seldepth, k, score_text, r.nodes, r.nodes * 1000000 / micros,
-                        r.elapsed / 1000, hash_permill(), text.c_str());
+                        r.elapsed / 1000, uci_hashfull(), text.c_str());
         } else {
-            std::printf("%2d %5d %6" PRId64 " %9" PRId64 " %s\n", r.depth, xboard_score(line.score),
-                        r.elapsed / 10000, r.nodes, text.c_str());
+            std::printf("%2d %5d %6" PRId64 " %9" PRId64 " %s\n", r.depth,
+                        xboard_scores ? xboard_score(line.score) : line.score, r.elapsed / 10000,
+                        r.nodes, text.c_str());
         }
     }
     std::fflush(stdout);

@@ -15,8 +15,9 @@ class LinesOutput {
    public:
     explicit LinesOutput(const Position& root);
     ~LinesOutput();
-    // Prints the first shown lines of the report (nothing for a quiet search).
-    void print(const LinesReport& report, int shown);
+    // Prints the first shown lines of the report: UCI's info lines, or
+    // thinking lines with the mate scores in XBoard's form or the engine's.
+    void print(const LinesReport& report, int shown, bool uci_report, bool xboard_scores);
 
    private:
     struct Scratch;

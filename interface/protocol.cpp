@@ -27,7 +27,7 @@
 #include "movegen/generate.h"
 #include "movegen/move.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/think.h"
 
@@ -99,7 +99,7 @@ Move expected_reply(Engine& engine) {
 
 void command_xboard(Engine& engine) {
     engine.xboard.xboard_received = true;
-    xboard_mate_scores = true;
+    engine.game.report.form = ReportForm::XBoard;
     std::printf("feature done=0\n\n");
 }
 

@@ -1,8 +1,9 @@
 #include "interface/review_search.h"
 
 #include "eval/pawn_table.h"
+#include "interface/search_report.h"
 #include "interface/time_control.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/think.h"
 #include "search/worker.h"
@@ -20,13 +21,17 @@ Evaluation white_view(int score, int side_to_move) {
 
 }  // namespace
 
-// A stop asked for before this review is not this review's.
-ReviewSearch::ReviewSearch() : worker_(std::make_unique<Worker>()) {
+ReviewSearch::ReviewSearch(ThreadPool& threads)
+    : worker_(std::make_unique<Worker>()),
+      context_(std::make_unique<SearchContext>()),
+      report_(std::make_unique<SearchReport>()) {
     reset_position(worker_->position);
-    stop_requested = false;
+    report_->quiet = true;
+    context_->listener = report_.get();
+    context_->threads = &threads;
 }
 
-ReviewSearch::~ReviewSearch() { stop_requested = false; }
+ReviewSearch::~ReviewSearch() = default;
 
 void ReviewSearch::new_game() {
     history_clear(worker_->history);
@@ -36,10 +41,7 @@ void ReviewSearch::new_game() {
 
 PositionAnalysis ReviewSearch::analyse(const Position& p, int64_t budget) {
     Worker& w = *worker_;
-    const bool saved_quiet = quiet_search;
-    quiet_search = true;
-    const Move answer = think(w, p, budget, 0, MaxDepthLimit, nullptr);
-    quiet_search = saved_quiet;
+    const Move answer = think(*context_, w, p, budget, 0, MaxDepthLimit, nullptr);
 
     PositionAnalysis out;
     out.eval = white_view(answer.score, p.side_to_move);
@@ -55,4 +57,4 @@ PositionAnalysis ReviewSearch::analyse(const Position& p, int64_t budget) {
 }
 
 // The flag stays set, so every search the review would still start stops at once.
-void ReviewSearch::stop() { stop_requested = true; }
+void ReviewSearch::stop() { context_->stop_requested = true; }

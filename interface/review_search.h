@@ -12,6 +12,9 @@
 #include "interface/review.h"
 
 struct Worker;
+struct SearchContext;
+class SearchReport;
+class ThreadPool;
 
 struct PositionAnalysis {
     Evaluation eval;         // from White's side
@@ -22,7 +25,8 @@ struct PositionAnalysis {
 
 class ReviewSearch {
    public:
-    ReviewSearch();
+    // The search runs on the threads the pool holds.
+    explicit ReviewSearch(ThreadPool& threads);
     ~ReviewSearch();
     ReviewSearch(const ReviewSearch&) = delete;
     ReviewSearch& operator=(const ReviewSearch&) = delete;
@@ -32,9 +36,11 @@ class ReviewSearch {
     // Searches p (a position with legal moves) for budget clock units.
     PositionAnalysis analyse(const Position& p, int64_t budget);
     // Makes a running analyse return soon with what it has, and every later
-    // one at once, until the object goes; callable from another thread.
-    static void stop();
+    // one at once; callable from another thread.
+    void stop();
 
    private:
     std::unique_ptr<Worker> worker_;
+    std::unique_ptr<SearchContext> context_;
+    std::unique_ptr<SearchReport> report_;  // quiet: only the log hears of the searches
 };

@@ -9,7 +9,7 @@
 #include "interface/search_runner.h"
 #include "interface/time_control.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/node.h"
 #include "search/think.h"
 
@@ -23,9 +23,9 @@ constexpr int64_t HintBudget = 500000;
 void command_search(Game& game, int depth) {
     game.position.ply = 1;
     start_from(game.worker, game.position);
-    stop_search = 0;
+    game.search.stop_search = 0;
     game.worker.search_stats.max_ply = 0;
-    time_limit = read_clock() + SearchCommandLimit;
+    game.search.time_limit = game.search.now() + SearchCommandLimit;
     const int value = search_node(game.worker, -Infinity, Infinity, depth, 0);
     std::printf("%d\n%d\n", value, game.worker.search_stats.max_ply);
 }

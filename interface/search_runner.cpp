@@ -11,24 +11,23 @@
 #include "interface/engine.h"
 #include "interface/game.h"
 #include "interface/input_reader.h"
-#include "interface/lines_output.h"
 #include "interface/strength.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/multi_pv.h"
 #include "search/think.h"
 #include "search/threads.h"
 #include "search/worker.h"
 
-void stop_running_search() {
-    search_extra_budget = 0;
-    stop_requested = true;
+void stop_running_search(Game& game) {
+    game.search.search_extra_budget = 0;
+    game.search.stop_requested = true;
 }
 
-void take_own_clock(const TimeAllocation& a) {
-    const int64_t now = read_clock();
-    search_budget = now - search_start + a.regular;
-    search_extra_budget = a.extra;
-    time_limit = now + a.regular;
+void take_own_clock(Game& game, const TimeAllocation& a) {
+    const int64_t now = game.search.now();
+    game.search.search_budget = now - game.search.search_start + a.regular;
+    game.search.search_extra_budget = a.extra;
+    game.search.time_limit = now + a.regular;
 }
 
 namespace {
@@ -41,18 +40,16 @@ constexpr std::chrono::milliseconds TickInterval{1000};
 Move search_game(Game& game, int64_t budget, int64_t extra_budget, int depth, const char* target) {
     const bool weak = is_weakened(game.strength);
     if ((game.multipv <= 1 && !weak) || target != nullptr)
-        return think(game.worker, game.position, budget, extra_budget, depth, target);
+        return think(game.search, game.worker, game.position, budget, extra_budget, depth, target);
     const LevelPlan plan = level_plan(playing_elo(game.strength));
     const int count = std::max<int>(game.multipv, plan.lines);
-    const int64_t asked_nodes = search_limits.nodes;
+    const int64_t asked_nodes = game.search.search_limits.nodes;
     if (plan.nodes > 0 && (asked_nodes == 0 || plan.nodes < asked_nodes))
-        search_limits.nodes = plan.nodes;
-    LinesOutput output(game.position);
-    const int shown = game.multipv;
+        game.search.search_limits.nodes = plan.nodes;
+    game.report.expect_lines(game.position, game.multipv);
     const std::vector<RootLine> lines =
-        think_lines(game.worker, game.position, budget, depth, count, weak,
-                    [&](const LinesReport& r) { output.print(r, shown); });
-    search_limits.nodes = asked_nodes;
+        think_lines(game.search, game.worker, game.position, budget, depth, count, weak);
+    game.search.search_limits.nodes = asked_nodes;
     if (lines.empty()) {
         Move none{};
         none.score = in_check(game.position) ? 1 - MateScore : 0;
@@ -117,26 +114,29 @@ void beside_input(bool watching, const std::function<void()>& job, const LineAns
 
 Move run_search(Engine& engine, LineAnswer answer, int64_t budget, int64_t extra_budget, int depth,
                 const char* target, ProgressTick tick) {
-    stop_requested = false;
-    search_clock_set = false;
+    Game& game = engine.game;
+    game.search.stop_requested = false;
+    game.search.search_clock_set = false;
     Move best;
     beside_input(
         engine.watch_input,
         [&] {
-            best = search_game(engine.game, budget, extra_budget, depth, target);
+            best = search_game(game, budget, extra_budget, depth, target);
             std::fflush(stdout);
         },
-        answer, stop_running_search, [] { return search_clock_set.load(); }, tick);
-    stop_requested = false;
+        answer, [&game] { stop_running_search(game); },
+        [&game] { return game.search.search_clock_set.load(); }, tick);
+    game.search.stop_requested = false;
     std::fflush(stdout);
     return best;
 }
 
-SearchProgress running_search_progress(const Worker& w) {
+SearchProgress running_search_progress(const Game& game) {
+    const Worker& w = game.worker;
     SearchProgress p;
-    const int64_t now = read_clock();
-    p.elapsed = now - search_start;
-    const NodeCounts helpers = helper_nodes();
+    const int64_t now = game.search.now();
+    p.elapsed = now - game.search.search_start;
+    const NodeCounts helpers = game.threads.helper_nodes();
     p.nodes = w.search_stats.nodes + w.search_stats.qnodes + helpers.nodes + helpers.qnodes;
     p.depth = w.progress.depth;
     p.iteration_elapsed = now - w.progress.iteration_start;

@@ -11,7 +11,7 @@
 #include "interface/time_control.h"
 
 class Engine;
-struct Worker;
+struct Game;
 
 // A protocol's answer to a line waiting while a search runs, or to the end
 // of the input: it takes the line (in its own way) and returns true when it
@@ -42,7 +42,7 @@ void run_beside_input(const Engine& engine, const std::function<void()>& job, Li
 
 // From this moment the running search is the engine's own, with the
 // allocation counted from now: a ponder search whose expected reply came.
-void take_own_clock(const TimeAllocation& a);
+void take_own_clock(Game& game, const TimeAllocation& a);
 
 // Where the running search of the game stands, read while it runs.
 struct SearchProgress {
@@ -54,8 +54,8 @@ struct SearchProgress {
     int move_count = 0;             // root moves in the list
     Move move;                      // the root move searched now
 };
-SearchProgress running_search_progress(const Worker& w);
+SearchProgress running_search_progress(const Game& game);
 
 // Ends the running search as soon as it next tests its clock, without the
 // extra time it could still take.
-void stop_running_search();
+void stop_running_search(Game& game);

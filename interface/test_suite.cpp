@@ -16,7 +16,7 @@
 #include "interface/search_runner.h"
 #include "interface/time_control.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/think.h"
 
 namespace {

@@ -25,12 +25,12 @@
 #include "interface/input_reader.h"
 #include "interface/search_runner.h"
 #include "interface/time_control.h"
+#include "interface/uci_report.h"
 #include "movegen/generate.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/threads.h"
-#include "search/uci_report.h"
 #include "search/worker.h"
 
 namespace {
@@ -474,7 +474,7 @@ void handle_stop(Engine& engine, const UciLine&) {
     if (!running.active) return;
     running.waiting_for_stop = false;
     running.stop_at_once = true;
-    search_extra_budget = 0;  // the search ends at once, extra time or not
+    engine.game.search.search_extra_budget = 0;  // the search ends at once, extra time or not
 }
 
 // The ponder search becomes the engine's own, on its clock from now.
@@ -598,7 +598,7 @@ bool act_during_go(Engine& engine, const std::string& text) {
         // would wait for it.
         if (!engine.uci.running.waiting_for_stop) return true;
         engine.uci.running.waiting_for_stop = false;
-        search_extra_budget = 0;
+        engine.game.search.search_extra_budget = 0;
         return false;
     }
     c->handler(engine, l);
@@ -629,7 +629,7 @@ bool answer_during_search(Engine& engine) {
     }
     engine.uci.running.waiting_for_stop = false;
     engine.uci.session_over = true;
-    search_extra_budget = 0;
+    engine.game.search.search_extra_budget = 0;
     return false;
 }
 
@@ -656,7 +656,7 @@ void wait_for_stop(Engine& engine) {
 // second of an iteration the root move it searches, so that an interface
 // hears from a long iteration.
 void report_progress(Engine& engine) {
-    if (quiet_search) return;
+    if (engine.game.report.quiet) return;
     const SearchProgress p = engine.progress();
     constexpr int64_t OneSecond = 1000000;
     const int64_t micros = std::max<int64_t>(p.elapsed, 1000);
@@ -861,9 +861,9 @@ void handle_go(Engine& engine, const UciLine& l) {
                     " ms, extra " + std::to_string(running.own.extra / ClockUnitsPerMilli) + " ms" +
                     (running.pondering ? " from ponderhit" : ""));
 
-    search_limits.nodes = g.nodes;
-    search_limits.mate = static_cast<int32_t>(g.mate);
-    search_limits.root_moves = g.search_moves;
+    engine.game.search.search_limits.nodes = g.nodes;
+    engine.game.search.search_limits.mate = static_cast<int32_t>(g.mate);
+    engine.game.search.search_limits.root_moves = g.search_moves;
     // A "stop" that came before the search began leaves it one iteration.
     int depth = g.depth > 0 ? static_cast<int>(g.depth) - 1 : MaxDepthLimit;
     if (running.stop_at_once) depth = 0;
@@ -872,7 +872,7 @@ void handle_go(Engine& engine, const UciLine& l) {
     const Move best = engine.go([&engine] { return answer_during_search(engine); },
                                 own ? running.own.regular : Unlimited, own ? running.own.extra : 0,
                                 depth, nullptr, [&engine] { report_progress(engine); });
-    search_limits = SearchLimits{};
+    engine.game.search.search_limits = SearchLimits{};
     if (best.to == OffBoard)
         std::printf("info depth 0 score %s\n", best.score < 0 ? "mate 0" : "cp 0");
     std::fflush(stdout);
@@ -902,12 +902,12 @@ bool uci_dispatch_line(Engine& engine, const std::string& line) {
 
 void start_uci_session(Engine& engine, bool size_tables) {
     std::signal(SIGINT, SIG_IGN);  // as in the command loop: an interrupt must not end the engine
-    uci_report = true;
-    quiet_search = false;
-    say_mode = SayQuiet;
+    engine.game.report.form = ReportForm::Uci;
+    engine.game.report.quiet = false;
+    engine.game.report.say = false;
     engine.engine_side = EngineNeither;
     reset_time_control(engine.time);
-    search_limits = SearchLimits{};
+    engine.game.search.search_limits = SearchLimits{};
     engine.uci.debug_mode = false;
     engine.uci.deferred.clear();
     engine.uci.input_ended = false;

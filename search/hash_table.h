@@ -71,6 +71,9 @@ void tt_clear();
 inline TransSlot& tt_slot(HashKey key) { return trans_table.slot(key); }
 // What the search hands make_move, so that the slot of the position a move
 // leads to is on its way while the move is made.
+// Starts loading the table slot of the position, which the child search
+// probes a little later.
+inline void prefetch_entry(const Position& p) { __builtin_prefetch(&tt_slot(p.hash_key)); }
 inline SlotPrefetch tt_prefetch() {
     return {reinterpret_cast<const char*>(trans_table.entries), trans_table.mask};
 }

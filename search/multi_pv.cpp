@@ -8,8 +8,9 @@
 #include "board/types.h"
 #include "eval/evaluate.h"
 #include "movegen/move.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
+#include "search/listener.h"
 #include "search/root.h"
 #include "search/think.h"
 #include "search/threads.h"
@@ -38,7 +39,7 @@ bool search_line(Worker& w, int first, const RootLine* last, RootPass& pass) {
     w.root_beta = aspire ? std::min(last->score + LineWindow, Infinity) : Infinity;
     for (;;) {
         pass = search_root(w, first);
-        if (stop_search) return false;
+        if (w.context->stop_search) return false;
         if (pass.best <= w.root_alpha && w.root_alpha > -Infinity) {
             w.root_alpha = -Infinity;
             continue;
@@ -74,9 +75,9 @@ bool listed(const std::vector<RootLine>& lines, const Move& m) {
 }
 }  // namespace
 
-std::vector<RootLine> think_lines(Worker& w, const Position& root, int64_t budget, int depth_limit,
-                                  int count, bool stop_when_lost, const LinesListener& listener) {
-    begin_search(w, root, budget, 0);
+std::vector<RootLine> think_lines(SearchContext& ctx, Worker& w, const Position& root,
+                                  int64_t budget, int depth_limit, int count, bool stop_when_lost) {
+    begin_search(ctx, w, root, budget, 0);
     Position& position = w.position;
     MoveStack& move_stack = w.move_stack;
     const Move fallback = root_setup(w);
@@ -86,7 +87,7 @@ std::vector<RootLine> think_lines(Worker& w, const Position& root, int64_t budge
     const int legal = legal_root_moves(w);
     count = std::min(count, legal);
     if (count <= 0) return lines;
-    start_helpers(w);
+    if (ctx.threads != nullptr) ctx.threads->start(ctx, w, *w.eval.pawns);
 
     while (w.iteration <= depth_limit) {
         std::vector<RootLine> found;
@@ -125,27 +126,25 @@ std::vector<RootLine> think_lines(Worker& w, const Position& root, int64_t budge
         lines = found;
         w.root_score = lines.front().score;
 
-        if (listener) {
-            const NodeCounts helpers = helper_nodes();
+        if (ctx.listener != nullptr) {
             LinesReport report;
             report.depth = w.iteration + 1;
             report.seldepth = std::max(w.search_stats.max_ply - 1, report.depth);
-            report.nodes =
-                w.search_stats.nodes + w.search_stats.qnodes + helpers.nodes + helpers.qnodes;
+            report.nodes = w.search_stats.nodes + w.search_stats.qnodes + ctx.helper_node_total();
             report.elapsed = w.last_elapsed;
             report.lines = &lines;
-            listener(report);
+            ctx.listener->on_lines(report);
         }
 
         const int best = lines.front().score;
         if (w.last_elapsed > budget) break;
         if (w.iteration >= 2 && std::abs(best) > Infinity - w.iteration) break;  // mate proven
         if (stop_when_lost && best < -MateThreshold) break;
-        if (search_limits.mate > 0 && best >= MateScore - 2 * search_limits.mate) break;
+        if (ctx.search_limits.mate > 0 && best >= MateScore - 2 * ctx.search_limits.mate) break;
         if (legal < 2) break;  // forced move
         ++w.iteration;
     }
-    stop_helpers();
+    if (ctx.threads != nullptr) ctx.threads->stop();
     // A search stopped before its first line is found plays what think
     // would then play: the table's move or the first legal one.
     if (lines.empty()) {

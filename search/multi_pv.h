@@ -6,12 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "board/position.h"
 
 struct Worker;
+struct SearchContext;
 
 // One line: its first move, its score for the side to move at the root and
 // its principal variation (the first move included).
@@ -29,7 +29,6 @@ struct LinesReport {
     int64_t elapsed = 0;                           // clock units since the search began
     const std::vector<RootLine>* lines = nullptr;  // best first
 };
-using LinesListener = std::function<void(const LinesReport&)>;
 
 // Searches root for its count best lines (clamped to the legal moves) with
 // the same budget, iteration limit, limits and stops as think, and returns
@@ -37,5 +36,5 @@ using LinesListener = std::function<void(const LinesReport&)>;
 // iteration the clock cut short replaces the older one when it was found.
 // No legal move gives no line. stop_when_lost: end the search as soon as an
 // iteration proves that the side to move is mated, since no line then helps.
-std::vector<RootLine> think_lines(Worker& w, const Position& root, int64_t budget, int depth_limit,
-                                  int count, bool stop_when_lost, const LinesListener& listener);
+std::vector<RootLine> think_lines(SearchContext& ctx, Worker& w, const Position& root,
+                                  int64_t budget, int depth_limit, int count, bool stop_when_lost);

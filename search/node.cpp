@@ -10,7 +10,7 @@
 #include "movegen/legality.h"
 #include "movegen/move.h"
 #include "movegen/move_picker.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/quiesce.h"
 #include "search/worker.h"
@@ -96,7 +96,8 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         alpha = floor;
     }
 
-    if (poll_due(st.nodes) && is_main(w) && time_is_up(st.nodes + st.qnodes)) return 0;
+    if (w.context->poll_due(st.nodes) && is_main(w) && w.context->time_is_up(st.nodes + st.qnodes))
+        return 0;
 
     const bool checked = in_check(position);
     Move best_move = EmptyMove;
@@ -151,7 +152,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         const int value =
             search_child(w, beta - 1, beta, depth - NullReduction, flags & ~(NullOk | IidReentry));
         unmake_null_move(position);
-        if (stop_search) return 0;
+        if (w.context->stop_search) return 0;
         if (value >= beta) {
             ++st.red_null;
             return value;
@@ -165,12 +166,12 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         // finds a first move; it also leaves this ply's list generated.
         const uint8_t f = (flags & ~NullOk) | IidReentry;
         const int v = search_node(w, alpha, beta, depth - 2, f);
-        if (stop_search) return 0;
+        if (w.context->stop_search) return 0;
         if (v <= alpha)
             search_node(w, -Infinity, alpha + 1, depth - 2, f);
         else if (v >= beta)
             search_node(w, beta - 1, Infinity, depth - 2, f);
-        if (stop_search) return 0;
+        if (w.context->stop_search) return 0;
         hash_move = w.pv[position.ply][position.ply];
         // The list was scored before that move was known: put it first.
         if (w.pv_length[position.ply] > position.ply) {
@@ -239,13 +240,13 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         int value;
         if (pv_found) {
             value = search_child(w, alpha, alpha + 1, new_depth, child_flags);
-            if (!stop_search && value > alpha && value < beta)
+            if (!w.context->stop_search && value > alpha && value < beta)
                 value = search_child(w, alpha, beta, new_depth, child_flags);
         } else {
             value = search_child(w, alpha, beta, new_depth, child_flags);
         }
         unmake_move(position);
-        if (stop_search) return 0;
+        if (w.context->stop_search) return 0;
 
         if (value > best) {
             if (value > alpha && value >= beta) {

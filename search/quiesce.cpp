@@ -10,7 +10,7 @@
 #include "movegen/legality.h"
 #include "movegen/move.h"
 #include "movegen/move_picker.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/worker.h"
 
@@ -63,7 +63,8 @@ int quiesce(Worker& w, int alpha, int beta) {
         if (position.halfmove_clock >= position.fifty_limit) return 0;
     }
 
-    if (poll_due(st.qnodes) && is_main(w) && time_is_up(st.nodes + st.qnodes)) return 0;
+    if (w.context->poll_due(st.qnodes) && is_main(w) && w.context->time_is_up(st.nodes + st.qnodes))
+        return 0;
 
     move_stack.killer1[position.ply + 1].to = OffBoard;
     move_stack.killer2[position.ply + 1].to = OffBoard;
@@ -156,7 +157,7 @@ int quiesce(Worker& w, int alpha, int beta) {
         if (!searched) continue;
         // A stopped child's 0 is no score: going on would let a large capture
         // tree run past the clock and store made-up values in the table.
-        if (stop_search) return 0;
+        if (w.context->stop_search) return 0;
 
         if (value > best_score) {
             if (value > alpha) {

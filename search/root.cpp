@@ -1,7 +1,5 @@
 #include "search/root.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <vector>
 
 #include "board/make_move.h"
@@ -12,9 +10,9 @@
 #include "movegen/legality.h"
 #include "movegen/move.h"
 #include "movegen/move_picker.h"
-#include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
+#include "search/listener.h"
 #include "search/node.h"
 #include "search/quiesce.h"
 #include "search/worker.h"
@@ -31,8 +29,7 @@ inline int64_t thousands_of_nodes(const Worker& w) {
 
 // A caller that names root moves has only those searched; the fallback
 // answer below is then one of them too.
-void keep_named_root_moves(MoveStack& s) {
-    const std::vector<Move>& named = search_limits.root_moves;
+void keep_named_root_moves(MoveStack& s, const std::vector<Move>& named) {
     if (named.empty()) return;
     Move* kept = s.list_begin(1);
     for (Move* m = s.list_begin(1); m < s.list_end_of(1); ++m) {
@@ -82,7 +79,7 @@ Move root_setup(Worker& w) {
     move_stack.reset_base();
     generate_moves(position, move_stack, w.history);
     if (in_check(position)) filter_legal(position, move_stack);
-    keep_named_root_moves(move_stack);
+    keep_named_root_moves(move_stack, w.context->search_limits.root_moves);
     sort_moves(move_stack, position.ply);
 
     // The fallback is played if no iteration completes, so it must be a
@@ -111,7 +108,6 @@ Move root_setup(Worker& w) {
 RootPass search_root(Worker& w, int first) {
     Position& position = w.position;
     MoveStack& move_stack = w.move_stack;
-    SearchStats& st = w.search_stats;
     RootPass pass;
     const int k = w.iteration;
     const int d = k + 1;
@@ -123,7 +119,7 @@ RootPass search_root(Worker& w, int first) {
     bool pv_found = false;
     if (is_main(w)) {
         // A pass repeated at the same depth after a fail keeps its start.
-        if (w.progress.depth.load() != d) w.progress.iteration_start = read_clock();
+        if (w.progress.depth.load() != d) w.progress.iteration_start = w.context->now();
         w.progress.depth = d;
         w.progress.move_count = count;
     }
@@ -134,12 +130,9 @@ RootPass search_root(Worker& w, int first) {
             w.progress.move_number = static_cast<int>(m - begin) + 1;
             w.progress.move = pack_move(move);
         }
-        if (is_main(w) && say_mode != SayQuiet && !quiet_search) {
-            std::printf("%2d[%2d]   %6" PRId64 " %3d/%3d ", d, st.max_ply, w.last_elapsed / 10000,
-                        static_cast<int>(m - begin) + 1, count);
-            print_move(position, move_stack, move);
-            std::printf("  \r");
-        }
+        if (is_main(w) && w.context->listener != nullptr)
+            w.context->listener->on_current_move(w, d, static_cast<int>(m - begin) + 1, count,
+                                                 move);
         if (!make_move(position, move, tt_prefetch())) continue;
         const int64_t before = thousands_of_nodes(w);
         ++pass.legal;
@@ -156,13 +149,13 @@ RootPass search_root(Worker& w, int first) {
             value = -search_first_ply(w);
         } else if (pv_found) {
             value = -search_node(w, -alpha - 1, -alpha, k + ext, NullOk);
-            if (!stop_search && value > alpha && value < w.root_beta)
+            if (!w.context->stop_search && value > alpha && value < w.root_beta)
                 value = -search_node(w, -w.root_beta, -alpha, k + ext, NullOk);
         } else {
             value = -search_node(w, -w.root_beta, -alpha, k + ext, NullOk);
         }
         unmake_move(position);
-        if (stop_search) break;
+        if (w.context->stop_search) break;
 
         if (k > 0) {
             m->score = static_cast<int32_t>(thousands_of_nodes(w) - before);
@@ -171,7 +164,7 @@ RootPass search_root(Worker& w, int first) {
             if (value > w.root_alpha) ++pass.count_above;
         }
         // Only the main worker reads the clock: a test's clock counts its readings.
-        if (is_main(w)) w.last_elapsed = read_clock() - search_start;
+        if (is_main(w)) w.last_elapsed = w.context->now() - w.context->search_start;
         pass.elapsed = w.last_elapsed;
 
         if (value > pass.best) {
@@ -208,7 +201,8 @@ int search_first_ply(Worker& w) {
         if (is_repetition(position)) return 0;
         if (position.halfmove_clock >= position.fifty_limit) return 0;
     }
-    if (poll_due(st.qnodes) && is_main(w) && time_is_up(st.nodes + st.qnodes)) return 0;
+    if (w.context->poll_due(st.qnodes) && is_main(w) && w.context->time_is_up(st.nodes + st.qnodes))
+        return 0;
 
     move_stack.killer1[p + 1].to = OffBoard;
     move_stack.killer2[p + 1].to = OffBoard;
@@ -268,7 +262,7 @@ int search_first_ply(Worker& w) {
         if (searched) value = -quiesce(w, -Infinity, -alpha);
         unmake_move(position);
         if (!searched) continue;
-        if (stop_search) return 0;  // as in quiescence: the clock has run out
+        if (w.context->stop_search) return 0;  // as in quiescence: the clock has run out
 
         if (value > best_score) {
             if (value > alpha && value >= Infinity) {

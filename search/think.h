@@ -1,4 +1,5 @@
-// Iterative deepening: the search's entry point and its report.
+// Iterative deepening: the search's entry point, run by the main worker and
+// by every helper of a parallel search.
 #pragma once
 
 #include <cstdint>
@@ -6,20 +7,35 @@
 #include "board/position.h"
 
 struct Worker;
+struct SearchContext;
 
-// Copies root into the worker and starts the clock, the budgets and the
-// worker's per-search records: the set-up every root search shares.
-void begin_search(Worker& w, const Position& root, int64_t budget, int64_t extra_budget);
+// Points the worker at ctx, copies root into it and starts the clock, the
+// budgets and the worker's per-search records: the set-up every root search
+// shares.
+void begin_search(SearchContext& ctx, Worker& w, const Position& root, int64_t budget,
+                  int64_t extra_budget);
 
-// Searches root (copied into the worker, at ply 1) and returns the move to play with,
-// in its score field, the root score for the side to move. budget and
-// extra_budget are clock units (the extra is granted at most once, when
-// the clock runs out on an unsettled pass); iterations run while iteration
-// <= depth_limit; target, when not null, holds the expected moves of a test
-// position. With no legal move the answer is the empty move (to = 0x88).
-Move think(Worker& w, const Position& root, int64_t budget, int64_t extra_budget, int depth_limit,
-           const char* target);
+// Searches root (copied into the worker, at ply 1) under ctx and returns
+// the move to play with, in its score field, the root score for the side to
+// move. budget and extra_budget are clock units (the extra is granted at
+// most once, when the clock runs out on an unsettled pass); iterations run
+// while iteration <= depth_limit; target, when not null, holds the expected
+// moves of a test position. With no legal move the answer is the empty move
+// (to = 0x88). The context's listener hears the search's progress.
+Move think(SearchContext& ctx, Worker& w, const Position& root, int64_t budget,
+           int64_t extra_budget, int depth_limit, const char* target);
 
-// Prints row 1 of the principal variation from the worker's ply on and
-// stores each of its positions in the table as exact.
-void print_pv(Worker& w, int depth, int score);
+// The iterations of one thread's search of its worker's root, once the root
+// is set up; answer holds the fallback move and gets the best move found.
+// The main worker (thread 0) reports, keeps the time and decides; a helper
+// only fills the table, leaving out its share of the iterations, until the
+// main worker's pool ends the search. last_done gets the last iteration the
+// main worker completed. False when the root has no legal move (answer is
+// then the empty move scored as mate or stalemate).
+bool deepen(Worker& w, int depth_limit, const char* target, Move& answer, int& last_done);
+
+// Helper index (from 1) leaves out iteration k when ((k + phase) / span) is
+// odd: helpers 1 and 2 take turns by one iteration, the next four by two
+// with four phases, the next six by three, and so on; the first iteration
+// (the root list's order) is searched by all.
+bool skips_iteration(int index, int k);

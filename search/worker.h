@@ -1,8 +1,9 @@
 // The searching worker: everything one search changes as it runs, in one
 // object that the search routines are handed by reference. What every search
-// shares stays with its module: the transposition table (search/hash_table),
-// the stop flag and the clock (search/control), the personality (core/) and
-// the constant tables (board/tables).
+// shares is reached through the context it is handed (the stop flags, the
+// clock, the limits, the listener, the helper threads) or stays with its
+// module: the transposition table (search/hash_table), the personality
+// (core/) and the constant tables (board/tables).
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,8 @@
 #include "eval/eval_work.h"
 #include "movegen/history.h"
 #include "movegen/move.h"
+
+struct SearchContext;
 
 // A count that one thread raises while others may read it (the report sums
 // the nodes of every searching thread): a plain read and write, as cheap as
@@ -94,6 +97,9 @@ inline Move unpack_move(uint32_t packed) {
 // pv: row p holds the principal variation below the node at ply p in
 // columns p .. pv_length[p] - 1.
 struct Worker {
+    // The limits, clock, stop flags and listener of the search under way;
+    // set by whoever starts it.
+    SearchContext* context = nullptr;
     MoveRecord stack;  // the search's moves, after a copy of the root's records
     Position position{stack};
     EvalWork eval{pawn_table};  // a helper's reads a pawn table of its own

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "board/fen.h"
 #include "board/tables.h"
 #include "interface/engine.h"
+#include "search/listener.h"
+#include "search/multi_pv.h"
 
 // The test program's own engine (too large for the stack), fresh for the
 // first test and handed to the command layer's functions by the tests. The
@@ -40,4 +44,24 @@ inline constexpr const char* start_fen = StartFen;
 inline void set_up_position(const char* fen) {
     ensure_tables();
     start_position(position, worker, fen);
+}
+
+// A search of the game's context for several lines whose every finished
+// iteration goes to on_lines (when given) instead of the game's report.
+inline std::vector<RootLine> think_lines_heard(
+    Worker& w, const Position& root, int64_t budget, int depth, int count, bool stop_when_lost,
+    const std::function<void(const LinesReport&)>& on_lines) {
+    struct Sink : SearchListener {
+        const std::function<void(const LinesReport&)>* f = nullptr;
+        void on_lines(const LinesReport& r) override {
+            if (*f) (*f)(r);
+        }
+    } sink;
+    sink.f = &on_lines;
+    SearchListener* const saved = game.search.listener;
+    game.search.listener = &sink;
+    std::vector<RootLine> lines =
+        think_lines(game.search, w, root, budget, depth, count, stop_when_lost);
+    game.search.listener = saved;
+    return lines;
 }

@@ -20,7 +20,7 @@
 #include "interface/game.h"
 #include "interface/time_control.h"
 #include "interface/uci.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -119,8 +119,8 @@ void uci_session(const char* text, size_t size) {
         if (large_hash(line) || uci_left_out(line)) continue;
         if (!uci_dispatch_line(test_engine(), line)) break;
     }
-    uci_report = false;
-    search_limits = SearchLimits{};
+    game.report.form = ReportForm::Console;
+    game.search.search_limits = SearchLimits{};
     if (trans_table.mask != fuzz::SmallMainMask) tt_resize(fuzz::SmallMainMask);
     if (waiting_input >= 0) {
         ::dup2(waiting_input, STDIN_FILENO);
@@ -133,7 +133,7 @@ void new_game() {
     dispatch_line(test_engine(), "force\n");
     reset_time_control(test_engine().time);
     test_engine().loop.numeric_argument = 0;
-    say_mode = SayQuiet;
+    game.report.say = false;
     test_engine().book_enabled = 1;
     std::string message;
     game.book.set_file("", message);

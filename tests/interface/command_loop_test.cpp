@@ -175,7 +175,7 @@ TEST(CommandLoop, CoresSetsTheThreadCountSilently) {
         testing::internal::CaptureStdout();
         dispatch_line(*engine, c.line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
-        EXPECT_EQ(search_threads(), c.threads) << c.line;
+        EXPECT_EQ(engine->game.threads.threads(), c.threads) << c.line;
     }
 }
 

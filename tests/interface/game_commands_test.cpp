@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "search/control.h"
+#include "search/context.h"
 #include "tests/movegen/move_test_support.h"
 
 namespace {

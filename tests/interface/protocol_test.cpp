@@ -19,7 +19,7 @@
 #include "interface/time_control.h"
 #include "movegen/generate.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/referee.h"
@@ -320,10 +320,10 @@ class EngineTurnTest : public ::testing::Test {
         ensure_tables();
         command_sd(engine.time, "sd 3");
         engine.watch_input = false;
-        quiet_search = true;
+        game.report.quiet = true;
         engine.book_enabled = 0;
     }
-    void TearDown() override { quiet_search = false; }
+    void TearDown() override { game.report.quiet = false; }
     std::string turn() {
         engine.engine_side = game.position.side_to_move;
         testing::internal::CaptureStdout();

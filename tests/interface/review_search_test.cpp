@@ -25,7 +25,8 @@ TEST(ReviewSearch, ScoresFromWhitesSideWithTheLineOfTheBestMove) {
         {"k7/8/8/8/8/8/8/KQ6 b - -", "+", ""},  // Black to move, White's queen
         {"kq6/8/8/8/8/8/8/K7 w - -", "-", ""},
     };
-    ReviewSearch search;
+    ThreadPool threads;
+    ReviewSearch search(threads);
     auto board = std::make_unique<GameBoard>();
     Position* p = &board->position;
     for (const auto& c : cases) {

@@ -14,7 +14,7 @@
 #include "interface/level_commands.h"
 #include "interface/search_runner.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/multi_pv.h"
 #include "tests/test_support.h"
 
@@ -72,10 +72,10 @@ class LevelPlay : public testing::Test {
     void SetUp() override {
         ensure_tables();
         engine.watch_input = false;
-        quiet_search = true;
-        say_mode = SayQuiet;
+        game.report.quiet = true;
+        game.report.say = false;
     }
-    void TearDown() override { quiet_search = false; }
+    void TearDown() override { game.report.quiet = false; }
     // The game's move from fen at the level in force, searched to depth.
     Move play(const char* fen, int depth) {
         engine.set_position(fen);
@@ -85,8 +85,8 @@ class LevelPlay : public testing::Test {
     std::map<uint32_t, int> full_scores(const char* fen) {
         start_position(game.position, game.worker, fen);
         std::map<uint32_t, int> scores;
-        for (const RootLine& l :
-             think_lines(game.worker, game.position, NoTimeLimit, 4, MaxMultiPv, false, nullptr))
+        for (const RootLine& l : think_lines_heard(game.worker, game.position, NoTimeLimit, 4,
+                                                   MaxMultiPv, false, nullptr))
             scores[move_code(l.move)] = l.score;
         return scores;
     }
@@ -129,8 +129,8 @@ TEST_F(LevelPlay, TheLowestLevelLosesMaterialAFullSearchKeeps) {
 TEST_F(LevelPlay, AWeakenedSearchEndsOnceItIsProvedMated) {
     start_position(game.position, game.worker, "7k/8/8/8/8/8/r7/1r5K w - - 0 1");
     int deepest = 0;
-    think_lines(game.worker, game.position, NoTimeLimit, 20, 4, true,
-                [&](const LinesReport& r) { deepest = r.depth; });
+    think_lines_heard(game.worker, game.position, NoTimeLimit, 20, 4, true,
+                      [&](const LinesReport& r) { deepest = r.depth; });
     EXPECT_LE(deepest, 2);
 }
 

@@ -145,9 +145,9 @@ TEST(UciOptions, HashSizesTheTableAndBadValuesChangeNothing) {
     run_session({"setoption name OwnBook value false", "setoption name OwnBook value maybe"});
     EXPECT_EQ(test_engine().book_enabled, 0);
     run_session({"setoption name Threads value 3", "setoption name Threads value 0"});
-    EXPECT_EQ(search_threads(), 3);
+    EXPECT_EQ(game.threads.threads(), 3);
     run_session({"setoption name Threads value 1"});
-    EXPECT_EQ(search_threads(), 1);
+    EXPECT_EQ(game.threads.threads(), 1);
 }
 
 TEST(UciOptions, LinesAndLevelsTakeValuesInRangeOnly) {

@@ -10,7 +10,7 @@
 
 #include "board/queries.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/perft.h"
 #include "tests/movegen/move_test_support.h"
 

@@ -40,7 +40,7 @@ TEST_P(SearchLines, DistinctLegalFirstMovesBestFirst) {
     const LinesCase& c = GetParam();
     set_up(c.fen);
     const std::vector<RootLine> lines =
-        think_lines(worker, position, NoTimeLimit, 4, c.asked, false, nullptr);
+        think_lines_heard(worker, position, NoTimeLimit, 4, c.asked, false, nullptr);
     ASSERT_EQ(static_cast<int>(lines.size()), c.expected);
     std::set<uint32_t> firsts;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -86,7 +86,7 @@ class SearchLinesReport : public search_test::SearchTest {};
 TEST_F(SearchLinesReport, EveryIterationIsReportedWithItsLines) {
     set_up(StartFen);
     std::vector<int> depths;
-    think_lines(worker, position, NoTimeLimit, 3, 3, false, [&](const LinesReport& r) {
+    think_lines_heard(worker, position, NoTimeLimit, 3, 3, false, [&](const LinesReport& r) {
         depths.push_back(r.depth);
         ASSERT_NE(r.lines, nullptr);
         EXPECT_EQ(r.lines->size(), 3u);

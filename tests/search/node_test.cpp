@@ -9,7 +9,7 @@
 
 #include "board/position.h"
 #include "movegen/history.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "tests/search/search_fixture.h"
 
@@ -204,9 +204,9 @@ TEST_F(NodeTest, CutOffByTheHashMoveOrAKillerCreditsNothing) {
 
 TEST_F(NodeTest, StopFlagEndsTheSearchWithoutAStore) {
     set_up(start_fen);
-    time_limit = 0;  // already past: the first clock test stops the search
+    game.search.time_limit = 0;  // already past: the first clock test stops the search
     EXPECT_EQ(search_node(worker, -10000, 10000, 6, 0), 0);
-    EXPECT_EQ(stop_search, 1);
+    EXPECT_EQ(game.search.stop_search, 1);
     EXPECT_FALSE(root_entry());
     EXPECT_EQ(position.ply, 1);
     EXPECT_TRUE(position_is_consistent(position));
@@ -284,9 +284,9 @@ TEST_F(NodeTest, TableEntryOfAnEarlierOccurrenceDoesNotHideARepetition) {
     unmake_move(position);
     ASSERT_EQ(position.ply, 1);
 
-    quiet_search = true;
-    const Move answer = think(worker, position, NoTimeLimit, 0, 5, nullptr);
-    quiet_search = false;
+    game.report.quiet = true;
+    const Move answer = think(game.search, worker, position, NoTimeLimit, 0, 5, nullptr);
+    game.report.quiet = false;
     EXPECT_GT(answer.score, 300);
     const std::string text = text_of(answer);
     // No reply of white may stand a position for the third time.

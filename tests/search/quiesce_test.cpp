@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "eval/evaluate.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/node.h"
 #include "tests/search/search_fixture.h"
@@ -109,10 +109,10 @@ TEST_F(QuiesceTest, PlyLimitReturnsBeta) {
 TEST_F(QuiesceTest, ChildThatFindsTheClockRunOutEndsTheNodeWithoutAStore) {
     set_up("4k3/8/8/3p4/4P3/8/8/4K3 w - -");
     tt_clear();
-    time_limit = 0;
+    game.search.time_limit = 0;
     worker.search_stats.qnodes = 0x1FFE;  // the capture's child reads the clock
     EXPECT_EQ(quiesce(worker, -10000, 10000), 0);
-    EXPECT_EQ(stop_search, 1);
+    EXPECT_EQ(game.search.stop_search, 1);
     EXPECT_FALSE(tt_probe(position).has_value());
     EXPECT_EQ(position.undo_count, 1);
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "movegen/history.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/node.h"
 #include "tests/search/search_fixture.h"
@@ -15,7 +15,7 @@ class RootTest : public SearchTest {
    protected:
     void SetUp() override {
         SearchTest::SetUp();
-        search_start = read_clock();
+        game.search.search_start = read_clock();
         worker.root_alpha = -10000;
         worker.root_beta = 10000;
         worker.root_score = -10000;

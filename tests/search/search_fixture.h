@@ -17,7 +17,7 @@
 #include "movegen/generate.h"
 #include "movegen/move.h"
 #include "movegen/notation.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/think.h"
 #include "tests/test_support.h"
 
@@ -30,18 +30,19 @@ class SearchTest : public ::testing::Test {
    protected:
     void SetUp() override {
         ensure_tables();
-        quiet_search = false;
-        clock_source = nullptr;
-        say_mode = SayQuiet;
+        worker.context = &game.search;
+        game.report.quiet = false;
+        game.search.clock_source = nullptr;
+        game.report.say = false;
         worker.root_alpha = worker.root_beta = 0;  // no node of a direct search lies on this window
         // A search routine called directly starts as think would start it.
         worker.search_stats = SearchStats{};
-        stop_search = 0;
-        time_limit = NoTimeLimit;
+        game.search.stop_search = 0;
+        game.search.time_limit = NoTimeLimit;
     }
     void TearDown() override {
-        clock_source = nullptr;
-        say_mode = SayQuiet;
+        game.search.clock_source = nullptr;
+        game.report.say = false;
         position.ply = 1;
     }
 
@@ -77,7 +78,7 @@ class SearchTest : public ::testing::Test {
     static Move think_captured(std::string& out, int64_t budget, int64_t extra, int depth_limit,
                                const char* target = nullptr) {
         testing::internal::CaptureStdout();
-        const Move m = think(worker, position, budget, extra, depth_limit, target);
+        const Move m = think(game.search, worker, position, budget, extra, depth_limit, target);
         out = testing::internal::GetCapturedStdout();
         return m;
     }

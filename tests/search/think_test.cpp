@@ -12,7 +12,7 @@
 #include "board/queries.h"
 #include "core/log.h"
 #include "eval/evaluate.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "tests/e2e/harness.h"
 #include "tests/search/mate_oracle.h"
@@ -38,11 +38,11 @@ TEST_F(ThinkTest, UciRatesOfShortSearchesAreNoFasterThanTheirNodesPerMillisecond
     // Searches so short that the clock shows less than a millisecond.
     for (const int depth : {0, 1, 3}) {
         set_up(start_fen);
-        uci_report = true;
+        game.report.form = ReportForm::Uci;
         testing::internal::CaptureStdout();
-        think(worker, position, NoTimeLimit, 0, depth, nullptr);
+        think(game.search, worker, position, NoTimeLimit, 0, depth, nullptr);
         const std::string out = testing::internal::GetCapturedStdout();
-        uci_report = false;
+        game.report.form = ReportForm::Console;
         std::istringstream lines(out);
         int reports = 0;
         for (std::string line; std::getline(lines, line);) {
@@ -192,14 +192,14 @@ TEST_F(ThinkTest, ExtraBudgetBuysOneMoreAttemptAtAnUnsettledIteration) {
     for (const Case c : {Case{0, 1}, Case{500, 2}}) {
         set_up(fen);
         clock_reads = 0;
-        clock_source = jump_after_start;
+        game.search.clock_source = jump_after_start;
         std::string out;
         const Move answer = think_captured(out, 100, c.extra, 10);
-        clock_source = nullptr;
+        game.search.clock_source = nullptr;
         EXPECT_EQ(iteration_depths(out), std::vector<int>(c.passes, 1)) << out;
         EXPECT_EQ(worker.iteration, 0);
         EXPECT_NE(answer.to, OffBoard);
-        EXPECT_EQ(time_limit, 100 + c.extra);
+        EXPECT_EQ(game.search.time_limit, 100 + c.extra);
     }
 }
 
@@ -209,11 +209,11 @@ TEST_F(ThinkTest, ClockStoppingTheFirstRootMoveLeavesTheStaticScore) {
     set_up("rnbqkbnr/pppppppP/PPPPPPPR/NBQKBNR1/8/8/8/8 w kq -");
     const int static_score = evaluate(position, eval_work);
     clock_reads = 0;
-    clock_source = jump_after_start;
+    game.search.clock_source = jump_after_start;
     std::string out;
     const Move answer = think_captured(out, 100, 0, 10);
-    clock_source = nullptr;
-    EXPECT_EQ(stop_search, 1);
+    game.search.clock_source = nullptr;
+    EXPECT_EQ(game.search.stop_search, 1);
     EXPECT_TRUE(iteration_depths(out).empty()) << out;
     EXPECT_NE(answer.to, OffBoard);
     EXPECT_EQ(answer.score, static_score);
@@ -236,13 +236,13 @@ constexpr const char* steady_fen =
 TEST_F(ThinkTest, TimeOutAfterASettledPassKeepsThePartialPassBest) {
     set_up(steady_fen);
     stop_iteration = 4;
-    clock_source = out_of_time_after_first_root_move;
+    game.search.clock_source = out_of_time_after_first_root_move;
     std::string out;
     const Move answer = think_captured(out, 1000, 0, 10);
-    clock_source = nullptr;
+    game.search.clock_source = nullptr;
     const auto lines = lines_of(out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(stop_search, 1);
+    EXPECT_EQ(game.search.stop_search, 1);
     // The cut iteration is reported at the depth last completed.
     EXPECT_EQ(depth_of(lines.back()), 4) << out;
     EXPECT_TRUE(is_iteration_line(lines.back()));
@@ -252,13 +252,13 @@ TEST_F(ThinkTest, TimeOutAfterASettledPassKeepsThePartialPassBest) {
 TEST_F(ThinkTest, TimeOutBeforeAnyRootMoveFinishedKeepsThePreviousAnswer) {
     set_up(steady_fen);
     stop_iteration = 5;
-    clock_source = out_of_time_in_iteration;
+    game.search.clock_source = out_of_time_in_iteration;
     std::string out;
     const Move answer = think_captured(out, 1000, 0, 10);
-    clock_source = nullptr;
+    game.search.clock_source = nullptr;
     const auto lines = lines_of(out);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(stop_search, 1);
+    EXPECT_EQ(game.search.stop_search, 1);
     EXPECT_EQ(depth_of(lines.back()), 5) << out;
     EXPECT_EQ(first_pv_move(lines.back()), text_of(answer));
 }
@@ -278,7 +278,7 @@ TEST_F(ThinkTest, EasyMoveEndsTheSearchOnceAFifthOfTheBudgetIsSpent) {
     // Without a narrow window every move scores above -10000: no easy move.
     set_up(fen);
     clock_reads = 0;
-    clock_source = quarter_budget;
+    game.search.clock_source = quarter_budget;
     think_captured(out, EasyBudget, 0, 5);
     EXPECT_EQ(worker.iteration, 6);
 
@@ -288,7 +288,7 @@ TEST_F(ThinkTest, EasyMoveEndsTheSearchOnceAFifthOfTheBudgetIsSpent) {
     tt_store(position, 3, first_score, Exact, find_move("c3d5"), 0);
     clock_reads = 0;
     const Move answer = think_captured(out, EasyBudget, 0, 5);
-    clock_source = nullptr;
+    game.search.clock_source = nullptr;
     EXPECT_EQ(text_of(answer), "Nxd5");
     EXPECT_EQ(iteration_depths(out), (std::vector<int>{1, 2})) << out;
 }
@@ -301,7 +301,7 @@ TEST_F(ThinkTest, SayModeAddsProgressLinesAndTheStatisticsBlock) {
     EXPECT_EQ(out.find("Knps: "), std::string::npos);
 
     set_up(start_fen);
-    say_mode = SayBoardAndReport;
+    game.report.say = true;
     think_captured(out, NoTimeLimit, 0, 1);
     EXPECT_NE(out.find(" 1[ 0]        0   1/ 20  "), std::string::npos) << out;
     EXPECT_NE(out.find("  \r"), std::string::npos);

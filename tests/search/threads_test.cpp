@@ -21,7 +21,7 @@ namespace {
 class ThreadsTest : public SearchTest {
    protected:
     void TearDown() override {
-        set_search_threads(1);
+        game.threads.set_threads(1);
         SearchTest::TearDown();
     }
 
@@ -40,12 +40,12 @@ class ThreadsTest : public SearchTest {
 
 TEST_F(ThreadsTest, CountIsClampedToWhatTheMachineAllows) {
     EXPECT_GE(max_search_threads(), 64);
-    EXPECT_EQ(set_search_threads(0), 1);
-    EXPECT_EQ(search_threads(), 1);
-    EXPECT_EQ(set_search_threads(3), 3);
-    EXPECT_EQ(search_threads(), 3);
-    EXPECT_EQ(set_search_threads(-5), 1);
-    EXPECT_EQ(search_threads(), 1);
+    EXPECT_EQ(game.threads.set_threads(0), 1);
+    EXPECT_EQ(game.threads.threads(), 1);
+    EXPECT_EQ(game.threads.set_threads(3), 3);
+    EXPECT_EQ(game.threads.threads(), 3);
+    EXPECT_EQ(game.threads.set_threads(-5), 1);
+    EXPECT_EQ(game.threads.threads(), 1);
 }
 
 TEST_F(ThreadsTest, FourThreadsFindMates) {
@@ -59,7 +59,7 @@ TEST_F(ThreadsTest, FourThreadsFindMates) {
         {"r5k1/1r6/8/8/8/8/8/3K4 b - -", 3, 10001 - 6},
         {"k7/2K5/8/8/8/8/8/1R6 b - -", -1, 3 - 10001},
     };
-    set_search_threads(4);
+    game.threads.set_threads(4);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         set_up(c.fen);
@@ -80,17 +80,18 @@ TEST_F(ThreadsTest, FourThreadsFindMates) {
 // search too.
 TEST_F(ThreadsTest, ManyShortSearchesWithChangingCounts) {
     const int counts[] = {2, 4, 1, 3, 8, 2, 1, 5, 4};
-    quiet_search = true;
+    game.report.quiet = true;
     int64_t helper_total = 0;
     for (int round = 0; round < 36; ++round) {
         const int threads = counts[round % 9];
-        ASSERT_EQ(set_search_threads(threads), threads);
+        ASSERT_EQ(game.threads.set_threads(threads), threads);
         set_up(bench_position(round % bench_position_count()));
         const bool timed = round % 2 == 1;
-        const Move answer = timed ? think(worker, position, 3000, 0, 60, nullptr)
-                                  : think(worker, position, NoTimeLimit, 0, 1 + round % 5, nullptr);
+        const Move answer =
+            timed ? think(game.search, worker, position, 3000, 0, 60, nullptr)
+                  : think(game.search, worker, position, NoTimeLimit, 0, 1 + round % 5, nullptr);
         ASSERT_TRUE(is_legal_answer(answer)) << "round " << round;
-        if (threads > 1) helper_total += helper_nodes().nodes;
+        if (threads > 1) helper_total += game.threads.helper_nodes().nodes;
     }
     // A short search may end before a helper is scheduled on a loaded
     // machine, so the helpers' work is asked of the rounds together.
@@ -100,9 +101,9 @@ TEST_F(ThreadsTest, ManyShortSearchesWithChangingCounts) {
 // After a parallel search the single thread is today's search again: the
 // bench signature holds.
 TEST_F(ThreadsTest, OneThreadAfterManyKeepsTheSignature) {
-    set_search_threads(4);
+    game.threads.set_threads(4);
     EXPECT_GT(bench_signature(game, 3, 4).nodes, 0u);
-    set_search_threads(1);
+    game.threads.set_threads(1);
     EXPECT_EQ(bench_signature(game, 3).nodes, 109406u);
 }
 

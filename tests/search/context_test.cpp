@@ -1,4 +1,4 @@
-#include "search/control.h"
+#include "search/context.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -65,12 +65,12 @@ TEST_F(ControlTest, PvFromTableLeavesTheRowEmptyForMovesItCannotPlay) {
 TEST_F(ControlTest, AStopRequestEndsTheNodeSearchAtItsNextClockTest) {
     set_up(start_fen);
     worker.search_stats = SearchStats{};
-    stop_search = 0;
-    time_limit = NoTimeLimit;
-    stop_requested = true;
+    game.search.stop_search = 0;
+    game.search.time_limit = NoTimeLimit;
+    game.search.stop_requested = true;
     EXPECT_EQ(search_node(worker, -10000, 10000, 8, 0), 0);
-    stop_requested = false;
-    EXPECT_EQ(stop_search, 1);
+    game.search.stop_requested = false;
+    EXPECT_EQ(game.search.stop_search, 1);
     // The clock test is made by a node or a quiescence node whose count
     // ends in 13 one bits: the first such test stops the search.
     const SearchStats& st = worker.search_stats;

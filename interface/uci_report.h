@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct Worker;
 
@@ -13,9 +14,9 @@ void uci_score_text(int score, char* out);
 // The main table's use in thousandths, as UCI's hashfull gives it.
 int uci_hashfull();
 
-// Writes the start of an info line, without the line end: "info depth D
+// The start of an info line, without the line end: "info depth D
 // seldepth S score ... [lowerbound|upperbound] nodes N nps N time MS hashfull
 // H". bound is the table's bound of the score (Exact, LowerBound after a
 // fail-high, UpperBound after a fail-low). The time is the clock's now,
 // counted from the search's start, and the speed is worked out from it.
-void print_uci_numbers(const Worker& w, int depth, int score, int bound);
+std::string uci_numbers(const Worker& w, int depth, int score, int bound);

@@ -1,10 +1,11 @@
-#include "search/uci_report.h"
+#include "interface/uci_report.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "search/control.h"
+#include "search/context.h"
+#include "search/hash_table.h"
 #include "tests/search/search_fixture.h"
 
 namespace search_test {
@@ -18,16 +19,14 @@ TEST_F(UciReportTest, ALineReportsTheTimeAtWhichItIsPrinted) {
     // The pass behind the line ended long before (a stop, the helpers
     // finishing): the line still says when it was written, and its speed
     // is worked out from that.
-    search_start = 0;
+    game.search.search_start = 0;
     worker.last_elapsed = 100000;
     worker.search_stats.nodes = 6000;
     worker.search_stats.qnodes = 1000;
-    clock_source = seven_tenths_of_a_second;
-    testing::internal::CaptureStdout();
-    print_uci_numbers(worker, 5, 12, Exact);
-    std::fflush(stdout);
-    const std::string out = testing::internal::GetCapturedStdout();
-    clock_source = nullptr;
+    game.search.clock_source = seven_tenths_of_a_second;
+    worker.context = &game.search;
+    const std::string out = uci_numbers(worker, 5, 12, Exact);
+    game.search.clock_source = nullptr;
     EXPECT_NE(out.find(" nodes 7000 nps 10000 time 700 "), std::string::npos) << out;
 }
 

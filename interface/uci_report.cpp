@@ -1,4 +1,4 @@
-#include "search/uci_report.h"
+#include "interface/uci_report.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "board/types.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/hash_table.h"
 #include "search/threads.h"
 #include "search/worker.h"
@@ -30,13 +30,13 @@ int uci_hashfull() {
     return hashfull > 1000 ? 1000 : static_cast<int>(hashfull);
 }
 
-void print_uci_numbers(const Worker& w, int depth, int score, int bound) {
+std::string uci_numbers(const Worker& w, int depth, int score, int bound) {
     // The time at printing, not at the pass's last root move: a line that
     // waited (for a stop, for the helpers) reports when it was written.
-    const int64_t elapsed = read_clock() - search_start;
+    const SearchContext& ctx = *w.context;
+    const int64_t elapsed = ctx.now() - ctx.search_start;
     const SearchStats& st = w.search_stats;
-    const NodeCounts helpers = helper_nodes();
-    const int64_t nodes = st.nodes + st.qnodes + helpers.nodes + helpers.qnodes;
+    const int64_t nodes = st.nodes + st.qnodes + ctx.helper_node_total();
     // The rate over the same time, and at least a millisecond: a clock that
     // has hardly moved would make any count a rate of billions.
     constexpr int64_t ShortestRateTime = 1000;
@@ -49,8 +49,11 @@ void print_uci_numbers(const Worker& w, int depth, int score, int bound) {
     const char* bound_text = bound == LowerBound   ? " lowerbound"
                              : bound == UpperBound ? " upperbound"
                                                    : "";
-    std::printf("info depth %d seldepth %d score %s%s nodes %" PRId64 " nps %" PRId64
-                " time %" PRId64 " hashfull %d",
-                depth, seldepth, score_text, bound_text, nodes, nodes * 1000000 / micros,
-                elapsed / 1000, hashfull);
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "info depth %d seldepth %d score %s%s nodes %" PRId64 " nps %" PRId64
+                  " time %" PRId64 " hashfull %d",
+                  depth, seldepth, score_text, bound_text, nodes, nodes * 1000000 / micros,
+                  elapsed / 1000, hashfull);
+    return text;
 }
