@@ -124,7 +124,7 @@ Move run_search(Engine& engine, LineAnswer answer, int64_t budget, int64_t extra
             best = search_game(game, budget, extra_budget, depth, target);
             std::fflush(stdout);
         },
-        answer, [&game] { stop_running_search(game); },
+        answer, [&engine] { engine.stop(); },
         [&game] { return game.search.search_clock_set.load(); }, tick);
     game.search.stop_requested = false;
     std::fflush(stdout);
