@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
         open_log();
     if (!default_read && !interface_mode) std::fputs("couldnt open ini file!", stdout);
     init_tables();
-    tt_resize(capped_table_mask(personality.main_hash_mask, "main"));
-    pawn_resize(capped_table_mask(personality.pawn_hash_mask, "pawn"));
+    engine->resize_table(capped_table_mask(personality.main_hash_mask, "main"));
+    engine->resize_pawn_table(capped_table_mask(personality.pawn_hash_mask, "pawn"));
 
     if (options.mode == ConsoleMode) print_banner();
     if (options.mode == AnnotateMode) {

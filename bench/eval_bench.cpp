@@ -44,7 +44,7 @@ Figures measure(bool cold) {
         checksum += evaluate(position, game.worker.eval);  // fills the pawn slot for the warm run
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < CallsPerPosition; ++i) {
-            if (cold) pawn_table.slot(pawn_key_of(position)).key = ~pawn_key_of(position);
+            if (cold) game.pawns.slot(pawn_key_of(position)).key = ~pawn_key_of(position);
             checksum += evaluate(position, game.worker.eval);
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,6 +1,6 @@
 #include "eval/eval_work.h"
 
-EvalWork::EvalWork(PawnTable& table) : pawns(&table) {
+EvalWork::EvalWork(PawnTable* table) : pawns(table) {
     piece_count[White][King] = 1;
     piece_count[Black][King] = 1;
     piece_set[White][King] = piece_bit(White, 0);

@@ -26,7 +26,8 @@ struct ControlTables {
 // no-pawn values and stand for the missing files beyond a and h. Rows count
 // from 0 on the eighth rank, so "rear" and "front" are by each side's direction.
 struct EvalWork {
-    explicit EvalWork(PawnTable& table);
+    // table: the pawn table its evaluations use (to be given before the first).
+    explicit EvalWork(PawnTable* table = nullptr);
 
     PawnTable* pawns;                    // the table this work area's evaluations use
     const Position* position = nullptr;  // the position being evaluated

@@ -10,20 +10,18 @@ void clear_table(PawnTable& table) {
 
 }  // namespace
 
-PawnTable pawn_table;
-
 // The constructor reaches the table under construction through `this`, not
 // through its global name.
 PawnTable::PawnTable() : KeyedTable(DefaultPawnMask, "pawn") { clear_table(*this); }
 
-void pawn_resize(uint32_t requested_mask) {
-    pawn_table.reallocate(checked_mask(requested_mask, DefaultPawnMask, "pawn"));
-    pawn_clear();
+void pawn_resize(PawnTable& table, uint32_t requested_mask) {
+    table.reallocate(checked_mask(requested_mask, DefaultPawnMask, "pawn"));
+    clear_table(table);
 }
 
-void pawn_clear() { clear_table(pawn_table); }
+void pawn_clear(PawnTable& table) { clear_table(table); }
 
-void pawn_resize(PawnTable& table, uint32_t mask) {
+void pawn_reallocate(PawnTable& table, uint32_t mask) {
     table.reallocate(mask);
     clear_table(table);
 }

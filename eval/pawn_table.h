@@ -28,13 +28,10 @@ struct PawnTable : KeyedTable<PawnEntry> {
     PawnTable();
 };
 
-// The table of the program's own thread, which the commands size and clear.
-extern PawnTable pawn_table;
-
 // Replaces the table by one of requested_mask + 1 entries, cleared. A mask
 // that is not 2^k - 1 is reported and the default size used instead; when
 // memory runs short a smaller table is taken and that is reported.
-void pawn_resize(uint32_t requested_mask);
-void pawn_clear();
-// The same for another thread's table, at a mask already checked.
-void pawn_resize(PawnTable& table, uint32_t mask);
+void pawn_resize(PawnTable& table, uint32_t requested_mask);
+void pawn_clear(PawnTable& table);
+// The same at a mask already checked (a helper's table, sized as the main one).
+void pawn_reallocate(PawnTable& table, uint32_t mask);

@@ -317,7 +317,7 @@ bool annotate_file(Game& game, const std::string& path, int64_t budget, ReviewIn
         positions += positions_of(replays.back());
     }
 
-    ReviewSearch search(game.threads);
+    ReviewSearch search(game.threads, game.table);
     StopWatch stop(input, search);
     Progress progress(budget, positions);
     auto reviewer = std::make_unique<Reviewer>(search, budget, stop, progress);

@@ -54,14 +54,14 @@ const char* bench_position(int index) { return positions_table[index]; }
 
 BenchFigures bench_signature(Game& game, int depth, int positions) {
     if (positions < 0 || positions > PositionTotal) positions = PositionTotal;
-    const uint32_t saved_mask = trans_table.mask;
+    const uint32_t saved_mask = game.table.mask;
     const bool saved_quiet = game.report.quiet;
     const bool saved_say = game.report.say;
     const SearchLimits saved_limits = game.search.search_limits;
     game.search.search_limits = SearchLimits{};
     game.report.quiet = true;
     game.report.say = false;
-    tt_resize(BenchTableMask);
+    tt_resize(game.table, BenchTableMask);
 
     BenchFigures figures;
     const int64_t start = read_clock();
@@ -75,7 +75,7 @@ BenchFigures bench_signature(Game& game, int depth, int positions) {
     }
     figures.elapsed = read_clock() - start;
 
-    tt_resize(saved_mask);
+    tt_resize(game.table, saved_mask);
     game.report.quiet = saved_quiet;
     game.report.say = saved_say;
     game.search.search_limits = saved_limits;
@@ -88,16 +88,16 @@ void print_bench(Game& game, int depth) {
     // Nor on the thread count: the parallel search's node total varies from
     // run to run.
     const Personality saved_personality = personality;
-    const uint32_t saved_pawn_mask = pawn_table.mask;
+    const uint32_t saved_pawn_mask = game.pawns.mask;
     const int saved_threads = game.threads.threads();
     personality = Personality{};
-    pawn_resize(personality.pawn_hash_mask);
+    pawn_resize(game.pawns, personality.pawn_hash_mask);
     game.threads.set_threads(1);
 
     const BenchFigures f = bench_signature(game, depth);
 
     personality = saved_personality;
-    pawn_resize(saved_pawn_mask);
+    pawn_resize(game.pawns, saved_pawn_mask);
     game.threads.set_threads(saved_threads);
     const int64_t elapsed = f.elapsed > 0 ? f.elapsed : 1;
     const uint64_t nps =

@@ -29,13 +29,13 @@ void Engine::ponder_hit(const TimeAllocation& a) { take_own_clock(game, a); }
 
 SearchProgress Engine::progress() const { return running_search_progress(game); }
 
-void Engine::resize_table(uint32_t mask) { tt_resize(mask); }
+void Engine::resize_table(uint32_t mask) { tt_resize(game.table, mask); }
 
-void Engine::resize_pawn_table(uint32_t mask) { pawn_resize(mask); }
+void Engine::resize_pawn_table(uint32_t mask) { pawn_resize(game.pawns, mask); }
 
 void Engine::clear_tables() {
-    tt_clear();
-    pawn_clear();
+    tt_clear(game.table);
+    pawn_clear(game.pawns);
 }
 
 void Engine::set_threads(int count) { game.threads.set_threads(count); }

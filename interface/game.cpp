@@ -13,7 +13,10 @@
 Game::Game() {
     search.listener = &report;
     search.threads = &threads;
+    search.table = &table;
     worker.context = &search;
+    worker.table = &table;
+    worker.eval.pawns = &pawns;
     reset_position(position);
     reset_position(worker.position);
 }
@@ -25,8 +28,8 @@ void start_position(Position& p, Worker& w, const char* fen) {
 
 void restart_tables(Position& p, Worker& w) {
     history_clear(w.history);
-    tt_clear();
-    pawn_clear();
+    tt_clear(*w.table);
+    pawn_clear(*w.eval.pawns);
     w.move_stack.reset_base();
     generate_game_moves(p, w);
 }

@@ -7,9 +7,11 @@
 
 #include "board/position.h"
 #include "book/book_chooser.h"
+#include "eval/pawn_table.h"
 #include "interface/search_report.h"
 #include "interface/strength.h"
 #include "search/context.h"
+#include "search/hash_table.h"
 #include "search/threads.h"
 #include "search/worker.h"
 
@@ -27,6 +29,10 @@ struct Game {
     SearchContext search;
     SearchReport report;
     ThreadPool threads;
+    // The transposition table of the game's searches and the main worker's
+    // pawn table.
+    TransTable table;
+    PawnTable pawns;
 
     Game();  // both positions empty, every piece slot off the board
 };

@@ -22,7 +22,8 @@ struct LinesOutput::Scratch {
     History history;
 };
 
-LinesOutput::LinesOutput(const Position& root) : scratch_(std::make_unique<Scratch>()) {
+LinesOutput::LinesOutput(const Position& root, const TransTable& table)
+    : scratch_(std::make_unique<Scratch>()), table_(table) {
     scratch_->position = root;
     scratch_->position.ply = 1;
 }
@@ -66,7 +67,7 @@ void LinesOutput::print(const LinesReport& r, int shown, bool uci_report, bool x
             std::printf("info depth %d seldepth %d multipv %d score %s nodes %" PRId64
                         " nps %" PRId64 " time %" PRId64 " hashfull %d pv%s\n",
                         r.depth, r.seldepth, k, score_text, r.nodes, r.nodes * 1000000 / micros,
-                        r.elapsed / 1000, uci_hashfull(), text.c_str());
+                        r.elapsed / 1000, uci_hashfull(table_), text.c_str());
         } else {
             std::printf("%2d %5d %6" PRId64 " %9" PRId64 " %s\n", r.depth,
                         xboard_scores ? xboard_score(line.score) : line.score, r.elapsed / 10000,

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "board/position.h"
+#include "search/hash_table.h"
 #include "search/multi_pv.h"
 
 // Writes the lines of one finished iteration. It keeps its own copy of the
@@ -13,7 +14,8 @@
 // while the search goes on with the game's.
 class LinesOutput {
    public:
-    explicit LinesOutput(const Position& root);
+    // table: the one whose use the UCI lines report.
+    LinesOutput(const Position& root, const TransTable& table);
     ~LinesOutput();
     // Prints the first shown lines of the report: UCI's info lines, or
     // thinking lines with the mate scores in XBoard's form or the engine's.
@@ -22,4 +24,5 @@ class LinesOutput {
    private:
     struct Scratch;
     std::unique_ptr<Scratch> scratch_;
+    const TransTable& table_;
 };

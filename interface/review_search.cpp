@@ -21,22 +21,25 @@ Evaluation white_view(int score, int side_to_move) {
 
 }  // namespace
 
-ReviewSearch::ReviewSearch(ThreadPool& threads)
+ReviewSearch::ReviewSearch(ThreadPool& threads, TransTable& table)
     : worker_(std::make_unique<Worker>()),
       context_(std::make_unique<SearchContext>()),
+      pawns_(std::make_unique<PawnTable>()),
       report_(std::make_unique<SearchReport>()) {
     reset_position(worker_->position);
     report_->quiet = true;
     context_->listener = report_.get();
     context_->threads = &threads;
+    context_->table = &table;
+    worker_->eval.pawns = pawns_.get();
 }
 
 ReviewSearch::~ReviewSearch() = default;
 
 void ReviewSearch::new_game() {
     history_clear(worker_->history);
-    tt_clear();
-    pawn_clear();
+    tt_clear(*context_->table);
+    pawn_clear(*pawns_);
 }
 
 PositionAnalysis ReviewSearch::analyse(const Position& p, int64_t budget) {

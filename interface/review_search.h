@@ -15,6 +15,8 @@ struct Worker;
 struct SearchContext;
 class SearchReport;
 class ThreadPool;
+struct TransTable;
+struct PawnTable;
 
 struct PositionAnalysis {
     Evaluation eval;         // from White's side
@@ -25,8 +27,8 @@ struct PositionAnalysis {
 
 class ReviewSearch {
    public:
-    // The search runs on the threads the pool holds.
-    explicit ReviewSearch(ThreadPool& threads);
+    // The search runs on the threads the pool holds, with the table given.
+    explicit ReviewSearch(ThreadPool& threads, TransTable& table);
     ~ReviewSearch();
     ReviewSearch(const ReviewSearch&) = delete;
     ReviewSearch& operator=(const ReviewSearch&) = delete;
@@ -42,5 +44,6 @@ class ReviewSearch {
    private:
     std::unique_ptr<Worker> worker_;
     std::unique_ptr<SearchContext> context_;
+    std::unique_ptr<PawnTable> pawns_;
     std::unique_ptr<SearchReport> report_;  // quiet: only the log hears of the searches
 };

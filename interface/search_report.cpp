@@ -147,7 +147,7 @@ void write_log_summary(const Worker& w, const Move& answer, int64_t elapsed, int
                << " 1reply: " << st.ext_one_reply << " recap: " << st.ext_recapture
                << " delay: 0(0)"
                << "\nreductions: null: " << st.red_null << " futile: 0"
-               << "\nhash usage: " << static_cast<int64_t>(tt_usage_percent()) << "%\n\n";
+               << "\nhash usage: " << static_cast<int64_t>(tt_usage_percent(*w.table)) << "%\n\n";
 }
 
 }  // namespace
@@ -161,8 +161,8 @@ int xboard_score(int score) {
 SearchReport::SearchReport() : scratch_(std::make_unique<Scratch>()) {}
 SearchReport::~SearchReport() = default;
 
-void SearchReport::expect_lines(const Position& root, int shown) {
-    lines_ = std::make_unique<LinesOutput>(root);
+void SearchReport::expect_lines(const Position& root, int shown, const TransTable& table) {
+    lines_ = std::make_unique<LinesOutput>(root, table);
     lines_shown_ = shown;
 }
 
@@ -273,7 +273,7 @@ void SearchReport::on_finished(const Worker& w, const Move& answer, int64_t elap
                     knps(c, elapsed), c.nodes, c.qnodes, c.qnodes * 100 / total_nodes(c),
                     st.fail_high_first * 100 / st.fail_high, static_cast<double>(st.branch_factor),
                     st.ext_check, st.ext_pawn7, st.ext_mate, st.ext_one_reply, st.ext_recapture,
-                    st.red_null, static_cast<int64_t>(tt_usage_percent()));
+                    st.red_null, static_cast<int64_t>(tt_usage_percent(*w.table)));
     }
     write_log_summary(w, answer, elapsed, last_done);
 }

@@ -14,6 +14,7 @@
 #include "search/listener.h"
 
 class LinesOutput;
+struct TransTable;
 
 enum class ReportForm {
     Console,  // the engine's own score figures, "<+>" and "<->" marks
@@ -36,8 +37,8 @@ class SearchReport : public SearchListener {
     std::atomic<bool> quiet = false;
 
     // The coming search is one for several lines from root: show the first
-    // shown of them.
-    void expect_lines(const Position& root, int shown);
+    // shown of them (table: the one the search uses, for UCI's figure).
+    void expect_lines(const Position& root, int shown, const TransTable& table);
 
     void on_current_move(const Worker& w, int depth, int number, int count,
                          const Move& move) override;

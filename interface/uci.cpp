@@ -157,7 +157,7 @@ void set_hash(Engine& engine, const std::string& value) {
     uint64_t entries = 1;
     while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
     // The same size keeps what the table holds.
-    if (entries - 1 == trans_table.mask) return;
+    if (entries - 1 == engine.game.table.mask) return;
     const auto mask = static_cast<uint32_t>(entries - 1);
     if (engine.uci.session_running)
         run_beside_input(
@@ -662,7 +662,8 @@ void report_progress(Engine& engine) {
     const int64_t micros = std::max<int64_t>(p.elapsed, 1000);
     flockfile(stdout);
     std::printf("info nodes %" PRId64 " nps %" PRId64 " time %" PRId64 " hashfull %d\n", p.nodes,
-                p.nodes * 1000000 / micros, p.elapsed / ClockUnitsPerMilli, uci_hashfull());
+                p.nodes * 1000000 / micros, p.elapsed / ClockUnitsPerMilli,
+                uci_hashfull(engine.game.table));
     if (p.depth > 0 && p.move_number > 0 && p.iteration_elapsed >= OneSecond) {
         char text[8];
         long_algebraic_text(engine.game.position, p.move, text);

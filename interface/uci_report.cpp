@@ -23,9 +23,9 @@ void uci_score_text(int score, char* out) {
     std::snprintf(out, 24, "mate %d", moves);
 }
 
-int uci_hashfull() {
-    const uint64_t slots = uint64_t{trans_table.mask} + 1;
-    const int32_t usage = trans_table.usage;
+int uci_hashfull(const TransTable& table) {
+    const uint64_t slots = uint64_t{table.mask} + 1;
+    const int32_t usage = table.usage;
     const uint64_t hashfull = static_cast<uint64_t>(usage > 0 ? usage : 0) * 1000 / slots;
     return hashfull > 1000 ? 1000 : static_cast<int>(hashfull);
 }
@@ -43,7 +43,7 @@ std::string uci_numbers(const Worker& w, int depth, int score, int bound) {
     const int64_t micros = std::max(elapsed, ShortestRateTime);
     // The root stands at ply 1; quiescence may reach past the nominal depth.
     const int seldepth = st.max_ply - 1 > depth ? st.max_ply - 1 : depth;
-    const int hashfull = uci_hashfull();
+    const int hashfull = uci_hashfull(*w.table);
     char score_text[24];
     uci_score_text(score, score_text);
     const char* bound_text = bound == LowerBound   ? " lowerbound"

@@ -6,13 +6,14 @@
 #include <string>
 
 struct Worker;
+struct TransTable;
 
 // Writes "cp X", or "mate N" for a mate score (N moves; negative when the
 // side to move is mated), into out (at least 24 bytes).
 void uci_score_text(int score, char* out);
 
 // The main table's use in thousandths, as UCI's hashfull gives it.
-int uci_hashfull();
+int uci_hashfull(const TransTable& table);
 
 // The start of an info line, without the line end: "info depth D
 // seldepth S score ... [lowerbound|upperbound] nodes N nps N time MS hashfull

@@ -12,6 +12,7 @@
 
 class SearchListener;
 class ThreadPool;
+struct TransTable;
 
 // Limits a UCI interface may set beside the clock and the depth; zero or
 // empty means none. Set before a search and left alone while it runs.
@@ -57,6 +58,8 @@ struct SearchContext {
     SearchListener* listener = nullptr;
     // The helper threads that search beside the main worker; none: one thread.
     ThreadPool* threads = nullptr;
+    // The transposition table every thread of the search shares.
+    TransTable* table = nullptr;
 
     int64_t now() const { return clock_source != nullptr ? clock_source() : read_clock(); }
     bool poll_due(int64_t count) const { return (count & poll_mask) == poll_mask; }

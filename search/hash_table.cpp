@@ -72,18 +72,17 @@ void clear_table(TransTable& table) {
 
 }  // namespace
 
-TransTable trans_table;
 constinit thread_local std::atomic<int32_t>* usage_counter [[gnu::tls_model("local-exec")]] =
-    &trans_table.usage;
+    nullptr;
 
 TransTable::TransTable() : KeyedTable(DefaultMainMask, "main") { clear_table(*this); }
 
-void tt_resize(uint32_t requested_mask) {
-    trans_table.reallocate(checked_mask(requested_mask, DefaultMainMask, "main"));
-    tt_clear();
+void tt_resize(TransTable& t, uint32_t requested_mask) {
+    t.reallocate(checked_mask(requested_mask, DefaultMainMask, "main"));
+    tt_clear(t);
 }
 
-void tt_clear() { clear_table(trans_table); }
+void tt_clear(TransTable& t) { clear_table(t); }
 
 int tt_score(const TransEntry& entry, int at_ply) {
     int score = entry.score;
@@ -92,7 +91,8 @@ int tt_score(const TransEntry& entry, int at_ply) {
     return score;
 }
 
-void tt_store(const Position& p, int depth, int score, int bound, const Move& move, int threat) {
+void tt_store(TransTable& t, const Position& p, int depth, int score, int bound, const Move& move,
+              int threat) {
     const HashKey key = p.hash_key;
     // Mate scores are kept as distances from this position, so the entry
     // holds for the same position reached at any ply.
@@ -104,11 +104,11 @@ void tt_store(const Position& p, int depth, int score, int bound, const Move& mo
         depth = mate_depth(score);
     }
 
-    TransSlot& slot = tt_slot(key);
+    TransSlot& slot = tt_slot(t, key);
     // The replacement test reads the data word alone: a torn slot only
     // decides whether it is overwritten.
     const TransEntry old = decode_entry(0, load_word(slot.data));
-    const bool current = entry_age(old) == trans_table.age;
+    const bool current = entry_age(old) == t.age;
     if (current && old.depth > depth) return;  // a deeper result of this search stays
 
     if (!current) count_usage();
@@ -116,31 +116,30 @@ void tt_store(const Position& p, int depth, int score, int bound, const Move& mo
     e.key = key;
     e.score = static_cast<int16_t>(score);
     e.depth = static_cast<int8_t>(depth);
-    e.flags =
-        static_cast<uint8_t>((bound & BoundMask) | (threat & MateThreatFlag) | trans_table.age);
+    e.flags = static_cast<uint8_t>((bound & BoundMask) | (threat & MateThreatFlag) | t.age);
     e.move_from = move.from;
     e.move_to = move.to;
     e.move_kind = move.kind;
     write_slot(slot, e);
 }
 
-void tt_touch(TransEntry& entry) {
-    if (entry_age(entry) == trans_table.age) return;
+void tt_touch(TransTable& t, TransEntry& entry) {
+    if (entry_age(entry) == t.age) return;
     count_usage();
-    entry.flags = static_cast<uint8_t>((entry.flags & ~AgeMask) | trans_table.age);
+    entry.flags = static_cast<uint8_t>((entry.flags & ~AgeMask) | t.age);
     // Another thread may have stored another position there since the probe;
     // this entry is sound too, and takes the slot back.
-    write_slot(tt_slot(entry.key), entry);
+    write_slot(tt_slot(t, entry.key), entry);
 }
 
-void tt_new_search() {
-    trans_table.age += 4;
-    if (trans_table.age > AgeMask) trans_table.age = 0;
-    trans_table.usage = 0;
+void tt_new_search(TransTable& t) {
+    t.age += 4;
+    if (t.age > AgeMask) t.age = 0;
+    t.usage = 0;
 }
 
-uint32_t tt_usage_percent() {
-    if (trans_table.mask == 0) return 0;
-    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<uint32_t>(trans_table.usage)) *
-                                 100 / trans_table.mask);
+uint32_t tt_usage_percent(const TransTable& t) {
+    if (t.mask == 0) return 0;
+    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<uint32_t>(t.usage)) * 100 /
+                                 t.mask);
 }

@@ -59,23 +59,23 @@ struct TransTable : KeyedTable<TransSlot> {
     TransTable();  // cleared, of the default size
 };
 
-extern TransTable trans_table;
-
 // Replaces the table by one of requested_mask + 1 entries, cleared. A mask
 // that is not 2^k - 1 is reported and the default size used instead; when
 // memory runs short a smaller table is taken and that is reported.
-void tt_resize(uint32_t requested_mask);
-void tt_clear();
-// The slot of a key, and its words read whole (each may be changing in
+void tt_resize(TransTable& t, uint32_t requested_mask);
+void tt_clear(TransTable& t);
+// The slot of a key; its words are read whole (each may be changing in
 // another thread).
-inline TransSlot& tt_slot(HashKey key) { return trans_table.slot(key); }
-// What the search hands make_move, so that the slot of the position a move
-// leads to is on its way while the move is made.
+inline TransSlot& tt_slot(const TransTable& t, HashKey key) { return t.slot(key); }
 // Starts loading the table slot of the position, which the child search
 // probes a little later.
-inline void prefetch_entry(const Position& p) { __builtin_prefetch(&tt_slot(p.hash_key)); }
-inline SlotPrefetch tt_prefetch() {
-    return {reinterpret_cast<const char*>(trans_table.entries), trans_table.mask};
+inline void prefetch_entry(const TransTable& t, const Position& p) {
+    __builtin_prefetch(&tt_slot(t, p.hash_key));
+}
+// What the search hands make_move, so that the slot of the position a move
+// leads to is on its way while the move is made.
+inline SlotPrefetch tt_prefetch(const TransTable& t) {
+    return {reinterpret_cast<const char*>(t.entries), t.mask};
 }
 inline uint64_t load_word(const uint64_t& word) {
     return std::atomic_ref<const uint64_t>(word).load(std::memory_order_relaxed);
@@ -96,8 +96,8 @@ inline TransEntry slot_entry(const TransSlot& slot) {
     return decode_entry(load_word(slot.check) ^ data, data);
 }
 // The position's entry when its slot holds the key, else none.
-inline std::optional<TransEntry> tt_probe(const Position& p) {
-    const TransSlot& slot = tt_slot(p.hash_key);
+inline std::optional<TransEntry> tt_probe(const TransTable& t, const Position& p) {
+    const TransSlot& slot = tt_slot(t, p.hash_key);
     const uint64_t data = load_word(slot.data);
     if ((load_word(slot.check) ^ data) != p.hash_key) return std::nullopt;
     return decode_entry(p.hash_key, data);
@@ -106,23 +106,27 @@ inline std::optional<TransEntry> tt_probe(const Position& p) {
 int tt_score(const TransEntry& entry, int ply);
 // Stores the position at its ply: a deeper entry of the current search
 // survives, anything else is replaced.
-void tt_store(const Position& p, int depth, int score, int bound, const Move& move, int threat);
+void tt_store(TransTable& t, const Position& p, int depth, int score, int bound, const Move& move,
+              int threat);
 // Marks an entry a probe returned as used by the current search (in its
 // slot and in the copy).
-void tt_touch(TransEntry& entry);
+void tt_touch(TransTable& t, TransEntry& entry);
 // Moves the age on for a new search and restarts the usage count.
-void tt_new_search();
+void tt_new_search(TransTable& t);
 // usage x 100 / mask, the hash usage figure; 0 for a one-entry table.
-uint32_t tt_usage_percent();
+uint32_t tt_usage_percent(const TransTable& t);
 
-// The counter this thread raises: the table's own in the main thread, a
-// helper's own elsewhere (threads that raised one shared counter would
-// take turns at its cache line, and at the table's size and address beside it).
+// The counter this thread raises: the table's own in the thread that runs
+// the main worker's search (set as the search begins), a helper's own in a
+// helper (threads that raised one shared counter would take turns at its
+// cache line, and at the table's size and address beside it); none in a
+// thread that stores outside a search.
 extern constinit thread_local std::atomic<int32_t>* usage_counter [[gnu::tls_model("local-exec")]];
 
 // One more entry used; a plain read and write, as cheap as a counter no other
 // thread sees.
 inline void count_usage() {
+    if (usage_counter == nullptr) return;
     std::atomic<int32_t>& c = *usage_counter;
     c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
@@ -135,6 +139,6 @@ inline Move entry_move(const TransEntry& e) {
 }
 // Counts an entry of an earlier search as used by this one without
 // re-marking it (the quiescence and first-ply searches leave its age alone).
-inline void tt_count_usage(const TransEntry& e) {
-    if (entry_age(e) != trans_table.age) count_usage();
+inline void tt_count_usage(const TransTable& t, const TransEntry& e) {
+    if (entry_age(e) != t.age) count_usage();
 }

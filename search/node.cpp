@@ -112,7 +112,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         move_stack.killer1[position.ply + 1].to = OffBoard;
         move_stack.killer2[position.ply + 1].to = OffBoard;
 
-        if (auto entry = tt_probe(position)) {
+        if (auto entry = tt_probe(*w.table, position)) {
             hash_move = entry_move(*entry);
             threat = entry_threat(*entry);
             const int s = tt_score(*entry, position.ply);
@@ -126,17 +126,17 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
                 if (d >= depth - 2 && (b == Exact || b == UpperBound) && s < beta) flags &= ~NullOk;
             } else if (b == UpperBound) {
                 if (s <= alpha) {
-                    tt_touch(*entry);
+                    tt_touch(*w.table, *entry);
                     return s;
                 }
                 if (s < beta) flags &= ~NullOk;
             } else if (b == LowerBound) {
                 if (s >= beta) {
-                    tt_touch(*entry);
+                    tt_touch(*w.table, *entry);
                     return s;
                 }
             } else if (b == Exact) {
-                tt_touch(*entry);
+                tt_touch(*w.table, *entry);
                 if (alpha < s && s < beta) pv_from_table(w, move_stack.hash_move[position.ply]);
                 return s;
             }
@@ -190,7 +190,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         const int replies = filter_legal(position, move_stack);
         if (replies == 0) {
             const int mated = position.ply - MateScore;
-            tt_store(position, depth, mated, Exact, EmptyMove, 0);
+            tt_store(*w.table, position, depth, mated, Exact, EmptyMove, 0);
             return mated;
         }
         if (replies == 1) {
@@ -215,8 +215,8 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     for (const Move* next; (next = picker.next()) != nullptr;) {
         const Move move = *next;
 
-        if (!make_move(position, move, tt_prefetch())) continue;
-        prefetch_entry(position);
+        if (!make_move(position, move, tt_prefetch(*w.table))) continue;
+        prefetch_entry(*w.table, position);
         ++legal;
 
         int e = 0;
@@ -253,7 +253,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
                 if (move.score < HistoryCreditLimit) credit_cutoff(w, move, depth + 1);
                 ++st.fail_high;
                 if (legal == 1) ++st.fail_high_first;
-                tt_store(position, depth, value, LowerBound, move, threat);
+                tt_store(*w.table, position, depth, value, LowerBound, move, threat);
                 return value;
             }
             if (value > alpha) {
@@ -268,10 +268,10 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     }
 
     if (legal > 0) {
-        tt_store(position, depth, best, bound, best_move, threat);
+        tt_store(*w.table, position, depth, best, bound, best_move, threat);
         return best;
     }
     // Stalemate, or nothing to play at all.
-    tt_store(position, depth, 0, Exact, EmptyMove, 0);
+    tt_store(*w.table, position, depth, 0, Exact, EmptyMove, 0);
     return 0;
 }

@@ -71,24 +71,24 @@ int quiesce(Worker& w, int alpha, int beta) {
 
     // Table: the entry's depth does not matter, any bound can end the node.
     Move& hash_move = move_stack.hash_move[position.ply];
-    if (const auto entry = tt_probe(position)) {
+    if (const auto entry = tt_probe(*w.table, position)) {
         hash_move = entry_move(*entry);
         const int s = tt_score(*entry, position.ply);
         switch (entry_bound(*entry)) {
             case UpperBound:
                 if (alpha >= s) {
-                    tt_count_usage(*entry);
+                    tt_count_usage(*w.table, *entry);
                     return s;
                 }
                 break;
             case LowerBound:
                 if (s >= beta) {
-                    tt_count_usage(*entry);
+                    tt_count_usage(*w.table, *entry);
                     return s;
                 }
                 break;
             case Exact:
-                tt_count_usage(*entry);
+                tt_count_usage(*w.table, *entry);
                 if (alpha < s && s < beta) pv_from_table(w, move_stack.hash_move[position.ply]);
                 return s;
             default:
@@ -103,7 +103,7 @@ int quiesce(Worker& w, int alpha, int beta) {
     const int stand_pat = checked ? position.ply - MateScore : evaluate(position, w.eval);
     if (stand_pat > alpha) {
         if (stand_pat >= beta) {
-            tt_store(position, 0, stand_pat, LowerBound, best_move, 0);
+            tt_store(*w.table, position, 0, stand_pat, LowerBound, best_move, 0);
             return stand_pat;
         }
         alpha = stand_pat;
@@ -136,8 +136,8 @@ int quiesce(Worker& w, int alpha, int beta) {
             ++legal;
             continue;
         }
-        if (!make_move(position, move, tt_prefetch())) continue;
-        prefetch_entry(position);
+        if (!make_move(position, move, tt_prefetch(*w.table))) continue;
+        prefetch_entry(*w.table, position);
         ++legal;
 
         // Delta test against the best score so far: a capture that cannot
@@ -165,7 +165,7 @@ int quiesce(Worker& w, int alpha, int beta) {
                     if (move.score < HistoryCreditLimit) credit_cutoff(w, move, 1);
                     ++st.fail_high;
                     if (legal == 1) ++st.fail_high_first;
-                    tt_store(position, 0, value, LowerBound, move, 0);
+                    tt_store(*w.table, position, 0, value, LowerBound, move, 0);
                     return value;
                 }
                 pv_update(w, position.ply, move);
@@ -182,6 +182,6 @@ int quiesce(Worker& w, int alpha, int beta) {
         result = position.ply - MateScore;
         bound = Exact;
     }
-    tt_store(position, 0, result, bound, best_move, 0);
+    tt_store(*w.table, position, 0, result, bound, best_move, 0);
     return result;
 }

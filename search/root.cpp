@@ -52,7 +52,7 @@ Move root_setup(Worker& w) {
 
     Move answer = EmptyMove;
     Move& hash_move = move_stack.hash_move[1];
-    if (const auto entry = tt_probe(position)) {
+    if (const auto entry = tt_probe(*w.table, position)) {
         hash_move = entry_move(*entry);
         const int s = tt_score(*entry, 1);
         answer = hash_move;
@@ -133,7 +133,7 @@ RootPass search_root(Worker& w, int first) {
         if (is_main(w) && w.context->listener != nullptr)
             w.context->listener->on_current_move(w, d, static_cast<int>(m - begin) + 1, count,
                                                  move);
-        if (!make_move(position, move, tt_prefetch())) continue;
+        if (!make_move(position, move, tt_prefetch(*w.table))) continue;
         const int64_t before = thousands_of_nodes(w);
         ++pass.legal;
 
@@ -208,18 +208,18 @@ int search_first_ply(Worker& w) {
     move_stack.killer2[p + 1].to = OffBoard;
 
     Move& hash_move = move_stack.hash_move[p];
-    if (const auto entry = tt_probe(position)) {
+    if (const auto entry = tt_probe(*w.table, position)) {
         hash_move = entry_move(*entry);
         const int s = tt_score(*entry, p);
         // Only a searched entry (not one of depth 0) can end this node.
         if (entry->depth != 0) {
             const int b = entry_bound(*entry);
             if ((b == UpperBound && s <= -Infinity) || (b == LowerBound && s >= Infinity)) {
-                tt_count_usage(*entry);
+                tt_count_usage(*w.table, *entry);
                 return s;
             }
             if (b == Exact) {
-                tt_count_usage(*entry);
+                tt_count_usage(*w.table, *entry);
                 if (-Infinity < s && s < Infinity) pv_from_table(w, move_stack.hash_move[p]);
                 return s;
             }
@@ -235,7 +235,7 @@ int search_first_ply(Worker& w) {
     if (stand_pat <= -Infinity) {
         alpha = -Infinity;
     } else if (stand_pat >= Infinity) {
-        tt_store(position, 0, stand_pat, LowerBound, best_move, 0);
+        tt_store(*w.table, position, 0, stand_pat, LowerBound, best_move, 0);
         return stand_pat;
     } else {
         alpha = stand_pat;
@@ -252,8 +252,8 @@ int search_first_ply(Worker& w) {
         const Move move = *next;
 
         if (checked && !may_resolve_check(position, move)) continue;
-        if (!make_move(position, move, tt_prefetch())) continue;
-        prefetch_entry(position);
+        if (!make_move(position, move, tt_prefetch(*w.table))) continue;
+        prefetch_entry(*w.table, position);
         ++legal;
         // Only tactical replies: captures, queen promotions, castling and
         // checks (every reply when in check).
@@ -269,7 +269,7 @@ int search_first_ply(Worker& w) {
                 if (move.score < FirstPlyCreditLimit) credit_cutoff(w, move, 1);
                 ++st.fail_high;
                 if (legal == 1) ++st.fail_high_first;
-                tt_store(position, 0, value, LowerBound, move, 0);
+                tt_store(*w.table, position, 0, value, LowerBound, move, 0);
                 return value;
             }
             if (value > alpha) {
@@ -287,6 +287,6 @@ int search_first_ply(Worker& w) {
         result = p - MateScore;
         bound = Exact;
     }
-    tt_store(position, 0, result, bound, best_move, 0);
+    tt_store(*w.table, position, 0, result, bound, best_move, 0);
     return result;
 }

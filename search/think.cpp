@@ -23,7 +23,7 @@ namespace {
 constexpr int AspirationWindow = 40;
 
 void store_root(const Worker& w, int depth, int score, int bound, const Move& move) {
-    tt_store(w.position, depth, score, bound, move, 0);
+    tt_store(*w.table, w.position, depth, score, bound, move, 0);
 }
 
 // Row 1 of the principal variation from the worker's ply on, each of its
@@ -40,7 +40,7 @@ void collect_pv(Worker& w, int depth, int score, std::vector<Move>& line) {
         if (same_move(*x, m)) listed = true;
     if (!listed) return;
     line.push_back(m);
-    tt_store(position, depth, score, Exact, m, 0);
+    tt_store(*w.table, position, depth, score, Exact, m, 0);
     if (!make_move(position, m)) return;
     // Row 1 ends before column pv_length[1]: follow only the moves it holds.
     if (p + 1 < w.pv_length[1]) {
@@ -66,6 +66,9 @@ void aspire(Worker& w, int best) {
 void begin_search(SearchContext& ctx, Worker& w, const Position& root, int64_t budget,
                   int64_t extra_budget) {
     w.context = &ctx;
+    w.table = ctx.table;
+    // The entries this thread takes are counted in the table's own figure.
+    usage_counter = &ctx.table->usage;
     start_from(w, root);
     ctx.search_budget = budget;
     ctx.search_extra_budget = extra_budget;
@@ -86,7 +89,7 @@ void begin_search(SearchContext& ctx, Worker& w, const Position& root, int64_t b
     w.completed_depth = 0;
 
     history_age(w.history);
-    tt_new_search();
+    tt_new_search(*w.table);
     clear_pv(w);
     w.progress.depth = 0;
     w.progress.move_number = 0;

@@ -29,6 +29,7 @@ constexpr int HelperIterationLimit = 59;
 // main worker's, without the clock.
 void helper_search(SearchContext& ctx, Worker& w, const Position& root) {
     w.context = &ctx;
+    w.table = ctx.table;
     start_from(w, root);
     w.position.ply = 1;
     w.root_alpha = -Infinity;
@@ -70,7 +71,7 @@ void ThreadPool::helper_main(Helper* h, uint64_t seen) {
         lock.unlock();
         h->usage = 0;
         helper_search(ctx, h->worker, *root_);
-        trans_table.usage += h->usage;
+        ctx.table->usage += h->usage;
         lock.lock();
         if (--busy_helpers_ == 0) helpers_idle_.notify_all();
     }
@@ -110,7 +111,7 @@ void ThreadPool::start(SearchContext& ctx, const Worker& main, const PawnTable& 
         context_ = &ctx;
         for (auto& h : helpers_) {
             // The pawn tables take the size the commands gave the main one.
-            if (h->pawns.mask != main_pawns.mask) pawn_resize(h->pawns, main_pawns.mask);
+            if (h->pawns.mask != main_pawns.mask) pawn_reallocate(h->pawns, main_pawns.mask);
             h->worker.search_stats = SearchStats{};
             h->worker.search_stats.nodes = 0;  // the main worker's count holds the root
         }

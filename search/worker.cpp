@@ -25,9 +25,9 @@ void pv_from_table(Worker& w, const Move& m) {
     if (position.halfmove_clock > 3 &&
         (position.halfmove_clock >= position.fifty_limit || is_repetition(position)))
         return;
-    if (!make_move(position, m, tt_prefetch())) return;
+    if (!make_move(position, m, tt_prefetch(*w.table))) return;
     w.pv_length[p + 1] = p + 1;
-    if (const auto entry = tt_probe(position); entry && entry_bound(*entry) == Exact)
+    if (const auto entry = tt_probe(*w.table, position); entry && entry_bound(*entry) == Exact)
         pv_from_table(w, entry_move(*entry));
     unmake_move(position);
     pv_update(w, p, m);

@@ -16,6 +16,7 @@
 #include "movegen/move.h"
 
 struct SearchContext;
+struct TransTable;
 
 // A count that one thread raises while others may read it (the report sums
 // the nodes of every searching thread): a plain read and write, as cheap as
@@ -100,10 +101,11 @@ struct Worker {
     // The limits, clock, stop flags and listener of the search under way;
     // set by whoever starts it.
     SearchContext* context = nullptr;
-    MoveRecord stack;  // the search's moves, after a copy of the root's records
+    TransTable* table = nullptr;  // the context's, copied for the probes' sake
+    MoveRecord stack;             // the search's moves, after a copy of the root's records
     Position position{stack};
-    EvalWork eval{pawn_table};  // a helper's reads a pawn table of its own
-    MoveStack move_stack;       // per-ply lists with hash moves and killers
+    EvalWork eval;         // its pawn table is the owner's to give (a helper's is its own)
+    MoveStack move_stack;  // per-ply lists with hash moves and killers
     History history;
     Move pv[PlyTableSize][PlyTableSize];
     int32_t pv_length[PlyTableSize] = {};

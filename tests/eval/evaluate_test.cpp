@@ -218,7 +218,7 @@ TEST(Evaluate, PawnTableHitGivesWhatTheMissComputes) {
         const int miss = evaluate(position, eval_work);
         const EvalWork after_miss = eval_work;
         if (pawn_stage) {
-            EXPECT_EQ(pawn_table.slot(pawn_key_of(position)).key, pawn_key_of(position)) << fen;
+            EXPECT_EQ(game.pawns.slot(pawn_key_of(position)).key, pawn_key_of(position)) << fen;
         }
         EXPECT_EQ(evaluate(position, eval_work), miss) << fen;
         for (int c = 0; c < 2; ++c) {

@@ -92,12 +92,12 @@ TEST(PawnTable, SideToMoveHasItsOwnSlot) {
     set_up("4k3/pp6/8/8/8/8/5PPP/4K3 w - -");
     run_pawn_stage();
     const uint32_t white_key = pawn_key_of(position);
-    EXPECT_EQ(pawn_table.slot(white_key).key, white_key);
+    EXPECT_EQ(game.pawns.slot(white_key).key, white_key);
 
     set_up("4k3/pp6/8/8/8/8/5PPP/4K3 b - -");
     run_pawn_stage();
     EXPECT_EQ(pawn_key_of(position), ~white_key);
-    EXPECT_NE(&pawn_table.slot(pawn_key_of(position)), &pawn_table.slot(white_key));
+    EXPECT_NE(&game.pawns.slot(pawn_key_of(position)), &game.pawns.slot(white_key));
 }
 
 TEST(PawnTable, HitGivesWhatTheMissStored) {
@@ -111,7 +111,7 @@ TEST(PawnTable, HitGivesWhatTheMissStored) {
     EXPECT_EQ(eval_work.passed_files[White], miss.passed_files[White]);
 
     // A stale slot value proves the second call read the slot.
-    pawn_table.slot(pawn_key_of(position)).penalty[White] = 1234;
+    game.pawns.slot(pawn_key_of(position)).penalty[White] = 1234;
     run_pawn_stage();
     EXPECT_EQ(eval_work.penalty[White], 1234);
 }

@@ -121,7 +121,7 @@ void uci_session(const char* text, size_t size) {
     }
     game.report.form = ReportForm::Console;
     game.search.search_limits = SearchLimits{};
-    if (trans_table.mask != fuzz::SmallMainMask) tt_resize(fuzz::SmallMainMask);
+    if (game.table.mask != fuzz::SmallMainMask) tt_resize(game.table, fuzz::SmallMainMask);
     if (waiting_input >= 0) {
         ::dup2(waiting_input, STDIN_FILENO);
         ::close(waiting_input);

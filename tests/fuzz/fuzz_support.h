@@ -78,8 +78,8 @@ inline void setup() {
         std::filesystem::create_directory("tests", ec);
     }
     init_tables();
-    tt_resize(SmallMainMask);
-    pawn_resize(SmallPawnMask);
+    tt_resize(game.table, SmallMainMask);
+    pawn_resize(game.pawns, SmallPawnMask);
 }
 
 }  // namespace fuzz

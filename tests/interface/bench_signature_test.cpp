@@ -28,12 +28,12 @@ TEST_F(BenchSignatureTest, PositionsAreInsideTheModel) {
 }
 
 TEST_F(BenchSignatureTest, SignatureIsReproducibleAndUnchanged) {
-    const uint32_t mask = trans_table.mask;
+    const uint32_t mask = game.table.mask;
     const uint64_t first = bench_signature(game, SignatureDepth).nodes;
     const uint64_t second = bench_signature(game, SignatureDepth).nodes;
     EXPECT_EQ(first, second);
     EXPECT_EQ(first, ExpectedSignature);
-    EXPECT_EQ(trans_table.mask, mask);
+    EXPECT_EQ(game.table.mask, mask);
 }
 
 }  // namespace

@@ -154,11 +154,9 @@ TEST(CommandLoop, MemorySetsBothTablesWithinTheTotal) {
         testing::internal::CaptureStdout();
         dispatch_line(*engine, c.line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
-        EXPECT_EQ(trans_table.mask, c.main_mask) << c.line;
-        EXPECT_EQ(pawn_table.mask, c.pawn_mask) << c.line;
+        EXPECT_EQ(engine->game.table.mask, c.main_mask) << c.line;
+        EXPECT_EQ(engine->game.pawns.mask, c.pawn_mask) << c.line;
     }
-    tt_resize(DefaultMainMask);
-    pawn_resize(DefaultPawnMask);
 }
 
 TEST(CommandLoop, CoresSetsTheThreadCountSilently) {

@@ -26,7 +26,8 @@ TEST(ReviewSearch, ScoresFromWhitesSideWithTheLineOfTheBestMove) {
         {"kq6/8/8/8/8/8/8/K7 w - -", "-", ""},
     };
     ThreadPool threads;
-    ReviewSearch search(threads);
+    TransTable table;
+    ReviewSearch search(threads, table);
     auto board = std::make_unique<GameBoard>();
     Position* p = &board->position;
     for (const auto& c : cases) {

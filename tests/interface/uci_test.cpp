@@ -134,11 +134,11 @@ TEST(UciPosition, GamesLongerThanTheRecordKeepWhatRepetitionsNeed) {
 
 TEST(UciOptions, HashSizesTheTableAndBadValuesChangeNothing) {
     run_session({"setoption name Hash value 1"});
-    EXPECT_EQ(trans_table.mask, 65535u);  // 1 MB of 16-byte entries
+    EXPECT_EQ(game.table.mask, 65535u);  // 1 MB of 16-byte entries
     run_session({"setoption name Hash value 2", "setoption name hash value 0",
                  "setoption name Hash value x", "setoption name Hash",
                  "setoption name Hash value 3"});
-    EXPECT_EQ(trans_table.mask, 131071u);  // 3 MB holds 2 MB of a power of two
+    EXPECT_EQ(game.table.mask, 131071u);  // 3 MB holds 2 MB of a power of two
     run_session(
         {"setoption name Move Overhead value 120", "setoption name Move Overhead value -1"});
     EXPECT_EQ(test_engine().move_overhead_ms, 120);

@@ -22,7 +22,7 @@ class ControlTest : public SearchTest {
             ++made;
         }
         generate_moves(position, move_stack, worker.history);
-        tt_store(position, 3, 10, bound, find_move(move), 0);
+        tt_store(game.table, position, 3, 10, bound, find_move(move), 0);
         for (int i = 0; i < made; ++i) unmake_move(position);
         generate_moves(position, move_stack, worker.history);
     }

@@ -24,81 +24,84 @@ class HashTableTest : public ::testing::Test {
     void SetUp() override {
         saved_key_ = position.hash_key;
         saved_ply_ = position.ply;
-        tt_resize(1023);
+        tt_resize(game.table, 1023);
+        // This thread counts into the table, as the thread of a search does.
+        usage_counter = &game.table.usage;
         position.hash_key = 0x123456789ABCDEF0ull;
         position.ply = 1;
     }
     void TearDown() override {
-        tt_resize(DefaultMainMask);
-        pawn_resize(DefaultPawnMask);
+        tt_resize(game.table, DefaultMainMask);
+        pawn_resize(game.pawns, DefaultPawnMask);
         position.hash_key = saved_key_;
         position.ply = saved_ply_;
     }
-    TransEntry slot() { return slot_entry(tt_slot(position.hash_key)); }
+    TransEntry slot() { return slot_entry(tt_slot(game.table, position.hash_key)); }
 
     HashKey saved_key_ = 0;
     int saved_ply_ = 1;
     const Move move_ = build_move(0x64, 0x44, PawnDoublePush);
 };
 
-std::string resize_output(void (*resize)(uint32_t), uint32_t mask) {
+template <typename Table>
+std::string resize_output(void (*resize)(Table&, uint32_t), Table& table, uint32_t mask) {
     testing::internal::CaptureStdout();
-    resize(mask);
+    resize(table, mask);
     return testing::internal::GetCapturedStdout();
 }
 
 TEST_F(HashTableTest, ResizeChecksTheMask) {
-    EXPECT_EQ(resize_output(tt_resize, 1023), "");
-    EXPECT_EQ(trans_table.mask, 1023u);
+    EXPECT_EQ(resize_output(tt_resize, game.table, 1023), "");
+    EXPECT_EQ(game.table.mask, 1023u);
 
-    EXPECT_EQ(resize_output(tt_resize, 1024),
+    EXPECT_EQ(resize_output(tt_resize, game.table, 1024),
               std::string(SizeError) + "Using default main hash size.\n");
-    EXPECT_EQ(trans_table.mask, 0xFFFFFu);
+    EXPECT_EQ(game.table.mask, 0xFFFFFu);
 
-    EXPECT_EQ(resize_output(tt_resize, 0), "");
-    EXPECT_EQ(trans_table.mask, 0u);
+    EXPECT_EQ(resize_output(tt_resize, game.table, 0), "");
+    EXPECT_EQ(game.table.mask, 0u);
 
-    EXPECT_EQ(resize_output(pawn_resize, 1000),
+    EXPECT_EQ(resize_output(pawn_resize, game.pawns, 1000),
               std::string(SizeError) + "Using default pawn hash size.\n");
-    EXPECT_EQ(pawn_table.mask, 0xFFFFu);
-    EXPECT_EQ(resize_output(pawn_resize, 255), "");
-    EXPECT_EQ(pawn_table.mask, 255u);
+    EXPECT_EQ(game.pawns.mask, 0xFFFFu);
+    EXPECT_EQ(resize_output(pawn_resize, game.pawns, 255), "");
+    EXPECT_EQ(game.pawns.mask, 255u);
 }
 
 TEST_F(HashTableTest, ResizeAndClearEmptyTheTable) {
-    tt_store(position, 3, 50, Exact, move_, 0);
-    tt_new_search();
-    tt_resize(1023);
-    EXPECT_FALSE(tt_probe(position).has_value());
-    EXPECT_EQ(trans_table.age, 4);
-    EXPECT_EQ(trans_table.usage, 0);
-    for (uint32_t i = 0; i <= trans_table.mask; ++i) {
-        const TransEntry e = slot_entry(trans_table.entries[i]);
+    tt_store(game.table, position, 3, 50, Exact, move_, 0);
+    tt_new_search(game.table);
+    tt_resize(game.table, 1023);
+    EXPECT_FALSE(tt_probe(game.table, position).has_value());
+    EXPECT_EQ(game.table.age, 4);
+    EXPECT_EQ(game.table.usage, 0);
+    for (uint32_t i = 0; i <= game.table.mask; ++i) {
+        const TransEntry e = slot_entry(game.table.entries[i]);
         ASSERT_EQ(e.key | e.flags | static_cast<uint8_t>(e.depth), 0u);
         ASSERT_EQ(e.move_from, OffBoard);
         ASSERT_EQ(e.move_to, OffBoard);
     }
 
-    pawn_table.slot(77).key = 77;
-    pawn_table.slot(77).passed[White] = 5;
-    pawn_clear();
-    EXPECT_EQ(pawn_table.slot(77).key, 0u);
-    EXPECT_EQ(pawn_table.slot(77).passed[White], 0);
+    game.pawns.slot(77).key = 77;
+    game.pawns.slot(77).passed[White] = 5;
+    pawn_clear(game.pawns);
+    EXPECT_EQ(game.pawns.slot(77).key, 0u);
+    EXPECT_EQ(game.pawns.slot(77).passed[White], 0);
 }
 
 TEST_F(HashTableTest, ProbeNeedsBothKeyWords) {
-    tt_store(position, 4, 25, LowerBound, move_, MateThreatFlag);
-    const auto e = tt_probe(position);
+    tt_store(game.table, position, 4, 25, LowerBound, move_, MateThreatFlag);
+    const auto e = tt_probe(game.table, position);
     ASSERT_TRUE(e);
     EXPECT_EQ(tt_score(*e, 1), 25);
     EXPECT_EQ(e->depth, 4);
     EXPECT_EQ(entry_bound(*e), LowerBound);
     EXPECT_EQ(e->flags & MateThreatFlag, MateThreatFlag);
-    EXPECT_EQ(entry_age(*e), trans_table.age);
+    EXPECT_EQ(entry_age(*e), game.table.age);
     EXPECT_TRUE(same_move(entry_move(*e), move_));
 
     position.hash_key ^= 1ull << 40;  // same slot, other high word
-    EXPECT_FALSE(tt_probe(position).has_value());
+    EXPECT_FALSE(tt_probe(game.table, position).has_value());
 }
 
 // Two threads storing two positions of one slot at once may leave the
@@ -107,13 +110,13 @@ TEST_F(HashTableTest, ProbeNeedsBothKeyWords) {
 TEST_F(HashTableTest, ASlotOfTwoStoresMatchesNeitherKey) {
     const HashKey first = position.hash_key;
     const HashKey second = first ^ (0x5A5Aull << 40);  // same slot
-    tt_store(position, 4, 25, LowerBound, move_, 0);
-    const TransSlot first_words = tt_slot(first);
+    tt_store(game.table, position, 4, 25, LowerBound, move_, 0);
+    const TransSlot first_words = tt_slot(game.table, first);
     position.hash_key = second;
-    tt_store(position, 9, -300, Exact, build_move(0x14, 0x24, Quiet), 0);
-    ASSERT_TRUE(tt_probe(position).has_value());
+    tt_store(game.table, position, 9, -300, Exact, build_move(0x14, 0x24, Quiet), 0);
+    ASSERT_TRUE(tt_probe(game.table, position).has_value());
 
-    TransSlot& slot = tt_slot(second);
+    TransSlot& slot = tt_slot(game.table, second);
     for (const bool data_from_first : {true, false}) {
         const TransSlot second_words = slot;
         if (data_from_first)
@@ -121,36 +124,36 @@ TEST_F(HashTableTest, ASlotOfTwoStoresMatchesNeitherKey) {
         else
             slot.check = first_words.check;
         position.hash_key = first;
-        EXPECT_FALSE(tt_probe(position).has_value());
+        EXPECT_FALSE(tt_probe(game.table, position).has_value());
         position.hash_key = second;
-        EXPECT_FALSE(tt_probe(position).has_value());
+        EXPECT_FALSE(tt_probe(game.table, position).has_value());
         slot = second_words;
     }
 }
 
 TEST_F(HashTableTest, DeeperEntryOfThisSearchSurvives) {
-    tt_store(position, 7, 10, Exact, move_, 0);
-    EXPECT_EQ(trans_table.usage, 1);
-    tt_store(position, 5, 20, Exact, move_, 0);
+    tt_store(game.table, position, 7, 10, Exact, move_, 0);
+    EXPECT_EQ(game.table.usage, 1);
+    tt_store(game.table, position, 5, 20, Exact, move_, 0);
     EXPECT_EQ(slot().depth, 7);
     EXPECT_EQ(slot().score, 10);
-    EXPECT_EQ(trans_table.usage, 1);
+    EXPECT_EQ(game.table.usage, 1);
 
     // Equal depth replaces; the entry is already this search's, so no usage.
-    tt_store(position, 7, 30, UpperBound, move_, 0);
+    tt_store(game.table, position, 7, 30, UpperBound, move_, 0);
     EXPECT_EQ(slot().score, 30);
-    EXPECT_EQ(trans_table.usage, 1);
+    EXPECT_EQ(game.table.usage, 1);
 }
 
 TEST_F(HashTableTest, OlderEntriesAreReplacedByAnything) {
-    tt_store(position, 7, 10, Exact, move_, 0);
-    tt_new_search();
-    EXPECT_EQ(trans_table.usage, 0);
-    tt_store(position, 5, 20, Exact, move_, 0);
+    tt_store(game.table, position, 7, 10, Exact, move_, 0);
+    tt_new_search(game.table);
+    EXPECT_EQ(game.table.usage, 0);
+    tt_store(game.table, position, 5, 20, Exact, move_, 0);
     EXPECT_EQ(slot().depth, 5);
     EXPECT_EQ(slot().score, 20);
-    EXPECT_EQ(trans_table.usage, 1);
-    EXPECT_EQ(entry_age(slot()), trans_table.age);
+    EXPECT_EQ(game.table.usage, 1);
+    EXPECT_EQ(entry_age(slot()), game.table.age);
 }
 
 TEST_F(HashTableTest, MateScoresAreStoredRelativeToThePosition) {
@@ -164,9 +167,9 @@ TEST_F(HashTableTest, MateScoresAreStoredRelativeToThePosition) {
         {-123, 7, 2, -123, 6, -123},
     };
     for (const auto& c : cases) {
-        tt_resize(1023);
+        tt_resize(game.table, 1023);
         position.ply = c.store_ply;
-        tt_store(position, 6, c.score, Exact, move_, 0);
+        tt_store(game.table, position, 6, c.score, Exact, move_, 0);
         EXPECT_EQ(slot().score, c.stored) << c.score;
         EXPECT_EQ(slot().depth, c.depth) << c.score;
         EXPECT_EQ(tt_score(slot(), c.read_ply), c.read_back) << c.score;
@@ -174,42 +177,42 @@ TEST_F(HashTableTest, MateScoresAreStoredRelativeToThePosition) {
 }
 
 TEST_F(HashTableTest, TouchMarksAnOldEntryOnce) {
-    tt_store(position, 3, 0, Exact, move_, MateThreatFlag);
-    tt_new_search();
-    TransEntry first = *tt_probe(position);
-    tt_touch(first);
-    TransEntry second = *tt_probe(position);
-    tt_touch(second);
-    EXPECT_EQ(trans_table.usage, 1);
-    EXPECT_EQ(entry_age(slot()), trans_table.age);
+    tt_store(game.table, position, 3, 0, Exact, move_, MateThreatFlag);
+    tt_new_search(game.table);
+    TransEntry first = *tt_probe(game.table, position);
+    tt_touch(game.table, first);
+    TransEntry second = *tt_probe(game.table, position);
+    tt_touch(game.table, second);
+    EXPECT_EQ(game.table.usage, 1);
+    EXPECT_EQ(entry_age(slot()), game.table.age);
     EXPECT_EQ(entry_bound(slot()), Exact);
     EXPECT_EQ(slot().flags & MateThreatFlag, MateThreatFlag);
 }
 
 TEST_F(HashTableTest, AgeWrapsAfterFifteenSearches) {
-    EXPECT_EQ(trans_table.age, 4);
-    for (int i = 0; i < 14; ++i) tt_new_search();
-    EXPECT_EQ(trans_table.age, 60);
-    tt_new_search();
-    EXPECT_EQ(trans_table.age, 0);
-    tt_new_search();
-    EXPECT_EQ(trans_table.age, 4);
+    EXPECT_EQ(game.table.age, 4);
+    for (int i = 0; i < 14; ++i) tt_new_search(game.table);
+    EXPECT_EQ(game.table.age, 60);
+    tt_new_search(game.table);
+    EXPECT_EQ(game.table.age, 0);
+    tt_new_search(game.table);
+    EXPECT_EQ(game.table.age, 4);
 }
 
 TEST_F(HashTableTest, UsagePercent) {
     for (int i = 0; i < 512; ++i) {
         position.hash_key = static_cast<HashKey>(i);
-        tt_store(position, 1, 0, Exact, move_, 0);
+        tt_store(game.table, position, 1, 0, Exact, move_, 0);
     }
-    EXPECT_EQ(trans_table.usage, 512);
-    EXPECT_EQ(tt_usage_percent(), 512u * 100 / 1023);
+    EXPECT_EQ(game.table.usage, 512);
+    EXPECT_EQ(tt_usage_percent(game.table), 512u * 100 / 1023);
 
-    tt_resize(0);  // one entry: the figure would divide by zero
+    tt_resize(game.table, 0);  // one entry: the figure would divide by zero
     position.hash_key = 5;
-    tt_store(position, 1, 0, Exact, move_, 0);
-    EXPECT_EQ(trans_table.usage, 1);
-    EXPECT_EQ(tt_usage_percent(), 0u);
-    EXPECT_TRUE(tt_probe(position).has_value());
+    tt_store(game.table, position, 1, 0, Exact, move_, 0);
+    EXPECT_EQ(game.table.usage, 1);
+    EXPECT_EQ(tt_usage_percent(game.table), 0u);
+    EXPECT_TRUE(tt_probe(game.table, position).has_value());
 }
 
 // The process's current address-space size in bytes.
@@ -233,12 +236,12 @@ TEST_F(HashTableTest, UsagePercent) {
     const rlimit lim{limit, limit};
     setrlimit(RLIMIT_AS, &lim);
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    tt_resize(0x3FFFFFF);
+    tt_resize(game.table, 0x3FFFFFF);
     position.hash_key = 0xABCDEF;
-    tt_store(position, 2, 5, Exact, Move{}, 0);
-    const bool works = tt_probe(position).has_value() && is_table_mask(trans_table.mask);
+    tt_store(game.table, position, 2, 5, Exact, Move{}, 0);
+    const bool works = tt_probe(game.table, position).has_value() && is_table_mask(game.table.mask);
     std::fflush(stdout);
-    std::exit(works && trans_table.mask < 0x3FFFFFF && trans_table.mask >= 0xFFFFF ? 0 : 1);
+    std::exit(works && game.table.mask < 0x3FFFFFF && game.table.mask >= 0xFFFFF ? 0 : 1);
 }
 
 TEST(HashTableMemory, ShortMemoryGivesASmallerWorkingTable) {

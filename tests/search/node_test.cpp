@@ -18,7 +18,7 @@ namespace {
 
 class NodeTest : public SearchTest {
    protected:
-    static std::optional<TransEntry> root_entry() { return tt_probe(position); }
+    static std::optional<TransEntry> root_entry() { return tt_probe(game.table, position); }
 };
 
 TEST_F(NodeTest, PlyLimitReturnsBetaCountingOnlyTheNode) {
@@ -126,13 +126,13 @@ TEST_F(NodeTest, NullMoveNeedsMoreThanALoneMinorPiece) {
 
 TEST_F(NodeTest, TableEntriesCutOffOnlyWhenDeepEnough) {
     set_up("4k3/pp6/8/8/8/8/PPPR4/4K3 w - -");
-    tt_store(position, 5, 123, LowerBound, EmptyMove, 0);
+    tt_store(game.table, position, 5, 123, LowerBound, EmptyMove, 0);
     EXPECT_EQ(search_node(worker, -1, 0, 5, 0), 123);
     EXPECT_EQ(worker.search_stats.nodes, 2);
 
     // One ply short: no cut-off, the node is searched.
     set_up("4k3/pp6/8/8/8/8/PPPR4/4K3 w - -");
-    tt_store(position, 4, -100, UpperBound, EmptyMove, 0);
+    tt_store(game.table, position, 4, -100, UpperBound, EmptyMove, 0);
     worker.search_stats = SearchStats{};
     EXPECT_NE(search_node(worker, -1, 0, 5, NullOk), -100);
     EXPECT_GT(worker.search_stats.nodes, 2);
@@ -195,7 +195,7 @@ TEST_F(NodeTest, CutOffByTheHashMoveOrAKillerCreditsNothing) {
 
     // As the table's move (an entry too shallow to cut off).
     set_up(one_quiet_move);
-    tt_store(position, 0, 0, UpperBound, push, 0);
+    tt_store(game.table, position, 0, 0, UpperBound, push, 0);
     move_stack.killer1[1] = move_stack.killer2[1] = EmptyMove;
     search_node(worker, -10000, -5000, 4, 0);
     EXPECT_EQ(worker.history.table[White][push.from][push.to], 0u);
@@ -280,7 +280,7 @@ TEST_F(NodeTest, TableEntryOfAnEarlierOccurrenceDoesNotHideARepetition) {
     ASSERT_TRUE(make_move(position, check));
     generate_moves(position, move_stack, worker.history);
     ASSERT_EQ(occurrences(), 2);
-    tt_store(position, 20, -1621, Exact, find_move("g1f1"), 0);
+    tt_store(game.table, position, 20, -1621, Exact, find_move("g1f1"), 0);
     unmake_move(position);
     ASSERT_EQ(position.ply, 1);
 

@@ -30,7 +30,7 @@ TEST_F(QuiesceTest, StandPatAtOrAboveBetaReturnsAtOnceWithALowerBound) {
     Move* mark = mark_list();
     EXPECT_EQ(quiesce(worker, e - 10, e), e);
     EXPECT_TRUE(list_untouched(mark));
-    const auto entry = tt_probe(position);
+    const auto entry = tt_probe(game.table, position);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->flags & 3, LowerBound);
     EXPECT_EQ(entry->depth, 0);
@@ -42,7 +42,7 @@ TEST_F(QuiesceTest, NothingToCaptureLeavesTheStandPatAsAnUpperBound) {
     set_up(quiet_fen);
     const int e = evaluate(position, eval_work);
     EXPECT_EQ(quiesce(worker, e + 10, e + 20), e);
-    const auto entry = tt_probe(position);
+    const auto entry = tt_probe(game.table, position);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->flags & 3, UpperBound);
     EXPECT_EQ(entry->score, e);
@@ -52,7 +52,7 @@ TEST_F(QuiesceTest, NothingToCaptureLeavesTheStandPatAsAnUpperBound) {
 TEST_F(QuiesceTest, MatedInCheckScoresThePlyAndStoresTheMate) {
     set_up("R5k1/5ppp/8/8/8/8/8/6K1 b - -");
     EXPECT_EQ(quiesce(worker, -10000, 10000), 1 - 10001);
-    const auto entry = tt_probe(position);
+    const auto entry = tt_probe(game.table, position);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->flags & 3, Exact);
     EXPECT_EQ(entry->score, -10001);
@@ -84,7 +84,7 @@ TEST_F(QuiesceTest, DeltaTestSkipsHopelessCapturesUnlessTheyCheck) {
 
 TEST_F(QuiesceTest, UpperBoundEntryEndsTheNodeOnlyAtOrBelowAlpha) {
     set_up("4k3/8/8/3p4/4P3/8/8/4K3 w - -");
-    tt_store(position, 0, 50, UpperBound, EmptyMove, 0);
+    tt_store(game.table, position, 0, 50, UpperBound, EmptyMove, 0);
     Move* mark = mark_list();
     EXPECT_EQ(quiesce(worker, 60, 100), 50);
     EXPECT_TRUE(list_untouched(mark));
@@ -95,7 +95,7 @@ TEST_F(QuiesceTest, UpperBoundEntryEndsTheNodeOnlyAtOrBelowAlpha) {
 TEST_F(QuiesceTest, RepeatedPositionIsADrawBeforeTheTableIsAsked) {
     set_up("4k3/8/8/8/8/8/8/R3K3 w - -");
     play({"a1a2", "e8e7", "a2a1", "e7e8"});
-    tt_store(position, 0, 77, Exact, EmptyMove, 0);
+    tt_store(game.table, position, 0, 77, Exact, EmptyMove, 0);
     EXPECT_EQ(quiesce(worker, -10000, 10000), 0);
 }
 
@@ -108,12 +108,12 @@ TEST_F(QuiesceTest, PlyLimitReturnsBeta) {
 
 TEST_F(QuiesceTest, ChildThatFindsTheClockRunOutEndsTheNodeWithoutAStore) {
     set_up("4k3/8/8/3p4/4P3/8/8/4K3 w - -");
-    tt_clear();
+    tt_clear(game.table);
     game.search.time_limit = 0;
     worker.search_stats.qnodes = 0x1FFE;  // the capture's child reads the clock
     EXPECT_EQ(quiesce(worker, -10000, 10000), 0);
     EXPECT_EQ(game.search.stop_search, 1);
-    EXPECT_FALSE(tt_probe(position).has_value());
+    EXPECT_FALSE(tt_probe(game.table, position).has_value());
     EXPECT_EQ(position.undo_count, 1);
 }
 

@@ -22,7 +22,7 @@ class RootTest : public SearchTest {
     }
     static std::optional<TransEntry> entry_after(const Move& m) {
         EXPECT_TRUE(make_move(position, m));
-        const auto e = tt_probe(position);
+        const auto e = tt_probe(game.table, position);
         unmake_move(position);
         return e;
     }
@@ -43,7 +43,7 @@ TEST_F(RootTest, TableEntryAtTheRootSetsWindowAnswerAndVariation) {
         SCOPED_TRACE(c.bound);
         set_up(start_fen);
         const Move e4 = find_move("e2e4");
-        tt_store(position, 4, 35, c.bound, e4, 0);
+        tt_store(game.table, position, 4, 35, c.bound, e4, 0);
         worker.root_alpha = -10000;
         worker.root_beta = 10000;
         const Move answer = root_setup(worker);

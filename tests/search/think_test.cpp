@@ -14,6 +14,7 @@
 #include "eval/evaluate.h"
 #include "search/context.h"
 #include "search/hash_table.h"
+#include "search/listener.h"
 #include "tests/e2e/harness.h"
 #include "tests/search/mate_oracle.h"
 #include "tests/search/search_fixture.h"
@@ -33,6 +34,59 @@ struct MateCase {
     int moves;  // moves to mate for the side to move; negative: it is mated in that many
     int score;  // the exact root score
 };
+
+// Writes down what the search tells its listener.
+struct RecordingListener : SearchListener {
+    std::vector<int> iteration_depths;
+    std::vector<std::vector<Move>> lines;
+    int current_moves = 0;
+    int bad_numbers = 0;  // current-move calls numbered outside 1 .. count
+    int finished = 0;
+    Move finished_answer;
+    void on_current_move(const Worker&, int, int number, int count, const Move&) override {
+        ++current_moves;
+        if (number < 1 || number > count) ++bad_numbers;
+    }
+    void on_iteration(const Worker&, const IterationReport& r) override {
+        iteration_depths.push_back(r.depth);
+        lines.push_back(r.line);
+    }
+    void on_finished(const Worker&, const Move& answer, int64_t, int) override {
+        ++finished;
+        finished_answer = answer;
+    }
+};
+
+// The search prints nothing itself: everything it finds reaches the
+// listener, and without one a search is silent.
+TEST_F(ThinkTest, TheSearchSpeaksOnlyThroughItsListener) {
+    SearchListener* const saved = game.search.listener;
+    game.report.say = true;  // the console's fullest report, were the search to print it
+    RecordingListener heard;
+    game.search.listener = &heard;
+    set_up("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    testing::internal::CaptureStdout();
+    const Move answer = think(game.search, worker, position, NoTimeLimit, 0, 3, nullptr);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(heard.iteration_depths, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(heard.finished, 1);
+    EXPECT_TRUE(same_move(heard.finished_answer, answer));
+    EXPECT_GT(heard.current_moves, 0);
+    EXPECT_EQ(heard.bad_numbers, 0);
+    // Each line starts with the move the iteration prefers, the last one
+    // with the answer.
+    EXPECT_FALSE(heard.lines.back().empty());
+    if (!heard.lines.back().empty()) EXPECT_TRUE(same_move(heard.lines.back().front(), answer));
+
+    game.search.listener = nullptr;
+    testing::internal::CaptureStdout();
+    think(game.search, worker, position, NoTimeLimit, 0, 3, nullptr);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    game.search.listener = saved;
+    game.report.say = false;
+}
 
 TEST_F(ThinkTest, UciRatesOfShortSearchesAreNoFasterThanTheirNodesPerMillisecond) {
     // Searches so short that the clock shows less than a millisecond.
@@ -135,7 +189,7 @@ TEST_F(ThinkTest, DepthLimitCountsIterationsFromZero) {
 TEST_F(ThinkTest, PassBelowTheTableWindowFailsLowAndIsSearchedAgain) {
     set_up(start_fen);
     // A root entry far above the true score sets the first window to (460, 540).
-    tt_store(position, 5, 500, Exact, find_move("e2e4"), 0);
+    tt_store(game.table, position, 5, 500, Exact, find_move("e2e4"), 0);
     std::string out;
     think_captured(out, NoTimeLimit, 0, 0);
     const auto lines = lines_of(out);
@@ -149,7 +203,7 @@ TEST_F(ThinkTest, PassBelowTheTableWindowFailsLowAndIsSearchedAgain) {
 
 TEST_F(ThinkTest, PassAboveTheTableWindowFailsHighWithItsMove) {
     set_up(start_fen);
-    tt_store(position, 5, -500, Exact, find_move("e2e4"), 0);
+    tt_store(game.table, position, 5, -500, Exact, find_move("e2e4"), 0);
     std::string out;
     think_captured(out, NoTimeLimit, 0, 0);
     const auto lines = lines_of(out);
@@ -285,7 +339,7 @@ TEST_F(ThinkTest, EasyMoveEndsTheSearchOnceAFifthOfTheBudgetIsSpent) {
     // A table window around the capture's score: only it scores above
     // root_alpha in the first iteration, and the second confirms it.
     set_up(fen);
-    tt_store(position, 3, first_score, Exact, find_move("c3d5"), 0);
+    tt_store(game.table, position, 3, first_score, Exact, find_move("c3d5"), 0);
     clock_reads = 0;
     const Move answer = think_captured(out, EasyBudget, 0, 5);
     game.search.clock_source = nullptr;
