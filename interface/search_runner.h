@@ -22,10 +22,11 @@ using LineAnswer = std::function<bool()>;
 // protocol's progress report.
 using ProgressTick = std::function<void()>;
 
-// Searches the game position with the budgets and the iteration limit as
-// think takes them. With no answer, any waiting line and the end of input
-// stop the search and stay unread. When the engine does not watch the input (benchmarks and
-// tests) the search runs on the caller's thread and nothing is read.
+// Searches the engine's game position with the budgets and the iteration
+// limit as think takes them. With no answer, any waiting line and the end of
+// input stop the search and stay unread. When the engine does not watch the
+// input (benchmarks and tests) the search runs on the caller's thread and
+// nothing is read.
 // target: as think takes it (the expected moves of a test position); tick,
 // when given, is called about once a second while the search runs.
 Move run_search(Engine& engine, LineAnswer answer, int64_t budget, int64_t extra_budget, int depth,
