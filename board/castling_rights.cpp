@@ -92,16 +92,6 @@ void set_standard_castling(Position& p) {
     set_castling_layout(p, StandardKingHome, StandardRookHome);
 }
 
-bool castling_is_standard(const Position& p) {
-    for (int i = 0; i < 4; ++i) {
-        if (!(p.castling & (1 << i))) continue;
-        if (p.castle_king[i / 2] != StandardKingHome[i / 2] ||
-            p.castle_rook[i] != StandardRookHome[i])
-            return false;
-    }
-    return true;
-}
-
 void write_castling_field(const Position& p, char* out, CastlingNotation notation) {
     char* cursor = out;
     for (int i = 0; i < 4; ++i) {

@@ -73,9 +73,6 @@ CastlingLetter read_castling_letter(const BackRanks& ranks, char letter, bool ch
 void set_castling_layout(Position& p, const Square king[2], const Square rook[4]);
 // The standard layout.
 void set_standard_castling(Position& p);
-// True when the layout is that of standard chess for every right the
-// position holds (rights and move text as in standard chess).
-bool castling_is_standard(const Position& p);
 
 // The castling field of the position written into out, at most four
 // letters and a zero byte ("-" when no right stands). X-FEN uses K Q k q

@@ -27,7 +27,6 @@ inline uint32_t pawn_hash_term(Colour c, Square sq) {
     return static_cast<uint32_t>(zobrist_piece[c][Pawn][sq]);
 }
 
-constexpr int relation_index(Square from, Square to) { return to - from + 119; }
 inline int relation_of(Square from, Square to) { return square_relation[to - from + 119]; }
 inline int distance_between(Square from, Square to) { return distance[to - from + 119]; }
 

@@ -38,7 +38,6 @@ constexpr AttackSet piece_bit(Colour colour, PieceId id) {
 
 // Index of the single set bit of x (x must not be zero).
 inline int bit_index(AttackSet x) { return __builtin_ctz(x); }
-inline AttackSet lowest_bit(AttackSet x) { return x & (0u - x); }
 
 // EnemyBits[side] selects the pieces of side's opponent in an AttackSet.
 constexpr AttackSet EnemyBits[2] = {0xFFFF0000u, 0x0000FFFFu};

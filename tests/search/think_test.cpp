@@ -77,7 +77,9 @@ TEST_F(ThinkTest, TheSearchSpeaksOnlyThroughItsListener) {
     // Each line starts with the move the iteration prefers, the last one
     // with the answer.
     EXPECT_FALSE(heard.lines.back().empty());
-    if (!heard.lines.back().empty()) EXPECT_TRUE(same_move(heard.lines.back().front(), answer));
+    if (!heard.lines.back().empty()) {
+        EXPECT_TRUE(same_move(heard.lines.back().front(), answer));
+    }
 
     game.search.listener = nullptr;
     testing::internal::CaptureStdout();
