@@ -92,8 +92,8 @@ void handle_quit(Engine&, const CommandLine&) { end_process(); }
 void handle_bye(Engine& engine, const CommandLine&) { engine.loop.running = false; }
 void handle_say(Engine& engine, const CommandLine&) { engine.game.report.say = true; }
 void handle_nosay(Engine& engine, const CommandLine&) { engine.game.report.say = false; }
-void handle_book(Engine& engine, const CommandLine&) { engine.book_enabled = 1; }
-void handle_nobook(Engine& engine, const CommandLine&) { engine.book_enabled = 0; }
+void handle_book(Engine& engine, const CommandLine&) { engine.book_enabled = true; }
+void handle_nobook(Engine& engine, const CommandLine&) { engine.book_enabled = false; }
 // "bookfile PATH" plays from a Polyglot book; "bookfile" alone goes back to
 // the built-in book. The path is the rest of the line, spaces and all.
 void handle_bookfile(Engine& engine, const CommandLine& cmd) {
@@ -386,7 +386,7 @@ constexpr Command Commands[] = {
 void reset_loop_state(Engine& engine) {
     reset_time_control(engine.time);
     engine.engine_side = EngineNeither;
-    engine.book_enabled = 1;
+    engine.book_enabled = true;
     engine.loop.chosen_move = Move{};
     engine.loop.numeric_argument = 0;
     engine.loop.running = true;

@@ -104,7 +104,7 @@ class Engine {
 
     Game game;
     int32_t engine_side = EngineNeither;  // an EngineSide
-    int32_t book_enabled = 1;             // 1: the opening book is consulted
+    bool book_enabled = true;             // the opening book is consulted
     TimeControl time;
     // Milliseconds kept back from every clock and fixed time for the
     // interface and the pipe between it and the engine ("Move Overhead").

@@ -121,9 +121,7 @@ struct XboardOption {
     void (*apply)(Engine& engine, const std::string& value);
 };
 
-void set_own_book(Engine& engine, const std::string& value) {
-    engine.book_enabled = value == "1" ? 1 : 0;
-}
+void set_own_book(Engine& engine, const std::string& value) { engine.book_enabled = value == "1"; }
 void set_move_overhead(Engine& engine, const std::string& value) {
     engine.move_overhead_ms = std::atoll(value.c_str());
 }

@@ -170,7 +170,7 @@ void set_hash(Engine& engine, const std::string& value) {
 void clear_hash(Engine& engine, const std::string&) { engine.clear_tables(); }
 
 void set_own_book(Engine& engine, const std::string& value) {
-    engine.book_enabled = value == "true" ? 1 : 0;
+    engine.book_enabled = value == "true";
 }
 // The UCI layer has checked the value against the option's type and range.
 void set_book_option(Engine& engine, const char* name, const std::string& value) {

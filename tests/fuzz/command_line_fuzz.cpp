@@ -134,7 +134,7 @@ void new_game() {
     reset_time_control(test_engine().time);
     test_engine().loop.numeric_argument = 0;
     game.report.say = false;
-    test_engine().book_enabled = 1;
+    test_engine().book_enabled = true;
     std::string message;
     game.book.set_file("", message);
     game.book.set_best_move(false);

@@ -321,7 +321,7 @@ class EngineTurnTest : public ::testing::Test {
         command_sd(engine.time, "sd 3");
         engine.watch_input = false;
         game.report.quiet = true;
-        engine.book_enabled = 0;
+        engine.book_enabled = false;
     }
     void TearDown() override { game.report.quiet = false; }
     std::string turn() {

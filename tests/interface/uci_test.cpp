@@ -143,7 +143,7 @@ TEST(UciOptions, HashSizesTheTableAndBadValuesChangeNothing) {
         {"setoption name Move Overhead value 120", "setoption name Move Overhead value -1"});
     EXPECT_EQ(test_engine().move_overhead_ms, 120);
     run_session({"setoption name OwnBook value false", "setoption name OwnBook value maybe"});
-    EXPECT_EQ(test_engine().book_enabled, 0);
+    EXPECT_FALSE(test_engine().book_enabled);
     run_session({"setoption name Threads value 3", "setoption name Threads value 0"});
     EXPECT_EQ(game.threads.threads(), 3);
     run_session({"setoption name Threads value 1"});
