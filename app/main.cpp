@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/startup.h"
 #include "board/tables.h"
@@ -15,18 +16,22 @@
 #include "interface/annotate.h"
 #include "interface/bench_signature.h"
 #include "interface/command_loop.h"
+#include "interface/engine.h"
 #include "interface/test_suite.h"
 #include "interface/uci.h"
 #include "search/hash_table.h"
 
 int main(int argc, char** argv) {
+    // The one engine of the process, handed to the mode it runs (too large
+    // for the stack).
+    const auto engine = std::make_unique<Engine>();
     StartOptions options;
     // The bench reads no personality file and writes no log: its figure is
     // the same in every directory.
     if (walk_bench_line(argc, argv, options)) {
         if (options.mode == BenchMode) {
             init_tables();
-            print_bench(options.bench_depth);
+            print_bench(engine->game, options.bench_depth);
         } else {
             std::printf("%s\n", UsageLine);
         }
@@ -60,8 +65,8 @@ int main(int argc, char** argv) {
         open_log();
     if (!default_read && !interface_mode) std::fputs("couldnt open ini file!", stdout);
     init_tables();
-    tt_resize(game.table, capped_table_mask(personality.main_hash_mask, "main"));
-    pawn_resize(game.pawns, capped_table_mask(personality.pawn_hash_mask, "pawn"));
+    engine->resize_table(capped_table_mask(personality.main_hash_mask, "main"));
+    engine->resize_pawn_table(capped_table_mask(personality.pawn_hash_mask, "pawn"));
 
     if (options.mode == ConsoleMode) print_banner();
     if (options.mode == AnnotateMode) {
@@ -69,14 +74,14 @@ int main(int argc, char** argv) {
         if (!default_read) std::putchar('\n');
         // A batch run from a pipe or a file watches no input; at a terminal
         // the end of input (Ctrl-D) stops the review as the interrupt does.
-        annotate_file(options.games_path, options.review_budget,
+        annotate_file(engine->game, options.games_path, options.review_budget,
                       isatty(STDIN_FILENO) ? ReviewInput::Descriptor : ReviewInput::None);
     } else if (options.mode == SuiteMode)
-        run_suite_mode(options.suite_path.c_str(), options.seconds);
+        run_suite_mode(*engine, options.suite_path.c_str(), options.seconds);
     else if (options.mode == UciMode)
-        uci_loop(false);
+        uci_loop(*engine, false);
     else
-        command_loop(options.mode == ConsoleMode);
+        command_loop(*engine, options.mode == ConsoleMode);
 
     std::fflush(stdout);
     close_log();

@@ -1,6 +1,11 @@
 // Benchmark sections of zar_bench; each prints its own figures.
 #pragma once
 
+struct Game;
+
+// The game every section searches and plays on, set up afresh by each.
+Game& bench_game();
+
 // Evaluate calls per second over fixed middlegame positions, with the pawn
 // table warm (every structure cached) and cold (every call a miss).
 void run_eval_bench();

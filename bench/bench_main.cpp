@@ -5,6 +5,7 @@
 
 #include "bench/bench.h"
 #include "board/tables.h"
+#include "interface/game.h"
 #include "search/context.h"
 
 namespace {
@@ -20,6 +21,11 @@ constexpr Section Sections[] = {
 };
 
 }  // namespace
+
+Game& bench_game() {
+    static Game game;
+    return game;
+}
 
 int main(int argc, char** argv) {
     init_tables();

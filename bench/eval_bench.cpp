@@ -37,6 +37,7 @@ struct Figures {
 Figures measure(bool cold) {
     int64_t checksum = 0;
     double seconds = 0;
+    Game& game = bench_game();
     for (const char* fen : middlegames) {
         Position& position = game.worker.position;
         start_position(position, game.worker, fen);

@@ -17,7 +17,7 @@
 namespace {
 
 // The benchmarks run on the game's worker, each position set up as a new game.
-Worker& worker = game.worker;
+Worker& worker = bench_game().worker;
 Position& position = worker.position;
 MoveStack& move_stack = worker.move_stack;
 

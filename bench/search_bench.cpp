@@ -12,7 +12,7 @@ void run_search_bench() {
     // ZAR_BENCH_DEPTH picks another depth, for quicker instruction counts.
     const char* env = std::getenv("ZAR_BENCH_DEPTH");
     const int depth = env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : BenchDepth;
-    const BenchFigures f = bench_signature(depth);
+    const BenchFigures f = bench_signature(bench_game(), depth);
     const double seconds = static_cast<double>(f.elapsed) / 1e6;
     const double rate =
         f.elapsed > 0 ? static_cast<double>(f.nodes) * 1e6 / static_cast<double>(f.elapsed) : 0.0;

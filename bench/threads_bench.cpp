@@ -17,11 +17,12 @@ void run_threads_bench() {
     // ZAR_BENCH_DEPTH picks another depth.
     const char* env = std::getenv("ZAR_BENCH_DEPTH");
     const int depth = env != nullptr && std::atoi(env) > 0 ? std::atoi(env) : BenchDepth + 1;
+    Game& game = bench_game();
     double base_rate = 0;
     double base_seconds = 0;
     for (const int threads : {1, 2, 4, 8}) {
         game.threads.set_threads(threads);
-        const BenchFigures f = bench_signature(depth);
+        const BenchFigures f = bench_signature(game, depth);
         const double seconds = static_cast<double>(f.elapsed) / 1e6;
         const double rate = seconds > 0 ? static_cast<double>(f.nodes) / seconds : 0.0;
         if (threads == 1) {

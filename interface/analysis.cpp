@@ -9,6 +9,7 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "interface/command_loop.h"
+#include "interface/engine.h"
 #include "interface/game.h"
 #include "interface/game_commands.h"
 #include "interface/protocol.h"
@@ -24,18 +25,10 @@ namespace {
 // These searches end on input, not on the clock.
 constexpr int64_t Unlimited = int64_t{1} << 50;
 
-enum class Waiting { Nothing, Analysis, Ponder };
-Waiting waiting = Waiting::Nothing;
-Move ponder_move;
-bool ponder_hit = false;
-// The answer to lines during the running search; none once the search is
-// the engine's own, where any line then stops it unread.
-bool (*line_answer)() = nullptr;
-
 // True when the line is the coordinate text of the move being pondered.
-bool names_ponder_move(const char* line) {
+bool names_ponder_move(const Engine& engine, const char* line) {
     char text[8];
-    announced_move_text(ponder_move, text);
+    announced_move_text(engine.game.position, engine.xboard.ponder_move, text);
     // Fischer random castling comes as O-O or O-O-O.
     if (text[0] == 'O') {
         const size_t n = std::strlen(text);
@@ -48,60 +41,61 @@ bool names_ponder_move(const char* line) {
 
 // The opponent played the expected move: from now on the search is the
 // engine's own, with what the clock allows it from this moment.
-void take_ponder_hit() {
-    ponder_hit = true;
-    waiting = Waiting::Nothing;
-    line_answer = nullptr;
-    count_move();
-    take_own_clock(allocate_time(game.position.side_to_move));
+void take_ponder_hit(Engine& engine) {
+    engine.xboard.ponder_hit = true;
+    engine.xboard.waiting = Waiting::Nothing;
+    engine.xboard.line_answer = nullptr;
+    count_move(engine.time);
+    engine.ponder_hit(allocate_time(engine.time, engine.game.position.side_to_move));
 }
 
-bool line_during_search() {
+bool line_during_search(Engine& engine) {
     // The engine's own search stops for any line, which stays unread.
-    return line_answer != nullptr && line_answer();
+    return engine.xboard.line_answer != nullptr && engine.xboard.line_answer(engine);
 }
 
 // Analysis and pondering under XBoard.
-bool answer_xboard_line() {
-    if (!read_input_line()) return false;
-    const std::vector<std::string> words = split_words(input_line);
+bool answer_xboard_line(Engine& engine) {
+    if (!read_input_line(engine)) return false;
+    const std::vector<std::string> words = split_words(engine.loop.input_line);
     if (words.empty()) return true;
-    if (waiting == Waiting::Ponder) {
-        if (names_ponder_move(input_line)) {
-            take_ponder_hit();
+    if (engine.xboard.waiting == Waiting::Ponder) {
+        if (names_ponder_move(engine, engine.loop.input_line)) {
+            take_ponder_hit(engine);
             return true;
         }
         if (words[0] == "hint") {
             char text[5];
-            coordinate_text(game.position, ponder_move, text);
+            coordinate_text(engine.game.position, engine.xboard.ponder_move, text);
             std::printf("Hint: %s\n", text);
             std::fflush(stdout);
             return true;
         }
     }
-    if (waiting == Waiting::Ponder && words[0] == "easy") {
+    if (engine.xboard.waiting == Waiting::Ponder && words[0] == "easy") {
         // Pondering is off from now: the search on the opponent's time ends.
-        dispatch_line(input_line);
-        game.report.quiet = true;
+        dispatch_line(engine, engine.loop.input_line);
+        engine.game.report.quiet = true;
         return false;
     }
-    if (answer_in_place(words[0])) return true;
-    hold_input_line();
+    if (answer_in_place(engine, words[0])) return true;
+    hold_input_line(engine);
     // What the stopped search would still print belongs to the old
     // position, which the GUI no longer shows.
-    game.report.quiet = true;
+    engine.game.report.quiet = true;
     return false;
 }
 
 // One search that only input ends (or a mate found, or the deepest iteration).
-Move search_until_input(Waiting what, int depth) {
-    waiting = what;
-    line_answer = answer_xboard_line;
-    const bool quiet = game.report.quiet;
-    const Move answer = run_search(line_during_search, Unlimited, 0, depth);
-    game.report.quiet = quiet;
-    line_answer = nullptr;
-    waiting = Waiting::Nothing;
+Move search_until_input(Engine& engine, Waiting what, int depth) {
+    engine.xboard.waiting = what;
+    engine.xboard.line_answer = answer_xboard_line;
+    const bool quiet = engine.game.report.quiet;
+    const Move answer =
+        engine.go([&engine] { return line_during_search(engine); }, Unlimited, 0, depth);
+    engine.game.report.quiet = quiet;
+    engine.xboard.line_answer = nullptr;
+    engine.xboard.waiting = Waiting::Nothing;
     return answer;
 }
 
@@ -116,20 +110,20 @@ bool leaves_position_alone(const std::string& word) {
     return false;
 }
 
-bool answer_in_place(const std::string& word) {
+bool answer_in_place(Engine& engine, const std::string& word) {
     if (!leaves_position_alone(word)) return false;
     if (word == ".")
-        print_search_status();
+        print_search_status(engine);
     else
-        dispatch_line(input_line);
+        dispatch_line(engine, engine.loop.input_line);
     std::fflush(stdout);
     return true;
 }
 
-void print_search_status() {
-    const SearchProgress p = running_search_progress();
+void print_search_status(const Engine& engine) {
+    const SearchProgress p = engine.progress();
     char text[8] = "";
-    if (p.move_number > 0) announced_move_text(p.move, text);
+    if (p.move_number > 0) announced_move_text(engine.game.position, p.move, text);
     const int left = p.move_count > p.move_number ? p.move_count - p.move_number : 0;
     flockfile(stdout);
     std::printf("stat01: %lld %lld %d %d %d %s\n", static_cast<long long>(p.elapsed / 10000),
@@ -138,44 +132,43 @@ void print_search_status() {
     funlockfile(stdout);
 }
 
-bool analyse() {
-    engine_side = EngineNeither;
+bool analyse(Engine& engine) {
+    engine.engine_side = EngineNeither;
     bool search = true;
     for (;;) {
-        if (search) search_until_input(Waiting::Analysis, MaxDepthLimit);
+        if (search) search_until_input(engine, Waiting::Analysis, MaxDepthLimit);
         // A search a line stopped is taken up again even when the line
         // changes nothing; one that ended by itself only for a new position.
-        const bool stopped = game.search.stop_search != 0;
-        if (!read_input_line()) return false;  // end of input
-        const std::vector<std::string> words = split_words(input_line);
+        const bool stopped = engine.game.search.stop_search != 0;
+        if (!read_input_line(engine)) return false;  // end of input
+        const std::vector<std::string> words = split_words(engine.loop.input_line);
         if (words.empty() || words[0] == "." || words[0] == "analyze") {
             search = stopped;
             continue;
         }
         if (words[0] == "exit") return true;
-        if (!dispatch_line(input_line)) return false;
-        engine_side = EngineNeither;  // analysis plays neither side, whatever the line said
+        if (!dispatch_line(engine, engine.loop.input_line)) return false;
+        engine.engine_side = EngineNeither;  // analysis plays neither side, whatever the line said
         search = stopped || !leaves_position_alone(words[0]);
     }
 }
 
-bool ponder() {
-    const Move reply = expected_reply();
+bool ponder(Engine& engine) {
+    Game& game = engine.game;
+    const Move reply = expected_reply(engine);
     if (reply.to == OffBoard) return false;
     // The lines that follow are of the position after this reply; the hint
     // tells the interface so, since they leave the reply out.
     char text[8];
     coordinate_text(game.position, reply, text);
-    make_room_in_record(game.position);
-    if (!make_move(game.position, reply)) return false;
-    generate_game_moves(game.position, game.worker);
-    ponder_move = reply;
-    ponder_hit = false;
+    if (!engine.play_move(reply)) return false;
+    engine.xboard.ponder_move = reply;
+    engine.xboard.ponder_hit = false;
     std::printf("Hint: %s\n", text);
     std::fflush(stdout);
-    const Move answer = search_until_input(Waiting::Ponder, depth_limit);
-    if (ponder_hit) {
-        chosen_move = answer;
+    const Move answer = search_until_input(engine, Waiting::Ponder, engine.time.depth_limit);
+    if (engine.xboard.ponder_hit) {
+        engine.loop.chosen_move = answer;
         return true;
     }
     unmake_move(game.position);

@@ -10,6 +10,8 @@
 
 #include "board/types.h"
 
+class Engine;
+
 // True for the XBoard lines that leave the position alone and are answered
 // while a search runs (the clocks, post, easy and hard, ping, ".", the
 // protocol's notices).
@@ -18,18 +20,18 @@ bool leaves_position_alone(const std::string& word);
 // Answers the input line in place when its first word leaves the position
 // alone ("." with the search's status, the others as the loop would); false
 // for any other line, which is left as it is.
-bool answer_in_place(const std::string& word);
+bool answer_in_place(Engine& engine, const std::string& word);
 
 // Answers "." while a search runs: "stat01: TIME NODES DEPTH MOVES-LEFT
 // TOTAL-MOVES CURRENT-MOVE", the time in hundredths of a second.
-void print_search_status();
+void print_search_status(const Engine& engine);
 
 // "analyze": searches the current position without a time or depth limit,
 // printing the report, until a line arrives; moves, "undo", "new",
 // "setboard" and the like are carried out and the new position analysed;
 // "exit" ends analysis with the engine playing neither side. False when a
 // "bye" came (the command loop must end).
-bool analyse();
+bool analyse(Engine& engine);
 
 // After the engine's move: searches the position after the reply its
 // search expected, on the opponent's time, until a line arrives. When that
@@ -37,4 +39,4 @@ bool analyse();
 // the clock's allocation and true is returned with chosen_move set to its
 // answer (the reply is then played). Otherwise the reply is taken back and
 // false is returned. Nothing happens without a legal expected reply.
-bool ponder();
+bool ponder(Engine& engine);

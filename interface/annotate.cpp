@@ -17,6 +17,7 @@
 
 #include "board/make_move.h"
 #include "interface/annotated_pgn.h"
+#include "interface/engine.h"
 #include "interface/eval_chart.h"
 #include "interface/game.h"
 #include "interface/input_reader.h"
@@ -299,7 +300,7 @@ std::string annotated_name(const std::string& path, const std::string& extension
     return base + ".annotated" + extension;
 }
 
-bool annotate_file(const std::string& path, int64_t budget, ReviewInput input) {
+bool annotate_file(Game& game, const std::string& path, int64_t budget, ReviewInput input) {
     std::string text;
     if (const char* why = read_games_file(path, text)) {
         std::printf("%s %s\n", path.c_str(), why);
@@ -359,12 +360,13 @@ bool annotate_file(const std::string& path, int64_t budget, ReviewInput input) {
     return true;
 }
 
-void command_annotate(const std::vector<std::string>& words) {
+void command_annotate(Engine& engine, const std::vector<std::string>& words) {
     int64_t budget = static_cast<int64_t>(DefaultReviewSeconds * ClockUnitsPerSecond);
     if (words.size() < 2 || words.size() > 3 ||
         (words.size() == 3 && !read_review_seconds(words[2].c_str(), budget))) {
         std::printf("usage: annotate games.pgn [seconds]\n");
         return;
     }
-    annotate_file(words[1], budget, watch_input() ? ReviewInput::Reader : ReviewInput::None);
+    annotate_file(engine.game, words[1], budget,
+                  engine.watch_input ? ReviewInput::Reader : ReviewInput::None);
 }

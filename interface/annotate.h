@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+class Engine;
+struct Game;
+
 constexpr double DefaultReviewSeconds = 1.0;
 constexpr double MaxReviewSeconds = 3600.0;
 
@@ -33,7 +36,7 @@ enum class ReviewInput {
 
 // Reviews the games of path with budget clock units per position. False
 // when the file cannot be read (after saying so).
-bool annotate_file(const std::string& path, int64_t budget, ReviewInput input);
+bool annotate_file(Game& game, const std::string& path, int64_t budget, ReviewInput input);
 
 // The console command: "annotate GAMES.pgn [seconds]", the words of its line.
-void command_annotate(const std::vector<std::string>& words);
+void command_annotate(Engine& engine, const std::vector<std::string>& words);

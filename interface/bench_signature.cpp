@@ -52,7 +52,7 @@ constexpr int64_t Unlimited = int64_t{1} << 50;
 int bench_position_count() { return PositionTotal; }
 const char* bench_position(int index) { return positions_table[index]; }
 
-BenchFigures bench_signature(int depth, int positions) {
+BenchFigures bench_signature(Game& game, int depth, int positions) {
     if (positions < 0 || positions > PositionTotal) positions = PositionTotal;
     const uint32_t saved_mask = game.table.mask;
     const bool saved_quiet = game.report.quiet;
@@ -82,7 +82,7 @@ BenchFigures bench_signature(int depth, int positions) {
     return figures;
 }
 
-void print_bench(int depth) {
+void print_bench(Game& game, int depth) {
     // The figure must not depend on a personality file: the evaluation
     // weights and the pawn table size are the built-in ones while it runs.
     // Nor on the thread count: the parallel search's node total varies from
@@ -94,7 +94,7 @@ void print_bench(int depth) {
     pawn_resize(game.pawns, personality.pawn_hash_mask);
     game.threads.set_threads(1);
 
-    const BenchFigures f = bench_signature(depth);
+    const BenchFigures f = bench_signature(game, depth);
 
     personality = saved_personality;
     pawn_resize(game.pawns, saved_pawn_mask);

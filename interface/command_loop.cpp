@@ -33,24 +33,11 @@
 #include "search/hash_table.h"
 #include "search/threads.h"
 
-Move chosen_move;
-int32_t numeric_argument = 0;
-
-char input_line[InputLineSize];
-char argument_text[ArgumentTextSize];
-char setboard_side[SetboardFieldSize];
-char setboard_castling[SetboardFieldSize];
-char setboard_ep[SetboardFieldSize];
-
 namespace {
 
 constexpr int MinHashKbytes = 16;
 constexpr int MaxHashKbytes = 262144;
 constexpr int BytesPerEntry = 16;
-
-bool loop_running = true;
-// The line now in input_line, as the reader gave it, for hold_input_line.
-InputLine last_line;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -94,56 +81,57 @@ constexpr const char* help_lines[] = {
     "",
 };
 
-void handle_help(const CommandLine&) {
+void handle_help(Engine&, const CommandLine&) {
     for (const char* line : help_lines) {
         if (*line == '\0') break;
         std::printf("%s\n", line);
     }
 }
 
-void handle_quit(const CommandLine&) { end_process(); }
-void handle_bye(const CommandLine&) { loop_running = false; }
-void handle_say(const CommandLine&) { game.report.say = true; }
-void handle_nosay(const CommandLine&) { game.report.say = false; }
-void handle_book(const CommandLine&) { book_enabled = 1; }
-void handle_nobook(const CommandLine&) { book_enabled = 0; }
+void handle_quit(Engine&, const CommandLine&) { end_process(); }
+void handle_bye(Engine& engine, const CommandLine&) { engine.loop.running = false; }
+void handle_say(Engine& engine, const CommandLine&) { engine.game.report.say = true; }
+void handle_nosay(Engine& engine, const CommandLine&) { engine.game.report.say = false; }
+void handle_book(Engine& engine, const CommandLine&) { engine.book_enabled = true; }
+void handle_nobook(Engine& engine, const CommandLine&) { engine.book_enabled = false; }
 // "bookfile PATH" plays from a Polyglot book; "bookfile" alone goes back to
 // the built-in book. The path is the rest of the line, spaces and all.
-void handle_bookfile(const CommandLine& cmd) {
+void handle_bookfile(Engine& engine, const CommandLine& cmd) {
     std::string path = cmd.text;
     path.erase(0, path.find("bookfile") + 8);
     const size_t start = path.find_first_not_of(" \t");
     path = start == std::string::npos ? "" : path.substr(start);
     while (!path.empty() && std::strchr(" \t\r\n", path.back()) != nullptr) path.pop_back();
     std::string message;
-    game.book.set_file(path, message);
+    engine.game.book.set_file(path, message);
     std::printf("%s\n", message.c_str());
 }
-void handle_option(const CommandLine& cmd) { command_option(cmd.text); }
+void handle_option(Engine& engine, const CommandLine& cmd) { command_option(engine, cmd.text); }
 // computer, random, the protocol's notices, and post and nopost: the
 // search's output is always printed. "?" and "." when no search runs: the
 // move was already made, and there is no search to report on (an interface
 // may send "." just after leaving analysis).
-void handle_accepted(const CommandLine&) {}
-void handle_hard(const CommandLine&) { ponder_enabled = true; }
-void handle_easy(const CommandLine&) { ponder_enabled = false; }
+void handle_accepted(Engine&, const CommandLine&) {}
+void handle_hard(Engine& engine, const CommandLine&) { engine.xboard.ponder_enabled = true; }
+void handle_easy(Engine& engine, const CommandLine&) { engine.xboard.ponder_enabled = false; }
 
 // Everything before the ping has been done when the loop reads it.
-void handle_ping(const CommandLine& cmd) {
+void handle_ping(Engine&, const CommandLine& cmd) {
     std::printf("pong%s%s\n", cmd.words.size() > 1 ? " " : "",
                 cmd.words.size() > 1 ? cmd.words[1].c_str() : "");
 }
 
 // Fields the line leaves out keep the previous setboard's values; a position
 // the engine cannot hold is refused and nothing changes.
-void handle_setboard(const CommandLine& cmd) {
+void handle_setboard(Engine& engine, const CommandLine& cmd) {
+    Game& game = engine.game;
     const size_t n = cmd.words.size();
-    if (n > 1) copy_bounded(argument_text, ArgumentTextSize, cmd.words[1]);
-    if (n > 2) copy_bounded(setboard_side, SetboardFieldSize, cmd.words[2]);
-    if (n > 3) copy_bounded(setboard_castling, SetboardFieldSize, cmd.words[3]);
-    if (n > 4) copy_bounded(setboard_ep, SetboardFieldSize, cmd.words[4]);
-    std::string fen = std::string(argument_text) + " " + setboard_side + " " + setboard_castling +
-                      " " + setboard_ep;
+    if (n > 1) copy_bounded(engine.loop.argument_text, ArgumentTextSize, cmd.words[1]);
+    if (n > 2) copy_bounded(engine.loop.setboard_side, SetboardFieldSize, cmd.words[2]);
+    if (n > 3) copy_bounded(engine.loop.setboard_castling, SetboardFieldSize, cmd.words[3]);
+    if (n > 4) copy_bounded(engine.loop.setboard_ep, SetboardFieldSize, cmd.words[4]);
+    std::string fen = std::string(engine.loop.argument_text) + " " + engine.loop.setboard_side +
+                      " " + engine.loop.setboard_castling + " " + engine.loop.setboard_ep;
     if (n > 5) fen += " " + cmd.words[5];  // the half-move clock
     std::string cleaned;
     if (!fen_is_in_model(fen.c_str(), cleaned, game.position.side_to_move,
@@ -160,35 +148,38 @@ void handle_setboard(const CommandLine& cmd) {
 }
 
 // "fen shredder" writes the castling field in Shredder-FEN, by rook files.
-void handle_fen(const CommandLine& cmd) {
+void handle_fen(Engine& engine, const CommandLine& cmd) {
     static_assert(ArgumentTextSize >= FenTextSize);
     const bool shredder = cmd.words.size() > 1 && cmd.words[1] == "shredder";
-    write_fen(game.position, argument_text,
+    write_fen(engine.game.position, engine.loop.argument_text,
               shredder ? CastlingNotation::Shredder : CastlingNotation::XFen);
-    std::printf("%s\n", argument_text);
+    std::printf("%s\n", engine.loop.argument_text);
 }
 
-void handle_flip(const CommandLine&) {
+void handle_flip(Engine& engine, const CommandLine&) {
+    Game& game = engine.game;
     flip_position(game.position);
     restart_tables(game.position, game.worker);
 }
-void handle_display(const CommandLine&) { display_board(game.position); }
+void handle_display(Engine& engine, const CommandLine&) { display_board(engine.game.position); }
 
-void handle_zobrist(const CommandLine&) {
-    std::printf("%llu\n", static_cast<unsigned long long>(game.position.hash_key));
+void handle_zobrist(Engine& engine, const CommandLine&) {
+    std::printf("%llu\n", static_cast<unsigned long long>(engine.game.position.hash_key));
 }
 
-void handle_phist(const CommandLine&) { command_phist(); }
+void handle_phist(Engine& engine, const CommandLine&) { command_phist(engine.game); }
 
 // Kilobytes to an entry mask: the largest power of two of 16-byte entries
 // that fits, less one. 0 when the size is out of range (after the message).
-bool hash_mask_from_kbytes(const CommandLine& cmd, uint32_t& mask) {
-    read_numeric_argument(cmd);
-    if (numeric_argument < MinHashKbytes || numeric_argument > MaxHashKbytes) {
+bool hash_mask_from_kbytes(Engine& engine, const CommandLine& cmd, uint32_t& mask) {
+    read_numeric_argument(engine, cmd);
+    if (engine.loop.numeric_argument < MinHashKbytes ||
+        engine.loop.numeric_argument > MaxHashKbytes) {
         std::printf("enter size in Kbytes from %d to %d\n", MinHashKbytes, MaxHashKbytes);
         return false;
     }
-    const uint32_t entries = static_cast<uint32_t>(numeric_argument) * 1024 / BytesPerEntry;
+    const uint32_t entries =
+        static_cast<uint32_t>(engine.loop.numeric_argument) * 1024 / BytesPerEntry;
     uint32_t p = 1;
     while (p * 2 <= entries) p *= 2;
     mask = p - 1;
@@ -198,35 +189,37 @@ bool hash_mask_from_kbytes(const CommandLine& cmd, uint32_t& mask) {
 // A line that arrives while a table is sized: "ping" is answered, any
 // other line waits with the rest. False at the end of input, which the loop
 // then finds.
-bool answer_while_sizing() {
-    if (!read_input_line()) return false;
-    const std::vector<std::string> words = split_words(input_line);
+bool answer_while_sizing(Engine& engine) {
+    if (!read_input_line(engine)) return false;
+    const std::vector<std::string> words = split_words(engine.loop.input_line);
     if (words.empty()) return true;
     if (words[0] == "ping") {
-        dispatch_line(input_line);
+        dispatch_line(engine, engine.loop.input_line);
         std::fflush(stdout);
         return true;
     }
-    hold_input_line();
+    hold_input_line(engine);
     return false;
 }
 
-void handle_hash(const CommandLine& cmd) {
+void handle_hash(Engine& engine, const CommandLine& cmd) {
     uint32_t mask = 0;
-    if (!hash_mask_from_kbytes(cmd, mask)) return;
+    if (!hash_mask_from_kbytes(engine, cmd, mask)) return;
     std::printf("main hash set to %d entries\n", static_cast<int>(mask));
     std::fflush(stdout);
-    run_beside_input([mask] { tt_resize(game.table, mask); }, answer_while_sizing,
-                     "sizing the main hash");
+    run_beside_input(
+        engine, [&engine, mask] { engine.resize_table(mask); },
+        [&engine] { return answer_while_sizing(engine); }, "sizing the main hash");
 }
 
-void handle_phash(const CommandLine& cmd) {
+void handle_phash(Engine& engine, const CommandLine& cmd) {
     uint32_t mask = 0;
-    if (!hash_mask_from_kbytes(cmd, mask)) return;
+    if (!hash_mask_from_kbytes(engine, cmd, mask)) return;
     std::printf("pawn hash set to %d entries\n", static_cast<int>(mask));
     std::fflush(stdout);
-    run_beside_input([mask] { pawn_resize(game.pawns, mask); }, answer_while_sizing,
-                     "sizing the pawn hash");
+    run_beside_input(
+        engine, [&engine, mask] { engine.resize_pawn_table(mask); },
+        [&engine] { return answer_while_sizing(engine); }, "sizing the pawn hash");
 }
 
 // The mask of the largest power-of-two table of 16-byte entries within bytes.
@@ -239,7 +232,7 @@ uint32_t mask_within(uint64_t bytes) {
 
 // "memory N": both tables together in at most N megabytes, a sixteenth of
 // it for the pawn table. Sizes are powers of two, so some room may be left.
-void handle_memory(const CommandLine& cmd) {
+void handle_memory(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() < 2) return;
     const long long megabytes = std::atoll(cmd.words[1].c_str());
     if (megabytes < 1) return;
@@ -247,100 +240,110 @@ void handle_memory(const CommandLine& cmd) {
     const uint32_t pawn_mask = mask_within(total / 16);
     const uint32_t main_mask = mask_within(total - (uint64_t{pawn_mask} + 1) * BytesPerEntry);
     run_beside_input(
-        [=] {
-            tt_resize(game.table, main_mask);
-            pawn_resize(game.pawns, pawn_mask);
+        engine,
+        [&engine, main_mask, pawn_mask] {
+            engine.resize_table(main_mask);
+            engine.resize_pawn_table(pawn_mask);
         },
-        answer_while_sizing, "sizing both hash tables");
+        [&engine] { return answer_while_sizing(engine); }, "sizing both hash tables");
 }
 
 // "cores N": search with N threads (clamped to what the machine allows).
 // A search never runs here, so the helper threads start or end cleanly.
-void handle_multipv(const CommandLine& cmd) { command_multipv(cmd.text); }
-void handle_strength(const CommandLine& cmd) { command_strength(cmd.text); }
+void handle_multipv(Engine& engine, const CommandLine& cmd) {
+    command_multipv(engine.game, cmd.text);
+}
+void handle_strength(Engine& engine, const CommandLine& cmd) {
+    command_strength(engine.game, cmd.text);
+}
 
-void handle_cores(const CommandLine& cmd) {
+void handle_cores(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() < 2) return;
     const long long n = std::atoll(cmd.words[1].c_str());
     if (n < 1) return;
-    game.threads.set_threads(static_cast<int>(std::min<long long>(n, max_search_threads())));
+    engine.set_threads(static_cast<int>(std::min<long long>(n, max_search_threads())));
 }
 
 // ---- Commands served by other modules --------------------------------------
 // Each handler hands the line, or the part of it the module reads, to the
 // command of that name in its module.
 
-void handle_analyze(const CommandLine&) {
-    if (!analyse()) loop_running = false;
+void handle_analyze(Engine& engine, const CommandLine&) {
+    if (!analyse(engine)) engine.loop.running = false;
 }
-void handle_xboard(const CommandLine&) { command_xboard(); }
+void handle_xboard(Engine& engine, const CommandLine&) { command_xboard(engine); }
 // The process speaks UCI from here on, starting with the answer to this line.
-void handle_uci(const CommandLine&) {
-    uci_loop(true);
+void handle_uci(Engine& engine, const CommandLine&) {
+    uci_loop(engine, true);
     end_process();
 }
-void handle_protover(const CommandLine& cmd) { command_protover(cmd.text); }
-void handle_new(const CommandLine&) { command_new(); }
-void handle_variant(const CommandLine& cmd) {
-    if (cmd.words.size() > 1) command_variant(cmd.words[1].c_str());
+void handle_protover(Engine& engine, const CommandLine& cmd) { command_protover(engine, cmd.text); }
+void handle_new(Engine& engine, const CommandLine&) { command_new(engine); }
+void handle_variant(Engine& engine, const CommandLine& cmd) {
+    if (cmd.words.size() > 1) command_variant(engine, cmd.words[1].c_str());
 }
-void handle_chess960(const CommandLine& cmd) {
-    command_chess960(cmd.words.size() > 1 ? cmd.words[1].c_str() : "");
+void handle_chess960(Engine& engine, const CommandLine& cmd) {
+    command_chess960(engine.game, cmd.words.size() > 1 ? cmd.words[1].c_str() : "");
 }
-void handle_exit(const CommandLine&) {
-    if (exit_ends_process()) end_process();
+void handle_exit(Engine& engine, const CommandLine&) {
+    if (exit_ends_process(engine)) end_process();
 }
-void handle_force(const CommandLine&) { command_force(); }
-void handle_white(const CommandLine&) { command_white(); }
-void handle_black(const CommandLine&) { command_black(); }
-void handle_st(const CommandLine& cmd) { command_st(cmd.text); }
-void handle_level(const CommandLine& cmd) { command_level(cmd.text); }
-void handle_sd(const CommandLine& cmd) { command_sd(cmd.text); }
-void handle_time(const CommandLine& cmd) { command_time(cmd.text); }
-void handle_otim(const CommandLine& cmd) { command_otim(cmd.text); }
-void handle_go(const CommandLine&) { command_go(); }
-void handle_draw(const CommandLine&) { command_draw(); }
-void handle_hint(const CommandLine&) { chosen_move = command_hint(); }
-void handle_undo(const CommandLine&) { command_undo(); }
-void handle_remove(const CommandLine&) { command_remove(); }
-void handle_eval(const CommandLine&) { command_eval(); }
-void handle_list(const CommandLine&) { command_list(); }
-void handle_perft(const CommandLine& cmd) {
-    read_numeric_argument(cmd);
-    command_perft(numeric_argument);
+void handle_force(Engine& engine, const CommandLine&) { command_force(engine); }
+void handle_white(Engine& engine, const CommandLine&) { command_white(engine); }
+void handle_black(Engine& engine, const CommandLine&) { command_black(engine); }
+void handle_st(Engine& engine, const CommandLine& cmd) { command_st(engine.time, cmd.text); }
+void handle_level(Engine& engine, const CommandLine& cmd) { command_level(engine.time, cmd.text); }
+void handle_sd(Engine& engine, const CommandLine& cmd) { command_sd(engine.time, cmd.text); }
+void handle_time(Engine& engine, const CommandLine& cmd) { command_time(engine.time, cmd.text); }
+void handle_otim(Engine& engine, const CommandLine& cmd) { command_otim(engine.time, cmd.text); }
+void handle_go(Engine& engine, const CommandLine&) { command_go(engine); }
+void handle_draw(Engine& engine, const CommandLine&) { command_draw(engine); }
+void handle_hint(Engine& engine, const CommandLine&) {
+    engine.loop.chosen_move = command_hint(engine);
 }
-void handle_search(const CommandLine& cmd) {
-    read_numeric_argument(cmd);
-    command_search(numeric_argument);
+void handle_undo(Engine& engine, const CommandLine&) { command_undo(engine.game); }
+void handle_remove(Engine& engine, const CommandLine&) { command_remove(engine.game); }
+void handle_eval(Engine& engine, const CommandLine&) { command_eval(engine.game); }
+void handle_list(Engine& engine, const CommandLine&) { command_list(engine.game); }
+void handle_perft(Engine& engine, const CommandLine& cmd) {
+    read_numeric_argument(engine, cmd);
+    command_perft(engine.game, engine.loop.numeric_argument);
 }
-void handle_runsuite(const CommandLine& cmd) { command_runsuite(cmd.text); }
-void handle_evalsuite(const CommandLine& cmd) {
+void handle_search(Engine& engine, const CommandLine& cmd) {
+    read_numeric_argument(engine, cmd);
+    command_search(engine.game, engine.loop.numeric_argument);
+}
+void handle_runsuite(Engine& engine, const CommandLine& cmd) { command_runsuite(engine, cmd.text); }
+void handle_evalsuite(Engine& engine, const CommandLine& cmd) {
     // The text after the command word.
     const char* p = cmd.text;
     while (*p == ' ' || *p == '\t') ++p;
     while (*p != '\0' && !is_blank(*p)) ++p;
-    command_evalsuite(p);
+    command_evalsuite(engine, p);
 }
-void handle_annotate(const CommandLine& cmd) { command_annotate(cmd.words); }
-void handle_play(const CommandLine& cmd) {
-    read_numeric_argument(cmd);
-    if (numeric_argument >= 1 && numeric_argument <= 255) self_play(numeric_argument);
+void handle_annotate(Engine& engine, const CommandLine& cmd) {
+    command_annotate(engine, cmd.words);
+}
+void handle_play(Engine& engine, const CommandLine& cmd) {
+    read_numeric_argument(engine, cmd);
+    if (engine.loop.numeric_argument >= 1 && engine.loop.numeric_argument <= 255)
+        self_play(engine, engine.loop.numeric_argument);
 }
 
 // A line in coordinate notation: match it against the generated moves and
 // play it, or report it as illegal and stop the engine.
-void handle_typed_move(const CommandLine& cmd) {
-    if (try_user_move(cmd.text))
-        count_move();
+void handle_typed_move(Engine& engine, const CommandLine& cmd) {
+    if (try_user_move(engine, cmd.text))
+        count_move(engine.time);
     else
-        engine_side = EngineNeither;
+        engine.engine_side = EngineNeither;
 }
 
 // ---- Dispatch ---------------------------------------------------------------
 
 struct Command {
     const char* name;
-    void (*handler)(const CommandLine&);
+    void (*handler)(Engine&, const CommandLine&);
 };
 
 // Compared in this order; the first equal word wins.
@@ -380,13 +383,13 @@ constexpr Command Commands[] = {
     {"strength", handle_strength},
 };
 
-void reset_loop_state() {
-    reset_time_control();
-    engine_side = EngineNeither;
-    book_enabled = 1;
-    chosen_move = Move{};
-    numeric_argument = 0;
-    loop_running = true;
+void reset_loop_state(Engine& engine) {
+    reset_time_control(engine.time);
+    engine.engine_side = EngineNeither;
+    engine.book_enabled = true;
+    engine.loop.chosen_move = Move{};
+    engine.loop.numeric_argument = 0;
+    engine.loop.running = true;
 }
 
 }  // namespace
@@ -404,7 +407,7 @@ std::vector<std::string> split_words(const char* text) {
     return words;
 }
 
-void read_numeric_argument(const CommandLine& cmd) {
+void read_numeric_argument(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() < 2) return;
     const char* s = cmd.words[1].c_str();
     char* end = nullptr;
@@ -413,7 +416,7 @@ void read_numeric_argument(const CommandLine& cmd) {
     if (end == s) return;  // not a number: keep the last value
     if (v > INT32_MAX) v = INT32_MAX;
     if (v < INT32_MIN) v = INT32_MIN;
-    numeric_argument = static_cast<int32_t>(v);
+    engine.loop.numeric_argument = static_cast<int32_t>(v);
 }
 
 bool looks_like_move(const char* line) {
@@ -421,66 +424,67 @@ bool looks_like_move(const char* line) {
            line[2] <= 'h' && line[3] >= '1' && line[3] <= '8';
 }
 
-void hold_input_line() { standard_input().put_back(last_line); }
+void hold_input_line(Engine& engine) { standard_input().put_back(engine.loop.last_line); }
 
-bool read_input_line() {
-    if (!standard_input().next(last_line)) {
-        input_line[0] = '\0';
+bool read_input_line(Engine& engine) {
+    if (!standard_input().next(engine.loop.last_line)) {
+        engine.loop.input_line[0] = '\0';
         return false;
     }
-    const std::string& text = last_line.text;
-    const size_t size = text.size() + (last_line.line_end ? 1 : 0);
-    if (last_line.too_long || size > static_cast<size_t>(InputLineSize - 1)) {
+    const std::string& text = engine.loop.last_line.text;
+    const size_t size = text.size() + (engine.loop.last_line.line_end ? 1 : 0);
+    if (engine.loop.last_line.too_long || size > static_cast<size_t>(InputLineSize - 1)) {
         // No command is this long: the whole line is refused, and none of
         // its parts is taken for a command.
         unknown_command();
         std::fflush(stdout);
-        input_line[0] = '\0';
+        engine.loop.input_line[0] = '\0';
         return true;
     }
     // A zero byte would end the line early for some readers of it and not
     // for others; it is taken as a blank between words.
-    for (size_t i = 0; i < text.size(); ++i) input_line[i] = text[i] == '\0' ? ' ' : text[i];
-    if (last_line.line_end) input_line[text.size()] = '\n';
-    input_line[size] = '\0';
+    for (size_t i = 0; i < text.size(); ++i)
+        engine.loop.input_line[i] = text[i] == '\0' ? ' ' : text[i];
+    if (engine.loop.last_line.line_end) engine.loop.input_line[text.size()] = '\n';
+    engine.loop.input_line[size] = '\0';
     return true;
 }
 
-bool dispatch_line(const char* line) {
+bool dispatch_line(Engine& engine, const char* line) {
     CommandLine cmd{line, split_words(line)};
     if (cmd.words.empty()) return true;  // blank line
-    loop_running = true;
+    engine.loop.running = true;
     for (const Command& c : Commands) {
         if (cmd.words[0] == c.name) {
-            c.handler(cmd);
-            return loop_running;
+            c.handler(engine, cmd);
+            return engine.loop.running;
         }
     }
     // XBoard writes castling in Fischer random chess as O-O and O-O-O.
     const bool castling_word =
-        game.position.chess960 && (cmd.words[0] == "O-O" || cmd.words[0] == "O-O-O");
+        engine.game.position.chess960 && (cmd.words[0] == "O-O" || cmd.words[0] == "O-O-O");
     if (looks_like_move(line) || castling_word)
-        handle_typed_move(cmd);
+        handle_typed_move(engine, cmd);
     else
         unknown_command();
     return true;
 }
 
-void command_loop(bool log_on_first_line) {
-    reset_loop_state();
+void command_loop(Engine& engine, bool log_on_first_line) {
+    reset_loop_state(engine);
     bool log_waits = log_on_first_line;
     std::signal(SIGINT, SIG_IGN);  // an interface's interrupt must not stop the engine
-    start_position(game.position, game.worker, StartFen);
+    engine.new_game();
     for (;;) {
         std::fflush(stdout);
-        if (game.report.say) display_board(game.position);
-        if (game.position.side_to_move == engine_side) {
-            if (!engine_turn()) return;
+        if (engine.game.report.say) display_board(engine.game.position);
+        if (engine.game.position.side_to_move == engine.engine_side) {
+            if (!engine_turn(engine)) return;
             continue;
         }
-        if (!read_input_line()) end_process();  // end of input ends the game like "quit"
+        if (!read_input_line(engine)) end_process();  // end of input ends the game like "quit"
         if (log_waits) {
-            const std::vector<std::string> words = split_words(input_line);
+            const std::vector<std::string> words = split_words(engine.loop.input_line);
             if (!words.empty()) {
                 log_waits = false;
                 if (words[0] == "xboard" || words[0] == "uci")
@@ -489,6 +493,6 @@ void command_loop(bool log_on_first_line) {
                     open_log();
             }
         }
-        if (!dispatch_line(input_line)) return;
+        if (!dispatch_line(engine, engine.loop.input_line)) return;
     }
 }

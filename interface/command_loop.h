@@ -8,23 +8,7 @@
 #include <vector>
 
 #include "board/types.h"
-#include "interface/game.h"
-
-// Loop state, set to its starting values when command_loop begins. The time
-// state (time_budget, opponent_time, depth_limit, level values,
-// moves_remaining) belongs to the time-control module.
-extern Move chosen_move;          // last move written by the search or the move parser
-extern int32_t numeric_argument;  // shared by protover, hash, phash, play, search and perft
-
-constexpr int InputLineSize = 256;     // 255 characters and the terminating zero
-constexpr int ArgumentTextSize = 261;  // 260 characters and the terminating zero
-constexpr int SetboardFieldSize = 5;   // 4 characters and the terminating zero
-
-extern char input_line[InputLineSize];        // the line as read, line end included
-extern char argument_text[ArgumentTextSize];  // setboard placement, fen text, suite names
-extern char setboard_side[SetboardFieldSize];
-extern char setboard_castling[SetboardFieldSize];
-extern char setboard_ep[SetboardFieldSize];
+#include "interface/engine.h"
 
 // One line as the handlers see it: the raw text and its blank-separated words
 // (the command word first).
@@ -38,29 +22,29 @@ struct CommandLine {
 // log_on_first_line: the log waits for the first line, which tells a person
 // at the console (the log is written) from an interface ("xboard" or "uci":
 // only a log.txt that stands already is written).
-void command_loop(bool log_on_first_line = false);
+void command_loop(Engine& engine, bool log_on_first_line = false);
 
-// Takes the next line of standard input into input_line, its line end
+// Takes the next line of standard input into the loop's input_line, its line end
 // included, or hands back a held line. A line of more than 255 characters
 // with its line end is refused whole ("unkown command") and input_line is
 // left empty. False at the end of input.
-bool read_input_line();
+bool read_input_line(Engine& engine);
 
 // Puts the line last read back in front of the input, for the next
 // read_input_line: a line read during a search that the search cannot deal
 // with.
-void hold_input_line();
+void hold_input_line(Engine& engine);
 
 // Splits text into words separated by spaces, tabs and line-end characters.
 std::vector<std::string> split_words(const char* text);
 
 // Carries out one line as the loop would (the engine's turn aside). Returns
 // false when the line was "bye".
-bool dispatch_line(const char* line);
+bool dispatch_line(Engine& engine, const char* line);
 
-// The second word read as a number into numeric_argument; a missing or
+// The second word read as a number into the loop's numeric_argument; a missing or
 // non-numeric word leaves the last value.
-void read_numeric_argument(const CommandLine& cmd);
+void read_numeric_argument(Engine& engine, const CommandLine& cmd);
 
 // True when the line starts with coordinate text such as e2e4.
 bool looks_like_move(const char* line);

@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/tests_folder.h"
 #include "eval/evaluate.h"
+#include "interface/engine.h"
 #include "interface/game.h"
 #include "interface/protocol.h"
 
@@ -52,7 +53,8 @@ LineRead read_line(FILE* in, char* buffer) {
 
 }  // namespace
 
-int run_eval_suite(const char* name) {
+int run_eval_suite(Engine& engine, const char* name) {
+    Game& game = engine.game;
     const std::string path = suite_path(name);
     // Reading the output file while truncating it would evaluate nothing and
     // destroy the last results.
@@ -62,19 +64,20 @@ int run_eval_suite(const char* name) {
     }
     FILE* in = std::fopen(path.c_str(), "r");
     if (!in) {
-        print_notice("couldnt open file!");
+        print_notice(engine, "couldnt open file!");
         return 0;
     }
     make_tests_folder();
     FILE* out = std::fopen(output_path, "w");
     if (!out) {
         std::fclose(in);
-        print_notice("couldnt open file!");
+        print_notice(engine, "couldnt open file!");
         return 0;
     }
     log_stream << "locate\tshield\tadjust\tprox\tlats\tpawns\ts\ttotal\n";
 
-    static char line[LineLimit + 1];
+    std::vector<char> buffer(LineLimit + 1);
+    char* const line = buffer.data();
     for (;;) {
         const LineRead got = read_line(in, line);
         if (got == LineRead::End) break;
@@ -95,10 +98,10 @@ int run_eval_suite(const char* name) {
     return 1;
 }
 
-void command_eval() { std::printf("%d\n", evaluate(game.position, game.worker.eval)); }
+void command_eval(Game& game) { std::printf("%d\n", evaluate(game.position, game.worker.eval)); }
 
-void command_evalsuite(const char* args) {
+void command_evalsuite(Engine& engine, const char* args) {
     char name[261] = "";
     if (args) std::sscanf(args, "%260s", name);
-    run_eval_suite(name);
+    run_eval_suite(engine, name);
 }

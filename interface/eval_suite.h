@@ -2,13 +2,16 @@
 // values, from White's point of view, one per line to .\tests\evals.epd.
 #pragma once
 
+class Engine;
+struct Game;
+
 // Runs the suite named by name (a bare name is looked for under .\tests\, and
 // .epd is appended when no extension is given). Returns 1 after a completed
 // run, 0 when nothing was run.
-int run_eval_suite(const char* name);
+int run_eval_suite(Engine& engine, const char* name);
 
 // Console "eval": prints evaluate() for the side to move and a line end.
-void command_eval();
+void command_eval(Game& game);
 // Console "evalsuite": runs the suite named by the first word of args (the
 // text after the command word).
-void command_evalsuite(const char* args);
+void command_evalsuite(Engine& engine, const char* args);

@@ -10,10 +10,6 @@
 #include "movegen/generate.h"
 #include "search/hash_table.h"
 
-Game game;
-int32_t engine_side = EngineNeither;
-int32_t book_enabled = 1;
-
 Game::Game() {
     search.listener = &report;
     search.threads = &threads;

@@ -37,14 +37,10 @@ struct Game {
     Game();  // both positions empty, every piece slot off the board
 };
 
-extern Game game;
-
 // Whom the engine plays: one side, neither (force mode), or nobody because
 // the game is over; a side's value is its colour, so the loop compares it
 // with the side to move.
 enum EngineSide : int32_t { EngineWhite = 0, EngineBlack = 1, EngineNeither = 2, GameOver = 6 };
-extern int32_t engine_side;   // an EngineSide
-extern int32_t book_enabled;  // 1: the opening book is consulted
 
 // Sets p up from FEN text as the start of a game, with everything that holds
 // results for other positions cleared: w's history and both hash tables.

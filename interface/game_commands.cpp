@@ -10,6 +10,7 @@
 #include "board/position.h"
 #include "board/queries.h"
 #include "book/book.h"
+#include "interface/engine.h"
 #include "interface/game.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
@@ -17,23 +18,19 @@
 #include "search/context.h"
 #include "search/perft.h"
 
-bool try_user_move(const char* line) {
+bool try_user_move(Engine& engine, const char* line) {
+    Game& game = engine.game;
     Move move;
-    if (parse_move(game.position, game.worker.move_stack, line, move)) {
-        make_room_in_record(game.position);
-        // A move that leaves the own king attacked is as illegal as one
-        // that names no move.
-        if (make_move(game.position, move)) {
-            generate_game_moves(game.position, game.worker);
-            return true;
-        }
-    }
+    // A move that leaves the own king attacked is as illegal as one that
+    // names no move.
+    if (parse_move(game.position, game.worker.move_stack, line, move) && engine.play_move(move))
+        return true;
     const size_t n = std::strlen(line);
     std::printf("illegal move: %s%s", line, n > 0 && line[n - 1] == '\n' ? "" : "\n");
     return false;
 }
 
-void command_list() {
+void command_list(Game& game) {
     Position& p = game.position;
     MoveStack& s = game.worker.move_stack;
     generate_moves(p, s, game.worker.history);
@@ -46,7 +43,7 @@ void command_list() {
     std::printf("\n");
 }
 
-void command_perft(int depth) {
+void command_perft(Game& game, int depth) {
     const int64_t start = read_clock();
     start_from(game.worker, game.position);
     const uint64_t count = perft(game.worker, depth);
@@ -58,7 +55,7 @@ void command_perft(int depth) {
     std::printf("%" PRIu64 " %" PRId64 " %" PRIu64 "\n", count, elapsed, rate);
 }
 
-void command_chess960(const char* argument) {
+void command_chess960(Game& game, const char* argument) {
     int number = -1;
     if (argument[0] != '\0' && std::strspn(argument, "0123456789") == std::strlen(argument) &&
         std::strlen(argument) <= 3)
@@ -70,7 +67,7 @@ void command_chess960(const char* argument) {
     std::printf("chess960 start position %d\n", number);
 }
 
-void command_phist() {
+void command_phist(const Game& game) {
     for (int i = 1; i < game.position.undo_count; ++i) {
         const UndoRecord& u = game.position.undo[i];
         std::printf("%d\t%" PRIu64 "\t%d\t%d\t%d\n", i, static_cast<uint64_t>(u.key),
@@ -78,13 +75,13 @@ void command_phist() {
     }
 }
 
-void command_undo() {
+void command_undo(Game& game) {
     if (game.position.undo_count < 2) return;
     unmake_move(game.position);
     generate_game_moves(game.position, game.worker);
 }
 
-void command_remove() {
+void command_remove(Game& game) {
     if (game.position.undo_count < 3) return;
     unmake_move(game.position);
     unmake_move(game.position);

@@ -3,26 +3,29 @@
 
 #include <cstdint>
 
+class Engine;
+struct Game;
+
 // A typed coordinate move (the whole input line, e.g. "e2e4\n"): when it names
 // a generated move that make_move accepts, plays it (a full game record
 // starts again first, see make_room_in_record),
 // sets ply to 1, generates the new position's moves and returns true.
 // Otherwise prints "illegal move: " and the line,
 // changes nothing and returns false; the caller then stops the engine playing.
-bool try_user_move(const char* line);
+bool try_user_move(Engine& engine, const char* line);
 
 // "list": the current position's moves with their ordering scores.
-void command_list();
+void command_list(Game& game);
 // "perft": the count, the clock units elapsed and the count per unit.
-void command_perft(int depth);
+void command_perft(Game& game, int depth);
 // "chess960 [N]": a game of Fischer random chess from start position N
 // (0-959, 518 the standard start), or from one drawn at random when N is
 // missing or out of range; prints the number.
-void command_chess960(const char* argument);
+void command_chess960(Game& game, const char* argument);
 // "phist": number, key, half-move clock, castling word and en-passant square
 // of every undo record of the game.
-void command_phist();
+void command_phist(const Game& game);
 // "undo": takes back one half-move when there is one.
-void command_undo();
+void command_undo(Game& game);
 // "remove": takes back two half-moves when there are two.
-void command_remove();
+void command_remove(Game& game);

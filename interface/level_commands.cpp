@@ -24,17 +24,20 @@ struct LevelOption {
     const char* name;
     bool check;  // a check box (0/1); a spin otherwise
     long min, max;
-    void (*apply)(long value);
+    void (*apply)(Game& game, long value);
 };
 
 constexpr LevelOption LevelOptions[] = {
-    {"MultiPV", false, 1, MaxMultiPv, [](long v) { game.multipv = static_cast<int32_t>(v); }},
-    {"UCI_LimitStrength", true, 0, 1, [](long v) { game.strength.limit = v != 0; }},
-    {"UCI_Elo", false, LowestElo, FullElo, [](long v) { game.strength.elo = static_cast<int>(v); }},
-    {"Skill Level", false, 0, TopSkill, [](long v) { game.strength.skill = static_cast<int>(v); }},
+    {"MultiPV", false, 1, MaxMultiPv,
+     [](Game& game, long v) { game.multipv = static_cast<int32_t>(v); }},
+    {"UCI_LimitStrength", true, 0, 1, [](Game& game, long v) { game.strength.limit = v != 0; }},
+    {"UCI_Elo", false, LowestElo, FullElo,
+     [](Game& game, long v) { game.strength.elo = static_cast<int>(v); }},
+    {"Skill Level", false, 0, TopSkill,
+     [](Game& game, long v) { game.strength.skill = static_cast<int>(v); }},
 };
 
-long current_value(const LevelOption& o) {
+long current_value(const Game& game, const LevelOption& o) {
     if (o.apply == LevelOptions[0].apply) return game.multipv;
     if (o.apply == LevelOptions[1].apply) return game.strength.limit ? 1 : 0;
     if (o.apply == LevelOptions[2].apply) return game.strength.elo;
@@ -42,17 +45,17 @@ long current_value(const LevelOption& o) {
 }
 }  // namespace
 
-void print_level_features() {
+void print_level_features(const Game& game) {
     for (const LevelOption& o : LevelOptions) {
         if (o.check)
-            std::printf("feature option=\"%s -check %ld\"\n", o.name, current_value(o));
+            std::printf("feature option=\"%s -check %ld\"\n", o.name, current_value(game, o));
         else
-            std::printf("feature option=\"%s -spin %ld %ld %ld\"\n", o.name, current_value(o),
+            std::printf("feature option=\"%s -spin %ld %ld %ld\"\n", o.name, current_value(game, o),
                         o.min, o.max);
     }
 }
 
-bool command_level_option(const char* raw) {
+bool command_level_option(Game& game, const char* raw) {
     std::string whole(raw);
     while (!whole.empty() && (whole.back() == '\n' || whole.back() == '\r')) whole.pop_back();
     const char* line = whole.c_str();
@@ -67,13 +70,13 @@ bool command_level_option(const char* raw) {
         if (!read_number(eq + 1, v) || v < o.min || v > o.max)
             std::printf("Error (bad value): %s\n", line);
         else
-            o.apply(v);
+            o.apply(game, v);
         return true;
     }
     return false;
 }
 
-void command_multipv(const char* line) {
+void command_multipv(Game& game, const char* line) {
     long v = 0;
     if (!read_number(line + std::strlen("multipv"), v) || v < 1 || v > MaxMultiPv) {
         std::printf("multipv takes a number from 1 to %d\n", MaxMultiPv);
@@ -83,7 +86,7 @@ void command_multipv(const char* line) {
     std::printf("lines shown: %ld\n", v);
 }
 
-void command_strength(const char* line) {
+void command_strength(Game& game, const char* line) {
     const char* arg = line + std::strlen("strength");
     while (*arg == ' ') ++arg;
     if (std::strncmp(arg, "full", 4) == 0) {

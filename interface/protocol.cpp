@@ -17,6 +17,7 @@
 #include "eval/pawn_table.h"
 #include "interface/analysis.h"
 #include "interface/command_loop.h"
+#include "interface/engine.h"
 #include "interface/game.h"
 #include "interface/game_commands.h"
 #include "interface/level_commands.h"
@@ -30,9 +31,6 @@
 #include "search/hash_table.h"
 #include "search/think.h"
 
-bool xboard_received = false;
-bool ponder_enabled = false;
-
 namespace {
 
 // Scores of resignation and the draw offer, from the engine's point of view.
@@ -42,65 +40,66 @@ constexpr int DrawOfferMinRecords = 80;
 constexpr int DrawOfferMaxSwing = 11;
 constexpr int MatesAtOnce = 9999;
 
-// The second move of the engine's last principal variation, and the
-// position it answers.
-Move reply_after_move;
-HashKey reply_key = 0;
-
-void remember_expected_reply(const Move& played) {
-    const Worker& w = game.worker;
+void remember_expected_reply(Engine& engine, const Move& played) {
+    const Worker& w = engine.game.worker;
     const bool known = w.pv_length[1] > 2 && same_move(w.pv[1][1], played);
-    reply_after_move = known ? w.pv[1][2] : Move{};
-    reply_key = game.position.hash_key;
+    engine.xboard.reply_after_move = known ? w.pv[1][2] : Move{};
+    engine.xboard.reply_key = engine.game.position.hash_key;
 }
 
-void to_ply_one() {
+void to_ply_one(Engine& engine) {
+    Game& game = engine.game;
     game.worker.search_stats.max_ply = 1;
     generate_game_moves(game.position, game.worker);
 }
 
 // The book's move, when it has one for this position. True when played.
-bool play_book_move() {
-    if (!book_enabled) return false;
+bool play_book_move(Engine& engine) {
+    Game& game = engine.game;
+    if (!engine.book_enabled) return false;
     const std::string text = game.book.choose(game.position, game.worker.move_stack);
     Move m;
     if (text.empty() || !parse_move(game.position, game.worker.move_stack, text.c_str(), m))
         return false;
     if (!make_move(game.position, m)) return false;
-    count_move();
+    count_move(engine.time);
     std::printf("move %s\n", text.c_str());
     std::fflush(stdout);
-    to_ply_one();
+    to_ply_one(engine);
     return true;
 }
 
 }  // namespace
 
-void announced_move_text(const Move& move, char* out) {
+void announced_move_text(const Position& p, const Move& move, char* out) {
     // XBoard writes castling in Fischer random chess as O-O and O-O-O.
-    if (game.position.chess960 && (move.kind == CastleKingSide || move.kind == CastleQueenSide)) {
+    if (p.chess960 && (move.kind == CastleKingSide || move.kind == CastleQueenSide)) {
         std::strcpy(out, move.kind == CastleKingSide ? "O-O" : "O-O-O");
         return;
     }
-    long_algebraic_text(game.position, move, out);
+    long_algebraic_text(p, move, out);
 }
 
-Move expected_reply() {
+Move expected_reply(Engine& engine) {
+    Game& game = engine.game;
     const Move none{};
-    if (reply_key != game.position.hash_key || reply_after_move.to == OffBoard) return none;
+    if (engine.xboard.reply_key != game.position.hash_key ||
+        engine.xboard.reply_after_move.to == OffBoard)
+        return none;
     const MoveStack& s = game.worker.move_stack;
     for (const Move* m = s.list_begin(game.position.ply); m < s.list_end_of(game.position.ply);
          ++m) {
-        if (!same_move(*m, reply_after_move) || !make_move(game.position, *m)) continue;
+        if (!same_move(*m, engine.xboard.reply_after_move) || !make_move(game.position, *m))
+            continue;
         unmake_move(game.position);
         return *m;
     }
     return none;
 }
 
-void command_xboard() {
-    xboard_received = true;
-    game.report.form = ReportForm::XBoard;
+void command_xboard(Engine& engine) {
+    engine.xboard.xboard_received = true;
+    engine.game.report.form = ReportForm::XBoard;
     std::printf("feature done=0\n\n");
 }
 
@@ -116,66 +115,70 @@ enum class OptionKind { Check, Spin, File };
 struct XboardOption {
     const char* name;
     OptionKind kind;
-    std::string (*current)();
+    std::string (*current)(const Engine& engine);
     long long min;
     long long max;
-    void (*apply)(const std::string& value);
+    void (*apply)(Engine& engine, const std::string& value);
 };
 
-void set_own_book(const std::string& value) { book_enabled = value == "1" ? 1 : 0; }
-void set_move_overhead(const std::string& value) { move_overhead_ms = std::atoll(value.c_str()); }
+void set_own_book(Engine& engine, const std::string& value) { engine.book_enabled = value == "1"; }
+void set_move_overhead(Engine& engine, const std::string& value) {
+    engine.move_overhead_ms = std::atoll(value.c_str());
+}
 
 // The book's own settings; the book says why it refuses a value.
-void set_book_option(const char* name, const std::string& value) {
+void set_book_option(Engine& engine, const char* name, const std::string& value) {
     std::string message;
-    if (!game.book.set_option(name, value, message)) std::printf("telluser %s\n", message.c_str());
+    if (!engine.game.book.set_option(name, value, message))
+        std::printf("telluser %s\n", message.c_str());
 }
 
 // A personality file read over the values in force; a refused file changes
 // nothing. The tables hold results of the old values and are cleared.
-void set_personality(const std::string& value) {
+void set_personality(Engine& engine, const std::string& value) {
     if (value.empty()) return;
-    Personality read = personality;
-    const PersonalityFile result = load_personality(value.c_str(), read);
-    if (result != PersonalityFile::Read) {
+    const PersonalityFile result = engine.read_personality(value);
+    if (result != PersonalityFile::Read)
         std::printf("telluser personality file %s %s; personality unchanged\n", value.c_str(),
                     personality_refusal(result));
-        return;
-    }
-    personality = read;
-    tt_clear(game.table);
-    pawn_clear(game.pawns);
 }
 
 // The options in the order the feature list offers them.
 const XboardOption XboardOptions[] = {
-    {"OwnBook", OptionKind::Check, [] { return std::string(book_enabled ? "1" : "0"); }, 0, 1,
+    {"OwnBook", OptionKind::Check,
+     [](const Engine& engine) { return std::string(engine.book_enabled ? "1" : "0"); }, 0, 1,
      set_own_book},
-    {"BookFile", OptionKind::File, [] { return game.book.file(); }, 0, 0,
-     [](const std::string& v) { set_book_option("BookFile", v); }},
+    {"BookFile", OptionKind::File, [](const Engine& engine) { return engine.game.book.file(); }, 0,
+     0, [](Engine& engine, const std::string& v) { set_book_option(engine, "BookFile", v); }},
     {"BookBestMove", OptionKind::Check,
-     [] { return std::string(game.book.best_move() ? "1" : "0"); }, 0, 1,
-     [](const std::string& v) { set_book_option("BookBestMove", v); }},
-    {"BookDepth", OptionKind::Spin, [] { return std::to_string(game.book.depth()); }, 1,
-     BookDepthMost, [](const std::string& v) { set_book_option("BookDepth", v); }},
-    {"BookMinWeight", OptionKind::Spin, [] { return std::to_string(game.book.min_weight()); }, 0,
-     BookMinWeightMost, [](const std::string& v) { set_book_option("BookMinWeight", v); }},
-    {"Move Overhead", OptionKind::Spin, [] { return std::to_string(move_overhead_ms); }, 0, 5000,
+     [](const Engine& engine) { return std::string(engine.game.book.best_move() ? "1" : "0"); }, 0,
+     1, [](Engine& engine, const std::string& v) { set_book_option(engine, "BookBestMove", v); }},
+    {"BookDepth", OptionKind::Spin,
+     [](const Engine& engine) { return std::to_string(engine.game.book.depth()); }, 1,
+     BookDepthMost,
+     [](Engine& engine, const std::string& v) { set_book_option(engine, "BookDepth", v); }},
+    {"BookMinWeight", OptionKind::Spin,
+     [](const Engine& engine) { return std::to_string(engine.game.book.min_weight()); }, 0,
+     BookMinWeightMost,
+     [](Engine& engine, const std::string& v) { set_book_option(engine, "BookMinWeight", v); }},
+    {"Move Overhead", OptionKind::Spin,
+     [](const Engine& engine) { return std::to_string(engine.move_overhead_ms); }, 0, 5000,
      set_move_overhead},
-    {"Personality", OptionKind::File, [] { return std::string(); }, 0, 0, set_personality},
+    {"Personality", OptionKind::File, [](const Engine&) { return std::string(); }, 0, 0,
+     set_personality},
 };
 
-void print_option_feature(const XboardOption& o) {
+void print_option_feature(const Engine& engine, const XboardOption& o) {
     switch (o.kind) {
         case OptionKind::Check:
-            std::printf("feature option=\"%s -check %s\"\n", o.name, o.current().c_str());
+            std::printf("feature option=\"%s -check %s\"\n", o.name, o.current(engine).c_str());
             break;
         case OptionKind::Spin:
-            std::printf("feature option=\"%s -spin %s %lld %lld\"\n", o.name, o.current().c_str(),
-                        o.min, o.max);
+            std::printf("feature option=\"%s -spin %s %lld %lld\"\n", o.name,
+                        o.current(engine).c_str(), o.min, o.max);
             break;
         case OptionKind::File:
-            std::printf("feature option=\"%s -file %s\"\n", o.name, o.current().c_str());
+            std::printf("feature option=\"%s -file %s\"\n", o.name, o.current(engine).c_str());
             break;
     }
 }
@@ -193,21 +196,21 @@ bool option_number(const XboardOption& o, const std::string& text, std::string& 
 
 }  // namespace
 
-void command_protover(const char* line) {
+void command_protover(Engine& engine, const char* line) {
     int n;
-    if (std::sscanf(line, "protover %d", &n) == 1) numeric_argument = n;
+    if (std::sscanf(line, "protover %d", &n) == 1) engine.loop.numeric_argument = n;
     std::printf(
         "feature setboard=1\nfeature reuse=0\nfeature colors=1\nfeature pause=0\n"
         "feature sigint=0\nfeature sigterm=0\nfeature time=1\nfeature analyze=1\n"
         "feature ping=1\nfeature myname=\"ZAR 1.0\"\nfeature memory=1\n"
         "feature smp=1\nfeature variants=\"normal,fischerandom\"\n");
-    for (const XboardOption& o : XboardOptions) print_option_feature(o);
-    print_level_features();
+    for (const XboardOption& o : XboardOptions) print_option_feature(engine, o);
+    print_level_features(engine.game);
     std::printf("feature done=1\n");
 }
 
-void command_option(const char* line) {
-    if (command_level_option(line)) return;
+void command_option(Engine& engine, const char* line) {
+    if (command_level_option(engine.game, line)) return;
     // "option NAME=VALUE": the name may hold blanks; the value runs to the
     // end of the line, line end and trailing blanks left off.
     const char* p = line;
@@ -231,48 +234,50 @@ void command_option(const char* line) {
             std::printf("telluser option %s: value '%s' refused\n", o.name, given.c_str());
             return;
         }
-        o.apply(value);
+        o.apply(engine, value);
         return;
     }
     std::printf("telluser no such option: %s\n", name.c_str());
 }
 
-void command_new() {
+void command_new(Engine& engine) {
     // A new game is standard chess until "variant" says otherwise.
-    game.position.chess960 = false;
-    start_position(game.position, game.worker, StartFen);
+    engine.game.position.chess960 = false;
+    engine.new_game();
     log_stream << "\n**** NEW GAME ****\n";
-    engine_side = EngineBlack;
+    engine.engine_side = EngineBlack;
 }
 
-void command_force() { engine_side = EngineNeither; }
+void command_force(Engine& engine) { engine.engine_side = EngineNeither; }
 
-void command_variant(const char* name) {
+void command_variant(Engine& engine, const char* name) {
     if (std::strcmp(name, "normal") == 0 || std::strcmp(name, "fischerandom") == 0) {
-        game.position.chess960 = name[0] == 'f';
-        start_position(game.position, game.worker, StartFen);
+        engine.game.position.chess960 = name[0] == 'f';
+        engine.new_game();
         return;
     }
     std::printf("Error (unsupported variant): %s\n", name);
 }
 
-void command_white() {
+void command_white(Engine& engine) {
+    Game& game = engine.game;
     if (game.position.side_to_move == Black) game.position.hash_key = ~game.position.hash_key;
     game.position.side_to_move = White;
     game.position.other_side = Black;
     generate_moves(game.position, game.worker.move_stack, game.worker.history);
-    engine_side = EngineBlack;
+    engine.engine_side = EngineBlack;
 }
 
-void command_black() {
+void command_black(Engine& engine) {
+    Game& game = engine.game;
     if (game.position.side_to_move == White) game.position.hash_key = ~game.position.hash_key;
     game.position.side_to_move = Black;
     game.position.other_side = White;
     generate_moves(game.position, game.worker.move_stack, game.worker.history);
-    engine_side = EngineWhite;
+    engine.engine_side = EngineWhite;
 }
 
-void command_go() { engine_side = game.position.side_to_move; }
+void command_go(Engine& engine) { engine.engine_side = engine.game.position.side_to_move; }
 
 bool dead_draw(const Position& p) {
     int minors = 0;
@@ -323,20 +328,20 @@ bool engine_scores_even(const Position& p, int engine_colour) {
 
 }  // namespace
 
-void command_draw() {
-    if (engine_side != EngineWhite && engine_side != EngineBlack) return;
-    const Position& p = game.position;
-    if (dead_draw(p) || (late_endgame(p) && engine_scores_even(p, engine_side))) {
+void command_draw(const Engine& engine) {
+    if (engine.engine_side != EngineWhite && engine.engine_side != EngineBlack) return;
+    const Position& p = engine.game.position;
+    if (dead_draw(p) || (late_endgame(p) && engine_scores_even(p, engine.engine_side))) {
         std::printf("offer draw\n");
         std::fflush(stdout);
     }
 }
 
-bool exit_ends_process() { return !xboard_received; }
+bool exit_ends_process(const Engine& engine) { return !engine.xboard.xboard_received; }
 
-void print_notice(const char* text) {
+void print_notice(const Engine& engine, const char* text) {
     std::fputs(text, stdout);
-    if (xboard_received) std::putchar('\n');
+    if (engine.xboard.xboard_received) std::putchar('\n');
 }
 
 namespace {
@@ -345,37 +350,37 @@ namespace {
 // that leave the position alone are answered and the search goes on; "?"
 // ends it and its best move is played; any other line ends it too and waits
 // for the loop.
-// The pongs for pings that came while the engine thought: a ping is answered
-// once everything before it is done, and the "go" before it is done with the
-// move.
-std::vector<std::string> pongs_after_move;
+// The pongs for pings that came while the engine thought (kept in the
+// session's pongs_after_move): a ping is answered once everything before it
+// is done, and the "go" before it is done with the move.
 
-void print_held_pongs() {
-    for (const std::string& pong : pongs_after_move) std::printf("%s\n", pong.c_str());
-    pongs_after_move.clear();
+void print_held_pongs(Engine& engine) {
+    for (const std::string& pong : engine.xboard.pongs_after_move)
+        std::printf("%s\n", pong.c_str());
+    engine.xboard.pongs_after_move.clear();
     std::fflush(stdout);
 }
 
-bool answer_during_own_search() {
-    if (!read_input_line()) return false;
-    const std::vector<std::string> words = split_words(input_line);
+bool answer_during_own_search(Engine& engine) {
+    if (!read_input_line(engine)) return false;
+    const std::vector<std::string> words = split_words(engine.loop.input_line);
     if (words.empty()) return true;
     if (words[0] == "?") return false;
     // There is no move of the user's to hint at while the engine is to move.
     if (words[0] == "hint") return true;
     if (words[0] == "ping") {
-        pongs_after_move.push_back(words.size() > 1 ? "pong " + words[1] : "pong");
+        engine.xboard.pongs_after_move.push_back(words.size() > 1 ? "pong " + words[1] : "pong");
         return true;
     }
-    if (answer_in_place(words[0])) return true;
-    hold_input_line();
+    if (answer_in_place(engine, words[0])) return true;
+    hold_input_line(engine);
     return false;
 }
 
 // The interface's share of the time, kept back from the allocation (a
 // quarter of it stays at the least).
-TimeAllocation less_overhead(TimeAllocation a) {
-    const int64_t overhead = move_overhead_ms * 1000;
+TimeAllocation less_overhead(const Engine& engine, TimeAllocation a) {
+    const int64_t overhead = engine.move_overhead_ms * 1000;
     a.regular = std::max(a.regular / 4, a.regular - overhead);
     a.extra = std::max<int64_t>(0, a.extra - overhead);
     return a;
@@ -383,45 +388,48 @@ TimeAllocation less_overhead(TimeAllocation a) {
 
 }  // namespace
 
-bool engine_turn() {
-    if (play_book_move()) return true;
+bool engine_turn(Engine& engine) {
+    if (play_book_move(engine)) return true;
 
-    const TimeAllocation budget = less_overhead(allocate_time(game.position.side_to_move));
-    chosen_move = run_search(answer_during_own_search, budget.regular, budget.extra, depth_limit);
+    const TimeAllocation budget =
+        less_overhead(engine, allocate_time(engine.time, engine.game.position.side_to_move));
+    engine.loop.chosen_move = engine.go([&engine] { return answer_during_own_search(engine); },
+                                        budget.regular, budget.extra, engine.time.depth_limit);
     // After each move that leaves the game going, pondering may bring the
     // opponent's expected reply and the engine's answer to it at once.
     for (;;) {
         bool game_goes_on = false;
-        const bool played = play_searched_move(game_goes_on);
-        print_held_pongs();
+        const bool played = play_searched_move(engine, game_goes_on);
+        print_held_pongs(engine);
         if (!played) return false;
-        if (!game_goes_on || !ponder_enabled || !ponder()) return true;
+        if (!game_goes_on || !engine.xboard.ponder_enabled || !ponder(engine)) return true;
     }
 }
 
-bool play_searched_move(bool& game_goes_on) {
+bool play_searched_move(Engine& engine, bool& game_goes_on) {
+    Game& game = engine.game;
     game_goes_on = false;
-    if (chosen_move.to == OffBoard) {
+    if (engine.loop.chosen_move.to == OffBoard) {
         if (in_check(game.position))
             std::printf(game.position.side_to_move == White ? "0-1 {Black mates}"
                                                             : "1-0 {White mates}");
         else
             std::printf("1/2-1/2 {Stalemate}");
         std::printf("\n");
-        engine_side = GameOver;
+        engine.engine_side = GameOver;
         return true;
     }
 
-    const int v = chosen_move.score;
-    const long long reserve = 10LL * moves_remaining;
-    if (v < ResignScore && reserve < opponent_time) {
+    const int v = engine.loop.chosen_move.score;
+    const long long reserve = 10LL * engine.time.moves_remaining;
+    if (v < ResignScore && reserve < engine.time.opponent_time) {
         std::printf(game.position.side_to_move == White ? "0-1 {White resigns}\n"
                                                         : "1-0 {Black resigns}\n");
-        engine_side = GameOver;
+        engine.engine_side = GameOver;
         return true;
     }
     make_room_in_record(game.position);
-    if (v >= ResignScore && v < DrawOfferCeiling && reserve < opponent_time &&
+    if (v >= ResignScore && v < DrawOfferCeiling && reserve < engine.time.opponent_time &&
         game.position.undo_count > DrawOfferMinRecords &&
         score_swing(game.position, v) < DrawOfferMaxSwing) {
         std::printf("offer draw\n");
@@ -429,17 +437,17 @@ bool play_searched_move(bool& game_goes_on) {
     }
 
     char text[8];
-    announced_move_text(chosen_move, text);
+    announced_move_text(game.position, engine.loop.chosen_move, text);
     std::printf("move %s\n", text);
     std::fflush(stdout);
 
-    if (!make_move(game.position, chosen_move)) {
-        print_notice("error - bad move from search ... aborting");
+    if (!make_move(game.position, engine.loop.chosen_move)) {
+        print_notice(engine, "error - bad move from search ... aborting");
         std::fflush(stdout);
         log_stream << "bad move recieved from think()";
         return false;
     }
-    remember_expected_reply(chosen_move);
+    remember_expected_reply(engine, engine.loop.chosen_move);
 
     bool game_over = true;
     if (v == MatesAtOnce)
@@ -452,10 +460,10 @@ bool play_searched_move(bool& game_goes_on) {
     else
         game_over = false;
     if (game_over)
-        engine_side = GameOver;
+        engine.engine_side = GameOver;
     else
-        count_move();
-    to_ply_one();
+        count_move(engine.time);
+    to_ply_one(engine);
     game_goes_on = !game_over;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/position.h"
+#include "interface/engine.h"
 #include "interface/game.h"
 #include "interface/protocol.h"
 #include "interface/search_runner.h"
@@ -19,7 +20,7 @@ constexpr int64_t SearchCommandLimit = 10000;
 constexpr int64_t HintBudget = 500000;
 }  // namespace
 
-void command_search(int depth) {
+void command_search(Game& game, int depth) {
     game.position.ply = 1;
     start_from(game.worker, game.position);
     game.search.stop_search = 0;
@@ -29,9 +30,10 @@ void command_search(int depth) {
     std::printf("%d\n%d\n", value, game.worker.search_stats.max_ply);
 }
 
-Move command_hint() {
-    Move move = expected_reply();
-    if (move.to == OffBoard) move = run_search(nullptr, HintBudget, 0, depth_limit);
+Move command_hint(Engine& engine) {
+    Game& game = engine.game;
+    Move move = expected_reply(engine);
+    if (move.to == OffBoard) move = engine.go(nullptr, HintBudget, 0, engine.time.depth_limit);
     if (move.to != OffBoard) {
         char text[5];
         coordinate_text(game.position, move, text);

@@ -8,6 +8,7 @@
 
 #include "board/queries.h"
 #include "core/log.h"
+#include "interface/engine.h"
 #include "interface/game.h"
 #include "interface/input_reader.h"
 #include "interface/strength.h"
@@ -17,19 +18,12 @@
 #include "search/threads.h"
 #include "search/worker.h"
 
-namespace {
-std::atomic<bool> watching = true;
-}  // namespace
-
-void set_watch_input(bool on) { watching = on; }
-bool watch_input() { return watching; }
-
-void stop_running_search() {
+void stop_running_search(Game& game) {
     game.search.search_extra_budget = 0;
     game.search.stop_requested = true;
 }
 
-void take_own_clock(const TimeAllocation& a) {
+void take_own_clock(Game& game, const TimeAllocation& a) {
     const int64_t now = game.search.now();
     game.search.search_budget = now - game.search.search_start + a.regular;
     game.search.search_extra_budget = a.extra;
@@ -43,7 +37,7 @@ constexpr std::chrono::milliseconds TickInterval{1000};
 // The search of the game position: think's for one line at full strength,
 // else the search for several lines, reported here, from which a weakened
 // engine chooses its move.
-Move search_game(int64_t budget, int64_t extra_budget, int depth, const char* target) {
+Move search_game(Game& game, int64_t budget, int64_t extra_budget, int depth, const char* target) {
     const bool weak = is_weakened(game.strength);
     if ((game.multipv <= 1 && !weak) || target != nullptr)
         return think(game.search, game.worker, game.position, budget, extra_budget, depth, target);
@@ -71,9 +65,9 @@ Move search_game(int64_t budget, int64_t extra_budget, int depth, const char* ta
 // Runs job beside the input; stop is called when a line or the end of input
 // is not answered in place. No line is answered before ready() holds (or the
 // job is done), so an answer never races the job's own set-up.
-void beside_input(const std::function<void()>& job, LineAnswer answer,
+void beside_input(bool watching, const std::function<void()>& job, const LineAnswer& answer,
                   const std::function<void()>& stop, const std::function<bool()>& ready,
-                  ProgressTick tick = nullptr) {
+                  const ProgressTick& tick = nullptr) {
     if (!watching) {
         job();
         return;
@@ -118,23 +112,26 @@ void beside_input(const std::function<void()>& job, LineAnswer answer,
 
 }  // namespace
 
-Move run_search(LineAnswer answer, int64_t budget, int64_t extra_budget, int depth,
+Move run_search(Engine& engine, LineAnswer answer, int64_t budget, int64_t extra_budget, int depth,
                 const char* target, ProgressTick tick) {
+    Game& game = engine.game;
     game.search.stop_requested = false;
     game.search.search_clock_set = false;
     Move best;
     beside_input(
+        engine.watch_input,
         [&] {
-            best = search_game(budget, extra_budget, depth, target);
+            best = search_game(game, budget, extra_budget, depth, target);
             std::fflush(stdout);
         },
-        answer, stop_running_search, [] { return game.search.search_clock_set.load(); }, tick);
+        answer, [&engine] { engine.stop(); },
+        [&game] { return game.search.search_clock_set.load(); }, tick);
     game.search.stop_requested = false;
     std::fflush(stdout);
     return best;
 }
 
-SearchProgress running_search_progress() {
+SearchProgress running_search_progress(const Game& game) {
     const Worker& w = game.worker;
     SearchProgress p;
     const int64_t now = game.search.now();
@@ -149,9 +146,10 @@ SearchProgress running_search_progress() {
     return p;
 }
 
-void run_beside_input(const std::function<void()>& job, LineAnswer answer, const char* name) {
+void run_beside_input(const Engine& engine, const std::function<void()>& job, LineAnswer answer,
+                      const char* name) {
     const int64_t start = read_clock();
     beside_input(
-        job, answer, [] {}, [] { return true; });
+        engine.watch_input, job, answer, [] {}, [] { return true; });
     log_stream << name << " took " << (read_clock() - start) / 1000 << " ms" << std::endl;
 }

@@ -10,22 +10,26 @@
 #include "board/types.h"
 #include "interface/time_control.h"
 
+class Engine;
+struct Game;
+
 // A protocol's answer to a line waiting while a search runs, or to the end
 // of the input: it takes the line (in its own way) and returns true when it
 // answered it in place and the search goes on; false stops the search,
 // after the line was put back when it is still to be carried out.
-using LineAnswer = bool (*)();
+using LineAnswer = std::function<bool()>;
 // Called about once a second while a search runs and no line waits: a
 // protocol's progress report.
-using ProgressTick = void (*)();
+using ProgressTick = std::function<void()>;
 
-// Searches the game position with the budgets and the iteration limit as
-// think takes them. With no answer, any waiting line and the end of input
-// stop the search and stay unread. When watch_input is off (benchmarks and
-// tests) the search runs on the caller's thread and nothing is read.
+// Searches the engine's game position with the budgets and the iteration
+// limit as think takes them. With no answer, any waiting line and the end of
+// input stop the search and stay unread. When the engine does not watch the
+// input (benchmarks and tests) the search runs on the caller's thread and
+// nothing is read.
 // target: as think takes it (the expected moves of a test position); tick,
 // when given, is called about once a second while the search runs.
-Move run_search(LineAnswer answer, int64_t budget, int64_t extra_budget, int depth,
+Move run_search(Engine& engine, LineAnswer answer, int64_t budget, int64_t extra_budget, int depth,
                 const char* target = nullptr, ProgressTick tick = nullptr);
 
 // Runs job on a thread of its own while the caller goes on reading the
@@ -33,17 +37,13 @@ Move run_search(LineAnswer answer, int64_t budget, int64_t extra_budget, int dep
 // lines that follow unread until the job is done), and writes to the log how
 // long the job took under the given name. Sizing a large table takes
 // seconds: "isready" and "ping" are still answered meanwhile. Without
-// watch_input the job runs on the caller's thread.
-void run_beside_input(const std::function<void()>& job, LineAnswer answer, const char* name);
-
-// Set to false by benchmarks and tests whose fixed-depth searches must not
-// be ended by whatever the process's input holds.
-void set_watch_input(bool on);
-bool watch_input();
+// watching the input the job runs on the caller's thread.
+void run_beside_input(const Engine& engine, const std::function<void()>& job, LineAnswer answer,
+                      const char* name);
 
 // From this moment the running search is the engine's own, with the
 // allocation counted from now: a ponder search whose expected reply came.
-void take_own_clock(const TimeAllocation& a);
+void take_own_clock(Game& game, const TimeAllocation& a);
 
 // Where the running search of the game stands, read while it runs.
 struct SearchProgress {
@@ -55,8 +55,8 @@ struct SearchProgress {
     int move_count = 0;             // root moves in the list
     Move move;                      // the root move searched now
 };
-SearchProgress running_search_progress();
+SearchProgress running_search_progress(const Game& game);
 
 // Ends the running search as soon as it next tests its clock, without the
 // extra time it could still take.
-void stop_running_search();
+void stop_running_search(Game& game);

@@ -14,6 +14,7 @@
 #include "board/make_move.h"
 #include "board/queries.h"
 #include "book/book.h"
+#include "interface/engine.h"
 #include "interface/game.h"
 #include "interface/search_runner.h"
 #include "movegen/generate.h"
@@ -46,7 +47,7 @@ void write_game(std::ostream& pgn, const char* result, const std::string& movete
     pgn << "\n" << movetext;
 }
 
-const char* result_text(int v) {
+const char* result_text(const Game& game, int v) {
     if (v == 0) return "1/2-1/2";
     const bool white_wins = (v > 0) == (game.position.side_to_move == White);
     return white_wins ? "1-0" : "0-1";
@@ -62,7 +63,8 @@ void clear_screen() {
     }
 }
 
-void self_play(int games) {
+void self_play(Engine& engine, int games) {
+    Game& game = engine.game;
     std::ofstream pgn("games.pgn", std::ios::out | std::ios::trunc);
     for (int played = 0; played < games; ++played) {
         // In Fischer random chess every game starts from a start position drawn at random.
@@ -92,7 +94,7 @@ void self_play(int games) {
                 m.score = 0;
                 from_book = true;
             }
-            if (!from_book) m = run_search(nullptr, SelfPlayBudget, 0, SelfPlayDepthLimit);
+            if (!from_book) m = engine.go(nullptr, SelfPlayBudget, 0, SelfPlayDepthLimit);
             if (m.from == OffBoard || m.to == OffBoard) {
                 std::printf("\aBad move from think ");
                 print_move(game.position, game.worker.move_stack, m);
@@ -128,7 +130,7 @@ void self_play(int games) {
             generate_game_moves(game.position, game.worker);
             ++b;
         }
-        const char* result = result_text(v);
+        const char* result = result_text(game, v);
         write_game(pgn, result, movetext.str(), start_fen);
         pgn << result << "\n\n\n";
     }

@@ -10,6 +10,7 @@
 #include "board/fen_check.h"
 #include "board/position.h"
 #include "core/tests_folder.h"
+#include "interface/engine.h"
 #include "interface/game.h"
 #include "interface/protocol.h"
 #include "interface/search_runner.h"
@@ -65,7 +66,7 @@ bool split_line(std::string line, SuiteLine& out) {
     return true;
 }
 
-void search_position(const SuiteLine& entry, const std::string& fen, int64_t budget,
+void search_position(Engine& engine, const SuiteLine& entry, const std::string& fen, int64_t budget,
                      int depth_limit, SuiteTotals& totals, std::ofstream& right,
                      std::ofstream& wrong) {
     ++totals.positions;
@@ -73,8 +74,9 @@ void search_position(const SuiteLine& entry, const std::string& fen, int64_t bud
                 entry.id.c_str());
     std::fflush(stdout);
 
-    start_position(game.position, game.worker, fen.c_str());
-    const Move answer = run_search(nullptr, budget, 0, depth_limit, entry.best_moves.c_str());
+    Game& game = engine.game;
+    engine.set_position(fen.c_str());
+    const Move answer = engine.go(nullptr, budget, 0, depth_limit, entry.best_moves.c_str());
     totals.depth_sum += static_cast<float>(game.worker.iteration);
     totals.bf_sum += game.worker.search_stats.branch_factor;
     totals.knodes += game.worker.search_stats.nodes / 1000;
@@ -95,15 +97,15 @@ void search_position(const SuiteLine& entry, const std::string& fen, int64_t bud
 }
 }  // namespace
 
-int run_test_suite(const char* path, int64_t budget, int depth_limit) {
+int run_test_suite(Engine& engine, const char* path, int64_t budget, int depth_limit) {
     std::ifstream suite(path);
     if (!suite.is_open()) {
-        print_notice("couldnt open file!");
+        print_notice(engine, "couldnt open file!");
         return 0;
     }
     make_tests_folder();
     std::ofstream wrong(WrongFile, std::ios::out | std::ios::trunc);
-    if (!wrong.is_open()) print_notice("/a/a/a");
+    if (!wrong.is_open()) print_notice(engine, "/a/a/a");
     std::ofstream right(RightFile, std::ios::out | std::ios::trunc);
 
     const int64_t start = read_clock();
@@ -118,13 +120,13 @@ int run_test_suite(const char* path, int64_t budget, int depth_limit) {
         SuiteLine entry;
         if (!split_line(line, entry)) continue;
         std::string fen;
-        if (!fen_is_in_model(entry.position.c_str(), fen, game.position.side_to_move)) {
+        if (!fen_is_in_model(entry.position.c_str(), fen, engine.game.position.side_to_move)) {
             std::printf("position outside the model, skipped: %s%s\n", entry.position.c_str(),
                         entry.id.c_str());
             std::fflush(stdout);
             continue;
         }
-        search_position(entry, fen, budget, depth_limit, totals, right, wrong);
+        search_position(engine, entry, fen, budget, depth_limit, totals, right, wrong);
     }
 
     const float positions = static_cast<float>(totals.positions);
@@ -142,23 +144,23 @@ int run_test_suite(const char* path, int64_t budget, int depth_limit) {
     return 1;
 }
 
-int run_suite_mode(const char* path, int seconds) {
+int run_suite_mode(Engine& engine, const char* path, int seconds) {
     // The mode reads no commands: a batch run from a closed input searches
     // every position for its time.
-    set_watch_input(false);
-    return run_test_suite(path, static_cast<int64_t>(seconds) * ClockUnitsPerSecond,
+    engine.watch_input = false;
+    return run_test_suite(engine, path, static_cast<int64_t>(seconds) * ClockUnitsPerSecond,
                           SuiteModeDepth);
 }
 
-void command_runsuite(const char* line) {
+void command_runsuite(Engine& engine, const char* line) {
     // The word after the command; a name too long for the path buffer
     // cannot name a file there.
     char word[256] = "";
     std::sscanf(line, " %*s %255s", word);
     const std::string path = std::string(TestsPrefix) + word + ".epd";
     if (path.size() >= SuitePathLimit) {
-        print_notice("couldnt open file!");
+        print_notice(engine, "couldnt open file!");
         return;
     }
-    run_test_suite(path.c_str(), time_budget, depth_limit);
+    run_test_suite(engine, path.c_str(), engine.time.time_budget, engine.time.depth_limit);
 }

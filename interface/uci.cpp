@@ -20,6 +20,7 @@
 #include "core/table_memory.h"
 #include "eval/pawn_table.h"
 #include "interface/bench_signature.h"
+#include "interface/engine.h"
 #include "interface/game.h"
 #include "interface/input_reader.h"
 #include "interface/search_runner.h"
@@ -32,8 +33,6 @@
 #include "search/threads.h"
 #include "search/worker.h"
 
-int64_t move_overhead_ms = 50;
-
 namespace {
 
 constexpr const char* EngineName = "ZAR 1.0";
@@ -45,35 +44,10 @@ constexpr int64_t ClockUnitsPerMilli = 1000;
 // Above this a mate distance could not be told from a score.
 constexpr int LongestMate = (MateScore - MateThreshold) / 2;
 
-bool debug_mode = false;
-
-// Lines read while a search ran that are carried out once it is over, in
-// the order they came: every line behind the first such one waits too, so
-// that the session runs as if each "go" ended before the next line was read.
-std::deque<std::string> deferred;
-bool input_ended = false;
-bool session_over = false;
-// True once the session's options have their starting values: a table is
-// then sized while the input is answered.
-bool session_running = false;
-
-// The "go" being carried out: searching once think runs; pondering until
-// "ponderhit"; waiting for "stop" (after "infinite", or while pondering);
-// bounded when a limit of its own ends it (a clock, a fixed time, a depth or
-// a node count); the allocation the search gets, at once or from
-// "ponderhit" on.
-struct RunningGo {
-    bool active = false;
-    bool searching = false;
-    bool pondering = false;
-    bool infinite = false;
-    bool waiting_for_stop = false;
-    bool bounded = false;
-    bool timed = false;
-    bool stop_at_once = false;
-    TimeAllocation own{Unlimited, 0};
-};
-RunningGo running;
+// Lines read while a search ran (the session's deferred lines) are carried
+// out once it is over, in the order they came: every line behind the first
+// such one waits too, so that the session runs as if each "go" ended before
+// the next line was read.
 
 void info_string(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
 
@@ -82,12 +56,12 @@ void info_string(const std::string& text) { std::printf("info string %s\n", text
 // The next line of standard input, carriage returns and line end removed.
 // A line longer than the reader keeps is refused whole with a message and
 // read as an empty line. False at the end of input.
-bool read_uci_line(std::string& line) {
+bool read_uci_line(Engine& engine, std::string& line) {
     line.clear();
-    if (input_ended) return false;
+    if (engine.uci.input_ended) return false;
     InputLine in;
     if (!standard_input().next(in)) {
-        input_ended = true;
+        engine.uci.input_ended = true;
         return false;
     }
     if (in.too_long) {
@@ -166,7 +140,7 @@ std::string lower_case(std::string text) {
 // A line that arrives while the table is sized: the lines that leave the
 // session alone are answered ("isready" among them), the others wait in
 // order. False at the end of input, which the loop then finds.
-bool answer_while_sizing();
+bool answer_while_sizing(Engine& engine);
 
 // The largest table this machine gives a personality, in megabytes.
 int64_t largest_hash_megabytes() {
@@ -177,72 +151,89 @@ int64_t largest_hash_megabytes() {
 
 // The transposition table in at most the given megabytes: the largest
 // power of two of entries that fits (one entry at the least).
-void set_hash(const std::string& value) {
+void set_hash(Engine& engine, const std::string& value) {
     const uint64_t bytes = static_cast<uint64_t>(std::atoll(value.c_str())) << 20;
     const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
     uint64_t entries = 1;
     while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
     // The same size keeps what the table holds.
-    if (entries - 1 == game.table.mask) return;
+    if (entries - 1 == engine.game.table.mask) return;
     const auto mask = static_cast<uint32_t>(entries - 1);
-    if (session_running)
-        run_beside_input([mask] { tt_resize(game.table, mask); }, answer_while_sizing,
-                         "sizing the hash table");
+    if (engine.uci.session_running)
+        run_beside_input(
+            engine, [&engine, mask] { engine.resize_table(mask); },
+            [&engine] { return answer_while_sizing(engine); }, "sizing the hash table");
     else
-        tt_resize(game.table, mask);
+        engine.resize_table(mask);
 }
 
-void clear_hash(const std::string&) {
-    tt_clear(game.table);
-    pawn_clear(game.pawns);
-}
+void clear_hash(Engine& engine, const std::string&) { engine.clear_tables(); }
 
-void set_own_book(const std::string& value) { book_enabled = value == "true" ? 1 : 0; }
+void set_own_book(Engine& engine, const std::string& value) {
+    engine.book_enabled = value == "true";
+}
 // The UCI layer has checked the value against the option's type and range.
-void set_book_option(const char* name, const std::string& value) {
+void set_book_option(Engine& engine, const char* name, const std::string& value) {
     std::string message;
-    game.book.set_option(name, value, message);
+    engine.game.book.set_option(name, value, message);
     if (!message.empty()) info_string(message);
 }
-void set_book_file(const std::string& value) {
-    if (value.empty() && !game.book.has_file()) return;  // the session's default: nothing to say
-    set_book_option("BookFile", value);
+void set_book_file(Engine& engine, const std::string& value) {
+    if (value.empty() && !engine.game.book.has_file())
+        return;  // the session's default: nothing to say
+    set_book_option(engine, "BookFile", value);
 }
-void set_book_best_move(const std::string& value) { set_book_option("BookBestMove", value); }
-void set_book_depth(const std::string& value) { set_book_option("BookDepth", value); }
-void set_book_min_weight(const std::string& value) { set_book_option("BookMinWeight", value); }
+void set_book_best_move(Engine& engine, const std::string& value) {
+    set_book_option(engine, "BookBestMove", value);
+}
+void set_book_depth(Engine& engine, const std::string& value) {
+    set_book_option(engine, "BookDepth", value);
+}
+void set_book_min_weight(Engine& engine, const std::string& value) {
+    set_book_option(engine, "BookMinWeight", value);
+}
 // The interface decides when to ponder; the option only tells it that the
 // engine can.
-void set_ponder(const std::string&) {}
-void set_move_overhead(const std::string& value) { move_overhead_ms = std::atoll(value.c_str()); }
-void set_threads(const std::string& value) { game.threads.set_threads(std::atoi(value.c_str())); }
+void set_ponder(Engine&, const std::string&) {}
+void set_move_overhead(Engine& engine, const std::string& value) {
+    engine.move_overhead_ms = std::atoll(value.c_str());
+}
+void set_threads(Engine& engine, const std::string& value) {
+    engine.set_threads(std::atoi(value.c_str()));
+}
 // Fischer random chess: positions read with X-FEN's castling letters, and
 // castling written and read as the king taking its own rook.
-void set_chess960(const std::string& value) { game.position.chess960 = value == "true"; }
+void set_chess960(Engine& engine, const std::string& value) {
+    engine.game.position.chess960 = value == "true";
+}
 
 // A second personality file, read over the values in force as the command
 // line's person.ini is; the tables hold results of the old values and are
 // cleared.
-void set_personality(const std::string& value) {
+void set_personality(Engine& engine, const std::string& value) {
     if (value.empty()) return;
     // Read into a copy: a refused file changes nothing.
-    Personality read = personality;
-    const PersonalityFile result = load_personality(value.c_str(), read);
+    const PersonalityFile result = engine.read_personality(value);
     if (result != PersonalityFile::Read) {
         info_string("personality file " + value + " " + personality_refusal(result) +
                     "; personality unchanged");
         return;
     }
-    personality = read;
-    tt_clear(game.table);
-    pawn_clear(game.pawns);
     info_string("personality read from " + value);
 }
 
-void set_multipv(const std::string& value) { game.multipv = std::atoi(value.c_str()); }
-void set_limit_strength(const std::string& value) { game.strength.limit = value == "true"; }
-void set_uci_elo(const std::string& value) { game.strength.elo = std::atoi(value.c_str()); }
-void set_skill_level(const std::string& value) { game.strength.skill = std::atoi(value.c_str()); }
+void set_multipv(Engine& engine, const std::string& value) {
+    engine.game.multipv = std::atoi(value.c_str());
+}
+void set_limit_strength(Engine& engine, const std::string& value) {
+    engine.game.strength.limit = value == "true";
+}
+void set_uci_elo(Engine& engine, const std::string& value) {
+    engine.game.strength.elo = std::atoi(value.c_str());
+}
+void set_skill_level(Engine& engine, const std::string& value) {
+    engine.game.strength.skill = std::atoi(value.c_str());
+}
 
 // The engine's options, in the order the "uci" answer lists them.
 const std::vector<UciOption>& option_table() {
@@ -292,7 +283,7 @@ void print_option(const UciOption& o) {
 
 // Checks a value against the option's type and range and applies it; an
 // unfit value is refused with a message and changes nothing.
-void set_option(const UciOption& o, const std::string& raw) {
+void set_option(Engine& engine, const UciOption& o, const std::string& raw) {
     std::string value = raw;
     switch (o.type) {
         case UciOptionType::Check:
@@ -321,31 +312,31 @@ void set_option(const UciOption& o, const std::string& raw) {
             if (value == "<empty>") value.clear();
             break;
     }
-    if (o.apply != nullptr) o.apply(value);
+    if (o.apply != nullptr) o.apply(engine, value);
 }
 
 // ---- Commands -------------------------------------------------------------
 
-void handle_uci(const UciLine&) {
+void handle_uci(Engine&, const UciLine&) {
     std::printf("id name %s\nid author %s\n", EngineName, EngineAuthor);
     for (const UciOption& o : option_table()) print_option(o);
     std::printf("uciok\n");
 }
 
-void handle_debug(const UciLine& l) {
+void handle_debug(Engine& engine, const UciLine& l) {
     if (l.words.size() > 1 && (l.words[1] == "on" || l.words[1] == "off"))
-        debug_mode = l.words[1] == "on";
+        engine.uci.debug_mode = l.words[1] == "on";
     else
         info_string("debug takes on or off");
 }
 
-void handle_isready(const UciLine&) { std::printf("readyok\n"); }
+void handle_isready(Engine&, const UciLine&) { std::printf("readyok\n"); }
 
-void handle_register(const UciLine&) {}
+void handle_register(Engine&, const UciLine&) {}
 
 // "setoption name N [value V]": the name may hold spaces and is matched
 // without regard to case; the value is the rest of the line as written.
-void handle_setoption(const UciLine& l) {
+void handle_setoption(Engine& engine, const UciLine& l) {
     if (l.words.size() < 3 || l.words[1] != "name") {
         info_string("setoption needs: name <id> [value <x>]");
         return;
@@ -360,13 +351,13 @@ void handle_setoption(const UciLine& l) {
             info_string("option " + name + " needs a value");
             return;
         }
-        set_option(o, value);
+        set_option(engine, o, value);
         return;
     }
     info_string("no such option: " + name);
 }
 
-void handle_ucinewgame(const UciLine&) { start_position(game.position, game.worker, StartFen); }
+void handle_ucinewgame(Engine& engine, const UciLine&) { engine.new_game(); }
 
 // The FEN of the position with its half-move clock, for read_fen.
 std::string fen_with_clock(const Position& p) {
@@ -387,7 +378,8 @@ bool is_move_text(const std::string& w) {
 
 // The legal move of p (at ply 1) the text names, generated into the game
 // worker's lists; false when the text names none.
-bool find_legal_move(Position& p, const std::string& text, Move& move) {
+bool find_legal_move(Engine& engine, Position& p, const std::string& text, Move& move) {
+    Game& game = engine.game;
     if (!is_move_text(text)) return false;
     p.ply = 1;
     game.worker.move_stack.reset_base();
@@ -400,18 +392,13 @@ bool find_legal_move(Position& p, const std::string& text, Move& move) {
     return true;
 }
 
-// Where the position command builds its position before it replaces the
-// game's (a position is too large for the stack).
-MoveRecord scratch_record;
-Position scratch{scratch_record};
-
 // Sets p up from fen and plays moves from .. to - 1, all known to be legal.
-void replay(Position& p, const std::string& fen, const std::vector<std::string>& moves, size_t from,
-            size_t to) {
+void replay(Engine& engine, Position& p, const std::string& fen,
+            const std::vector<std::string>& moves, size_t from, size_t to) {
     read_fen(p, fen.c_str());
     for (size_t i = from; i < to; ++i) {
         Move m;
-        if (find_legal_move(p, moves[i], m)) make_move(p, m);
+        if (find_legal_move(engine, p, moves[i], m)) make_move(p, m);
         p.ply = 1;
     }
 }
@@ -419,7 +406,9 @@ void replay(Position& p, const std::string& fen, const std::vector<std::string>&
 // "position startpos|fen F [moves M...]". A FEN that is not strict FEN or
 // describes a position the engine cannot hold, or a move that is not legal
 // where it stands, is named in a message, and the last good position stays.
-void handle_position(const UciLine& l) {
+void handle_position(Engine& engine, const UciLine& l) {
+    Position& scratch = engine.uci.scratch;
+    Game& game = engine.game;
     const std::vector<std::string>& w = l.words;
     size_t i = 1;
     std::string fen;
@@ -461,10 +450,10 @@ void handle_position(const UciLine& l) {
                 restart_fen = fen_with_clock(scratch);
                 restart_at = k;
             }
-            replay(scratch, restart_fen, moves, restart_at, k);
+            replay(engine, scratch, restart_fen, moves, restart_at, k);
         }
         Move m;
-        if (!find_legal_move(scratch, moves[k], m)) {
+        if (!find_legal_move(engine, scratch, moves[k], m)) {
             info_string("illegal move " + moves[k] + " in position (position unchanged)");
             generate_game_moves(game.position, game.worker);
             return;
@@ -480,25 +469,27 @@ void handle_position(const UciLine& l) {
     generate_game_moves(game.position, game.worker);
 }
 
-void handle_stop(const UciLine&) {
+void handle_stop(Engine& engine, const UciLine&) {
+    RunningGo& running = engine.uci.running;
     if (!running.active) return;
     running.waiting_for_stop = false;
     running.stop_at_once = true;
-    game.search.search_extra_budget = 0;  // the search ends at once, extra time or not
+    engine.game.search.search_extra_budget = 0;  // the search ends at once, extra time or not
 }
 
 // The ponder search becomes the engine's own, on its clock from now.
-void handle_ponderhit(const UciLine&) {
+void handle_ponderhit(Engine& engine, const UciLine&) {
+    RunningGo& running = engine.uci.running;
     if (!running.active || !running.pondering) return;
     running.pondering = false;
     running.waiting_for_stop = running.infinite;
-    if (running.searching && running.timed) take_own_clock(running.own);
+    if (running.searching && running.timed) engine.ponder_hit(running.own);
 }
 
 // Not one of UCI's own commands: the bench figure inside a session, for the
 // testing frameworks that ask for it there ("bench" or "bench depth", a bad
 // depth taken as none). The session is left in a new game.
-void handle_bench(const UciLine& l) {
+void handle_bench(Engine& engine, const UciLine& l) {
     int depth = BenchDepth;
     if (l.words.size() > 1) {
         char* end = nullptr;
@@ -507,13 +498,13 @@ void handle_bench(const UciLine& l) {
         if (end != l.words[1].c_str() && *end == '\0' && errno == 0 && v >= 1 && v <= BenchMaxDepth)
             depth = static_cast<int>(v);
     }
-    print_bench(depth);
-    start_position(game.position, game.worker, StartFen);
+    print_bench(engine.game, depth);
+    engine.new_game();
 }
 
-void handle_quit(const UciLine& l) {
-    handle_stop(l);
-    session_over = true;
+void handle_quit(Engine& engine, const UciLine& l) {
+    handle_stop(engine, l);
+    engine.uci.session_over = true;
 }
 
 // What a command does to a search that is running when it arrives.
@@ -525,11 +516,11 @@ enum class DuringSearch {
 
 struct UciCommand {
     const char* name;
-    void (*handler)(const UciLine&);
+    void (*handler)(Engine& engine, const UciLine&);
     DuringSearch during_search;
 };
 
-void handle_go(const UciLine& l);
+void handle_go(Engine& engine, const UciLine& l);
 
 // Every UCI command; a line is read from its first word found here on.
 constexpr UciCommand UciCommands[] = {
@@ -569,25 +560,25 @@ bool is_deferred(const std::string& text) {
     return c != nullptr && c->during_search == DuringSearch::Deferred;
 }
 
-bool answer_while_sizing() {
+bool answer_while_sizing(Engine& engine) {
     std::string text;
-    if (!read_uci_line(text)) return false;
+    if (!read_uci_line(engine, text)) return false;
     UciLine l;
     const UciCommand* c = find_command(text, l);
     if (c == nullptr) return true;
-    if (deferred.empty() && c->during_search == DuringSearch::Answered &&
+    if (engine.uci.deferred.empty() && c->during_search == DuringSearch::Answered &&
         c->handler != handle_ponderhit) {
-        c->handler(l);
+        c->handler(engine, l);
         std::fflush(stdout);
     } else {
-        deferred.push_back(text);
+        engine.uci.deferred.push_back(text);
     }
     return true;
 }
 
 // True when a deferred "go" waits behind the running one.
-bool go_deferred() {
-    for (const std::string& text : deferred) {
+bool go_deferred(Engine& engine) {
+    for (const std::string& text : engine.uci.deferred) {
         UciLine l;
         const UciCommand* c = find_command(text, l);
         if (c != nullptr && c->handler == handle_go) return true;
@@ -597,20 +588,20 @@ bool go_deferred() {
 
 // Carries out a line that arrives while a "go" runs, or defers it: true
 // when the search goes on.
-bool act_during_go(const std::string& text) {
+bool act_during_go(Engine& engine, const std::string& text) {
     UciLine l;
     const UciCommand* c = find_command(text, l);
     if (c == nullptr) return true;  // garbage
     if (c->during_search == DuringSearch::Deferred) {
-        deferred.push_back(text);
+        engine.uci.deferred.push_back(text);
         // An interface that moves on without "stop" ends a search that
         // would wait for it.
-        if (!running.waiting_for_stop) return true;
-        running.waiting_for_stop = false;
-        game.search.search_extra_budget = 0;
+        if (!engine.uci.running.waiting_for_stop) return true;
+        engine.uci.running.waiting_for_stop = false;
+        engine.game.search.search_extra_budget = 0;
         return false;
     }
-    c->handler(l);
+    c->handler(engine, l);
     std::fflush(stdout);
     return c->during_search != DuringSearch::Stops;
 }
@@ -621,60 +612,61 @@ bool act_during_go(const std::string& text) {
 // by itself and a deferred "go" waits for them. (A search without limits
 // would otherwise wait for a "stop" held behind it.) The end of input ends
 // the search and the session.
-bool answer_during_search() {
+bool answer_during_search(Engine& engine) {
     std::string text;
-    if (read_uci_line(text)) {
-        if (deferred.empty()) return act_during_go(text);
+    if (read_uci_line(engine, text)) {
+        if (engine.uci.deferred.empty()) return act_during_go(engine, text);
         UciLine l;
         const UciCommand* c = find_command(text, l);
         if (c == nullptr) return true;
         const bool ends_search = c->handler == handle_stop || c->handler == handle_ponderhit ||
                                  c->handler == handle_quit;
-        if (!ends_search || (running.bounded && go_deferred())) {
-            deferred.push_back(text);
+        if (!ends_search || (engine.uci.running.bounded && go_deferred(engine))) {
+            engine.uci.deferred.push_back(text);
             return true;
         }
-        return act_during_go(text);
+        return act_during_go(engine, text);
     }
-    running.waiting_for_stop = false;
-    session_over = true;
-    game.search.search_extra_budget = 0;
+    engine.uci.running.waiting_for_stop = false;
+    engine.uci.session_over = true;
+    engine.game.search.search_extra_budget = 0;
     return false;
 }
 
 // Before the search starts: the lines that came for this "go" while the
 // one before it ran ("isready", "stop", "ponderhit"), up to the first that
 // waits for the end of this one.
-void answer_lines_before_search() {
-    while (!deferred.empty() && !is_deferred(deferred.front())) {
-        const std::string text = deferred.front();
-        deferred.pop_front();
-        if (!act_during_go(text)) break;
+void answer_lines_before_search(Engine& engine) {
+    while (!engine.uci.deferred.empty() && !is_deferred(engine.uci.deferred.front())) {
+        const std::string text = engine.uci.deferred.front();
+        engine.uci.deferred.pop_front();
+        if (!act_during_go(engine, text)) break;
     }
 }
 
 // After a search that ended by itself, "infinite" and pondering wait for
 // "stop" or "ponderhit" (or the end of input, or a line that moves on).
-void wait_for_stop() {
-    while (running.waiting_for_stop && deferred.empty() && answer_during_search()) {
+void wait_for_stop(Engine& engine) {
+    while (engine.uci.running.waiting_for_stop && engine.uci.deferred.empty() &&
+           answer_during_search(engine)) {
     }
 }
 
 // About once a second while a search runs: the counts, and after the first
 // second of an iteration the root move it searches, so that an interface
 // hears from a long iteration.
-void report_progress() {
-    if (game.report.quiet) return;
-    const SearchProgress p = running_search_progress();
+void report_progress(Engine& engine) {
+    if (engine.game.report.quiet) return;
+    const SearchProgress p = engine.progress();
     constexpr int64_t OneSecond = 1000000;
     const int64_t micros = std::max<int64_t>(p.elapsed, 1000);
     flockfile(stdout);
     std::printf("info nodes %" PRId64 " nps %" PRId64 " time %" PRId64 " hashfull %d\n", p.nodes,
                 p.nodes * 1000000 / micros, p.elapsed / ClockUnitsPerMilli,
-                uci_hashfull(game.table));
+                uci_hashfull(engine.game.table));
     if (p.depth > 0 && p.move_number > 0 && p.iteration_elapsed >= OneSecond) {
         char text[8];
-        long_algebraic_text(game.position, p.move, text);
+        long_algebraic_text(engine.game.position, p.move, text);
         std::printf("info depth %d currmove %s currmovenumber %d\n", p.depth, text, p.move_number);
     }
     std::fflush(stdout);
@@ -707,7 +699,7 @@ bool is_go_keyword(const std::string& w) {
 
 // Reads the parameters of "go"; a parameter without a fit value is left
 // out with a message, the rest stands.
-GoRequest read_go(const UciLine& l) {
+GoRequest read_go(Engine& engine, const UciLine& l) {
     GoRequest g;
     const std::vector<std::string>& w = l.words;
     constexpr long long LongestTime = 100000000000LL;  // ms: beyond any game
@@ -724,7 +716,7 @@ GoRequest read_go(const UciLine& l) {
         if (key == "searchmoves") {
             while (i + 1 < w.size() && !is_go_keyword(w[i + 1])) {
                 Move m;
-                if (find_legal_move(game.position, w[++i], m))
+                if (find_legal_move(engine, engine.game.position, w[++i], m))
                     g.search_moves.push_back(m);
                 else
                     info_string("searchmoves: " + w[i] + " is not a legal move here");
@@ -777,17 +769,17 @@ GoRequest read_go(const UciLine& l) {
 
 // The time the engine gives itself: its clock split by its own allocation,
 // a fixed time per move, or none; the interface's overhead kept back.
-void allocate(const GoRequest& g, RunningGo& r) {
-    const int side = game.position.side_to_move;
-    const long long overhead = move_overhead_ms;
+void allocate(Engine& engine, const GoRequest& g, RunningGo& r) {
+    const int side = engine.game.position.side_to_move;
+    const long long overhead = engine.move_overhead_ms;
     if (g.infinite) return;
     if (g.clock[side] >= 0) {
         const long long own = g.clock[side];
         const long long opponent = g.clock[side ^ 1] >= 0 ? g.clock[side ^ 1] : g.clock[side];
-        r.own = allocate_clock_time(own * ClockUnitsPerMilli, opponent * ClockUnitsPerMilli,
-                                    g.increment[side] * ClockUnitsPerMilli,
-                                    static_cast<int>(g.moves_to_go), overhead * ClockUnitsPerMilli,
-                                    side);
+        r.own = allocate_clock_time(
+            engine.time, own * ClockUnitsPerMilli, opponent * ClockUnitsPerMilli,
+            g.increment[side] * ClockUnitsPerMilli, static_cast<int>(g.moves_to_go),
+            overhead * ClockUnitsPerMilli, side);
         r.timed = true;
     }
     if (g.move_time >= 0) {
@@ -803,14 +795,16 @@ void allocate(const GoRequest& g, RunningGo& r) {
 }
 
 // The book's move for the game position, when it has a legal one.
-bool book_answer(Move& move) {
-    if (!book_enabled) return false;
+bool book_answer(Engine& engine, Move& move) {
+    Game& game = engine.game;
+    if (!engine.book_enabled) return false;
     const std::string text = game.book.choose(game.position, game.worker.move_stack);
-    return !text.empty() && find_legal_move(game.position, text, move);
+    return !text.empty() && find_legal_move(engine, game.position, text, move);
 }
 
 // The reply the search expects to its move, when the line holds a legal one.
-bool ponder_reply(const Move& best, Move& reply) {
+bool ponder_reply(Engine& engine, const Move& best, Move& reply) {
+    Game& game = engine.game;
     const Worker& w = game.worker;
     if (w.pv_length[1] <= 2 || !same_move(w.pv[1][1], best)) return false;
     const Move candidate = w.pv[1][2];
@@ -818,120 +812,122 @@ bool ponder_reply(const Move& best, Move& reply) {
     char text[8];
     long_algebraic_text(game.position, candidate, text);
     const bool legal = on_board(candidate.from) && on_board(candidate.to) &&
-                       find_legal_move(game.position, text, reply);
+                       find_legal_move(engine, game.position, text, reply);
     unmake_move(game.position);
     generate_game_moves(game.position, game.worker);
     return legal;
 }
 
 // The move, and the reply the search expects when with_reply is true.
-void print_bestmove(const Move& best, bool with_reply) {
+void print_bestmove(Engine& engine, const Move& best, bool with_reply) {
     if (best.to == OffBoard) {
         std::printf("bestmove 0000\n");
         return;
     }
     char text[8];
-    long_algebraic_text(game.position, best, text);
+    long_algebraic_text(engine.game.position, best, text);
     Move reply;
-    if (with_reply && ponder_reply(best, reply)) {
+    if (with_reply && ponder_reply(engine, best, reply)) {
         char reply_text[8];
-        long_algebraic_text(game.position, reply, reply_text);
+        long_algebraic_text(engine.game.position, reply, reply_text);
         std::printf("bestmove %s ponder %s\n", text, reply_text);
     } else {
         std::printf("bestmove %s\n", text);
     }
 }
 
-void handle_go(const UciLine& l) {
-    const GoRequest g = read_go(l);
-    generate_game_moves(game.position, game.worker);
+void handle_go(Engine& engine, const UciLine& l) {
+    const GoRequest g = read_go(engine, l);
+    generate_game_moves(engine.game.position, engine.game.worker);
     const bool asks_search = g.ponder || g.infinite || !g.search_moves.empty() || g.depth > 0 ||
                              g.nodes > 0 || g.mate > 0;
     Move move;
-    if (!asks_search && book_answer(move)) {
-        if (debug_mode) info_string("book move");
-        print_bestmove(move, false);
+    if (!asks_search && book_answer(engine, move)) {
+        if (engine.uci.debug_mode) info_string("book move");
+        print_bestmove(engine, move, false);
         return;
     }
 
+    RunningGo& running = engine.uci.running;
     running = RunningGo{};
     running.active = true;
     running.pondering = g.ponder;
     running.infinite = g.infinite;
     running.waiting_for_stop = g.ponder || g.infinite;
-    allocate(g, running);
+    allocate(engine, g, running);
     running.bounded = !g.infinite && (running.timed || g.depth > 0 || g.nodes > 0);
-    answer_lines_before_search();
-    if (debug_mode)
+    answer_lines_before_search(engine);
+    if (engine.uci.debug_mode)
         info_string("time " + std::to_string(running.own.regular / ClockUnitsPerMilli) +
                     " ms, extra " + std::to_string(running.own.extra / ClockUnitsPerMilli) + " ms" +
                     (running.pondering ? " from ponderhit" : ""));
 
-    game.search.search_limits.nodes = g.nodes;
-    game.search.search_limits.mate = static_cast<int32_t>(g.mate);
-    game.search.search_limits.root_moves = g.search_moves;
+    engine.game.search.search_limits.nodes = g.nodes;
+    engine.game.search.search_limits.mate = static_cast<int32_t>(g.mate);
+    engine.game.search.search_limits.root_moves = g.search_moves;
     // A "stop" that came before the search began leaves it one iteration.
     int depth = g.depth > 0 ? static_cast<int>(g.depth) - 1 : MaxDepthLimit;
     if (running.stop_at_once) depth = 0;
     const bool own = !running.pondering;
     running.searching = true;
-    const Move best = run_search(answer_during_search, own ? running.own.regular : Unlimited,
-                                 own ? running.own.extra : 0, depth, nullptr, report_progress);
-    game.search.search_limits = SearchLimits{};
+    const Move best = engine.go([&engine] { return answer_during_search(engine); },
+                                own ? running.own.regular : Unlimited, own ? running.own.extra : 0,
+                                depth, nullptr, [&engine] { report_progress(engine); });
+    engine.game.search.search_limits = SearchLimits{};
     if (best.to == OffBoard)
         std::printf("info depth 0 score %s\n", best.score < 0 ? "mate 0" : "cp 0");
     std::fflush(stdout);
     // The protocol wants no answer to "infinite" or a ponder search before
     // "stop" (or "ponderhit"), even when the search has ended by itself.
-    wait_for_stop();
+    wait_for_stop(engine);
     running = RunningGo{};
-    print_bestmove(best, true);
+    print_bestmove(engine, best, true);
 }
 
 }  // namespace
 
 const std::vector<UciOption>& uci_options() { return option_table(); }
 
-bool uci_dispatch_line(const std::string& line) {
+bool uci_dispatch_line(Engine& engine, const std::string& line) {
     for (std::string next = line;;) {
         UciLine l;
         const UciCommand* c = find_command(next, l);
-        if (c != nullptr) c->handler(l);
+        if (c != nullptr) c->handler(engine, l);
         std::fflush(stdout);
-        if (session_over || deferred.empty()) break;
-        next = deferred.front();
-        deferred.pop_front();
+        if (engine.uci.session_over || engine.uci.deferred.empty()) break;
+        next = engine.uci.deferred.front();
+        engine.uci.deferred.pop_front();
     }
-    return !session_over;
+    return !engine.uci.session_over;
 }
 
-void start_uci_session(bool size_tables) {
+void start_uci_session(Engine& engine, bool size_tables) {
     std::signal(SIGINT, SIG_IGN);  // as in the command loop: an interrupt must not end the engine
-    game.report.form = ReportForm::Uci;
-    game.report.quiet = false;
-    game.report.say = false;
-    engine_side = EngineNeither;
-    reset_time_control();
-    game.search.search_limits = SearchLimits{};
-    debug_mode = false;
-    deferred.clear();
-    input_ended = false;
-    session_over = false;
-    session_running = false;
-    running = RunningGo{};
+    engine.game.report.form = ReportForm::Uci;
+    engine.game.report.quiet = false;
+    engine.game.report.say = false;
+    engine.engine_side = EngineNeither;
+    reset_time_control(engine.time);
+    engine.game.search.search_limits = SearchLimits{};
+    engine.uci.debug_mode = false;
+    engine.uci.deferred.clear();
+    engine.uci.input_ended = false;
+    engine.uci.session_over = false;
+    engine.uci.session_running = false;
+    engine.uci.running = RunningGo{};
     for (const UciOption& o : option_table()) {
         if (o.type == UciOptionType::Button || (!size_tables && o.apply == set_hash)) continue;
-        set_option(o, o.default_value);
+        set_option(engine, o, o.default_value);
     }
-    session_running = true;
-    start_position(game.position, game.worker, StartFen);
+    engine.uci.session_running = true;
+    engine.new_game();
 }
 
-void uci_loop(bool answer_uci_first) {
-    start_uci_session(true);
-    if (answer_uci_first) uci_dispatch_line("uci");
+void uci_loop(Engine& engine, bool answer_uci_first) {
+    start_uci_session(engine, true);
+    if (answer_uci_first) uci_dispatch_line(engine, "uci");
     std::string line;
-    while (read_uci_line(line))
-        if (!uci_dispatch_line(line)) break;
+    while (read_uci_line(engine, line))
+        if (!uci_dispatch_line(engine, line)) break;
     std::fflush(stdout);
 }

@@ -9,12 +9,19 @@
 
 #include "board/fen.h"
 #include "board/tables.h"
-#include "interface/game.h"
+#include "interface/engine.h"
 #include "search/listener.h"
 #include "search/multi_pv.h"
 
-// The lower layers' tests work on the game's worker: its position, lists and
-// history. The command layer's tests use game.position, the game itself.
+// The test program's own engine (too large for the stack), fresh for the
+// first test and handed to the command layer's functions by the tests. The
+// lower layers' tests work on its game's worker: its position, lists and
+// history; the command layer's tests use game.position, the game itself.
+inline Engine& test_engine() {
+    static Engine engine;
+    return engine;
+}
+inline Game& game = test_engine().game;
 inline Worker& worker = game.worker;
 inline Position& position = game.worker.position;
 inline EvalWork& eval_work = game.worker.eval;

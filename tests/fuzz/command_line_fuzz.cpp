@@ -25,7 +25,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 // The engine's turn of the loop, when the loop offers it on its own.
-__attribute__((weak)) bool engine_turn();
+__attribute__((weak)) bool engine_turn(Engine& engine);
 
 namespace {
 
@@ -59,11 +59,11 @@ std::string small_book() {
 // The number the command will use: its own, or the one a previous command
 // left when it has none.
 long number_after(const std::vector<std::string>& words) {
-    if (words.size() < 2) return numeric_argument;
+    if (words.size() < 2) return test_engine().loop.numeric_argument;
     const char* s = words[1].c_str();
     char* end = nullptr;
     const long v = std::strtol(s, &end, 10);
-    return end == s ? numeric_argument : v;
+    return end == s ? test_engine().loop.numeric_argument : v;
 }
 
 bool left_out(const char* line) {
@@ -109,7 +109,7 @@ void uci_session(const char* text, size_t size) {
     }();
     const int waiting_input = ::dup(STDIN_FILENO);
     if (ended_input >= 0) ::dup2(ended_input, STDIN_FILENO);
-    start_uci_session(false);
+    start_uci_session(test_engine(), false);
     size_t at = 0;
     for (size_t lines = 0; at < size && lines < MaxLines; ++lines) {
         size_t n = 0;
@@ -117,7 +117,7 @@ void uci_session(const char* text, size_t size) {
         const std::string line(text + at, n);
         at += n + 1;
         if (large_hash(line) || uci_left_out(line)) continue;
-        if (!uci_dispatch_line(line)) break;
+        if (!uci_dispatch_line(test_engine(), line)) break;
     }
     game.report.form = ReportForm::Console;
     game.search.search_limits = SearchLimits{};
@@ -129,18 +129,19 @@ void uci_session(const char* text, size_t size) {
 }
 
 void new_game() {
-    dispatch_line("new\n");
-    dispatch_line("force\n");
-    reset_time_control();
-    numeric_argument = 0;
+    dispatch_line(test_engine(), "new\n");
+    dispatch_line(test_engine(), "force\n");
+    reset_time_control(test_engine().time);
+    test_engine().loop.numeric_argument = 0;
     game.report.say = false;
-    book_enabled = 1;
+    test_engine().book_enabled = true;
     std::string message;
     game.book.set_file("", message);
     game.book.set_best_move(false);
     game.book.set_depth(BookDepthDefault);
     game.book.set_min_weight(BookMinWeightDefault);
-    setboard_side[0] = setboard_castling[0] = setboard_ep[0] = '\0';
+    CommandLoopState& loop = test_engine().loop;
+    loop.setboard_side[0] = loop.setboard_castling[0] = loop.setboard_ep[0] = '\0';
 }
 
 }  // namespace
@@ -167,13 +168,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (at + n < size && n < InputLineSize - 1) {
             if (text[at + n++] == '\n') break;
         }
-        std::memcpy(input_line, text + at, n);
-        input_line[n] = '\0';
+        std::memcpy(test_engine().loop.input_line, text + at, n);
+        test_engine().loop.input_line[n] = '\0';
         at += n;
-        if (left_out(input_line)) continue;
-        dispatch_line(input_line);
-        if (time_budget > MaxBudget) time_budget = MaxBudget;
-        if (engine_turn != nullptr && game.position.side_to_move == engine_side && !engine_turn())
+        if (left_out(test_engine().loop.input_line)) continue;
+        dispatch_line(test_engine(), test_engine().loop.input_line);
+        if (test_engine().time.time_budget > MaxBudget) test_engine().time.time_budget = MaxBudget;
+        if (engine_turn != nullptr && game.position.side_to_move == test_engine().engine_side &&
+            !engine_turn(test_engine()))
             break;
     }
     return 0;

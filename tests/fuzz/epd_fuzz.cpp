@@ -18,7 +18,7 @@ constexpr int DepthLimit = 1;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::setup();
     fuzz::write_file("tests/fuzz.epd", data, size);
-    run_test_suite("tests/fuzz.epd", Budget, DepthLimit);
-    run_eval_suite("fuzz");
+    run_test_suite(test_engine(), "tests/fuzz.epd", Budget, DepthLimit);
+    run_eval_suite(test_engine(), "fuzz");
     return 0;
 }

@@ -18,8 +18,17 @@
 #include "board/tables.h"
 #include "core/personality.h"
 #include "eval/pawn_table.h"
+#include "interface/engine.h"
 #include "interface/game.h"
 #include "search/hash_table.h"
+
+// The fuzz target's own engine (too large for the stack), whose game the
+// targets set up and search.
+inline Engine& test_engine() {
+    static Engine engine;
+    return engine;
+}
+inline Game& game = test_engine().game;
 
 namespace fuzz {
 

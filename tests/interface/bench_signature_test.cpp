@@ -29,8 +29,8 @@ TEST_F(BenchSignatureTest, PositionsAreInsideTheModel) {
 
 TEST_F(BenchSignatureTest, SignatureIsReproducibleAndUnchanged) {
     const uint32_t mask = game.table.mask;
-    const uint64_t first = bench_signature(SignatureDepth).nodes;
-    const uint64_t second = bench_signature(SignatureDepth).nodes;
+    const uint64_t first = bench_signature(game, SignatureDepth).nodes;
+    const uint64_t second = bench_signature(game, SignatureDepth).nodes;
     EXPECT_EQ(first, second);
     EXPECT_EQ(first, ExpectedSignature);
     EXPECT_EQ(game.table.mask, mask);

@@ -76,12 +76,12 @@ TEST_P(BookOptions, SetTheChoiceRules) {
     game.book.set_depth(BookDepthDefault);
     game.book.set_min_weight(BookMinWeightDefault);
     testing::internal::CaptureStdout();
-    if (!c.xboard) start_uci_session(false);
+    if (!c.xboard) start_uci_session(test_engine(), false);
     for (const std::string& l : c.lines) {
         if (c.xboard)
-            command_option((l + "\n").c_str());
+            command_option(test_engine(), (l + "\n").c_str());
         else
-            uci_dispatch_line(l);
+            uci_dispatch_line(test_engine(), l);
     }
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(game.book.best_move(), c.best_move);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,15 +149,14 @@ TEST(CommandLoop, MemorySetsBothTablesWithinTheTotal) {
         {"memory 0\n", (1u << 15) - 1, (1u << 12) - 1},   // nothing changes
         {"memory 16\n", (1u << 19) - 1, (1u << 16) - 1},  // 8 MB and 1 MB
     };
+    const auto engine = std::make_unique<Engine>();
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
-        dispatch_line(c.line);
+        dispatch_line(*engine, c.line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
-        EXPECT_EQ(game.table.mask, c.main_mask) << c.line;
-        EXPECT_EQ(game.pawns.mask, c.pawn_mask) << c.line;
+        EXPECT_EQ(engine->game.table.mask, c.main_mask) << c.line;
+        EXPECT_EQ(engine->game.pawns.mask, c.pawn_mask) << c.line;
     }
-    tt_resize(game.table, DefaultMainMask);
-    pawn_resize(game.pawns, DefaultPawnMask);
 }
 
 TEST(CommandLoop, CoresSetsTheThreadCountSilently) {
@@ -168,11 +168,12 @@ TEST(CommandLoop, CoresSetsTheThreadCountSilently) {
         {"cores\n", 3},   {"cores 2\n", 2}, {"cores 99999999999\n", max_search_threads()},
         {"cores 1\n", 1},
     };
+    const auto engine = std::make_unique<Engine>();
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
-        dispatch_line(c.line);
+        dispatch_line(*engine, c.line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
-        EXPECT_EQ(game.threads.threads(), c.threads) << c.line;
+        EXPECT_EQ(engine->game.threads.threads(), c.threads) << c.line;
     }
 }
 

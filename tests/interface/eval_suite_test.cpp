@@ -26,7 +26,7 @@ class EvalSuite : public ::testing::Test {
     // Runs the suite; returns its result and keeps what it printed in out_.
     int run(const char* name) {
         testing::internal::CaptureStdout();
-        const int result = run_eval_suite(name);
+        const int result = run_eval_suite(test_engine(), name);
         out_ = testing::internal::GetCapturedStdout();
         return result;
     }
@@ -100,7 +100,7 @@ TEST_F(EvalSuite, MakesTheTestsFolderForItsOutput) {
 TEST_F(EvalSuite, ConsoleCommandTakesTheFirstWord) {
     dir_.write("tests/fixture.epd", "k7/8/4P3/8/8/8/8/K7 w - -\n");
     testing::internal::CaptureStdout();
-    command_evalsuite(" fixture  extra words");
+    command_evalsuite(test_engine(), " fixture  extra words");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(results(), "498\n");
 }
@@ -109,7 +109,7 @@ TEST(EvalCommand, PrintsTheValueForTheSideToMove) {
     ensure_tables();
     start_position(game.position, game.worker, "k7/8/4P3/8/8/8/8/K7 b - -");
     testing::internal::CaptureStdout();
-    command_eval();
+    command_eval(game);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "-498\n");
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -301,45 +302,45 @@ TEST(ProtocolDialogue, HintUnderAFiveMinuteClockAnswersAtOnce) {
 TEST(ProtocolTranscript, UnderPromotionIsAnnouncedWithItsLetter) {
     Move m = build_move(0x14, 0x04, PromoteKnight);
     char text[8];
-    announced_move_text(m, text);
+    announced_move_text(game.position, m, text);
     EXPECT_STREQ(text, "e7e8n");
     m = build_move(0x14, 0x03, CapturePromoteQueen);
-    announced_move_text(m, text);
+    announced_move_text(game.position, m, text);
     EXPECT_STREQ(text, "e7d8q");
     m = build_move(0x64, 0x44, PawnDoublePush);
-    announced_move_text(m, text);
+    announced_move_text(game.position, m, text);
     EXPECT_STREQ(text, "e2e4");
 }
 
+// Each test plays on an engine of its own, searching to depth 3 without a
+// book and reading no input.
 class EngineTurnTest : public ::testing::Test {
    protected:
     void SetUp() override {
         ensure_tables();
-        reset_time_control();
-        command_sd("sd 3");
-        set_watch_input(false);
+        command_sd(engine.time, "sd 3");
+        engine.watch_input = false;
         game.report.quiet = true;
-        book_enabled = 0;
+        engine.book_enabled = false;
     }
-    void TearDown() override {
-        set_watch_input(true);
-        game.report.quiet = false;
-        book_enabled = 1;
-        reset_time_control();
-    }
-    static std::string turn() {
-        engine_side = game.position.side_to_move;
+    void TearDown() override { game.report.quiet = false; }
+    std::string turn() {
+        engine.engine_side = game.position.side_to_move;
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(engine_turn());
+        EXPECT_TRUE(engine_turn(engine));
         return testing::internal::GetCapturedStdout();
     }
-    static void play(const char* text) {
+    void play(const char* text) {
         Move m;
         ASSERT_TRUE(parse_move(game.position, game.worker.move_stack, text, m)) << text;
         ASSERT_TRUE(make_move(game.position, m));
         game.position.ply = 1;
         generate_moves(game.position, game.worker.move_stack, game.worker.history);
     }
+
+    const std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
+    Engine& engine = *engine_;
+    Game& game = engine.game;
 };
 
 TEST_F(EngineTurnTest, FiftyMoveRuleAfterTheEnginesMove) {
@@ -347,7 +348,7 @@ TEST_F(EngineTurnTest, FiftyMoveRuleAfterTheEnginesMove) {
     game.position.halfmove_clock = 99;
     const std::string out = turn();
     EXPECT_TRUE(has_line(out, "1/2-1/2 {Draw by 50 move rule}")) << out;
-    EXPECT_EQ(engine_side, 6);
+    EXPECT_EQ(engine.engine_side, 6);
 }
 
 TEST_F(EngineTurnTest, RepetitionIsFoundOnTheThirdOccurrence) {
@@ -372,10 +373,10 @@ TEST_F(EngineTurnTest, NoResignationOrDrawOfferWithoutTheOpponentsClock) {
 
 TEST_F(EngineTurnTest, ResignsWhenLostAndTheOpponentHasTime) {
     start_position(game.position, game.worker, "4k3/8/8/8/8/8/3QR3/4K3 b - -");
-    command_otim("otim 100000");
+    command_otim(engine.time, "otim 100000");
     const std::string out = turn();
     EXPECT_EQ(out, "1-0 {Black resigns}\n");
-    EXPECT_EQ(engine_side, 6);
+    EXPECT_EQ(engine.engine_side, 6);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "board/make_move.h"
@@ -65,27 +66,23 @@ TEST(Levels, TheScaleRunsFromTheLowestLevelToTheFullEngine) {
     EXPECT_GT(level_plan(1000).margin, level_plan(1800).margin);
 }
 
+// Each test plays on an engine of its own, which reads no input.
 class LevelPlay : public testing::Test {
    protected:
     void SetUp() override {
         ensure_tables();
-        set_watch_input(false);
+        engine.watch_input = false;
         game.report.quiet = true;
         game.report.say = false;
     }
-    void TearDown() override {
-        set_watch_input(true);
-        game.report.quiet = false;
-        game.strength = Strength{};
-        game.multipv = 1;
-    }
+    void TearDown() override { game.report.quiet = false; }
     // The game's move from fen at the level in force, searched to depth.
-    static Move play(const char* fen, int depth) {
-        start_position(game.position, game.worker, fen);
-        return run_search(nullptr, NoTimeLimit, 0, depth);
+    Move play(const char* fen, int depth) {
+        engine.set_position(fen);
+        return engine.go(nullptr, NoTimeLimit, 0, depth);
     }
     // Every legal move's score by a full search of each.
-    static std::map<uint32_t, int> full_scores(const char* fen) {
+    std::map<uint32_t, int> full_scores(const char* fen) {
         start_position(game.position, game.worker, fen);
         std::map<uint32_t, int> scores;
         for (const RootLine& l : think_lines_heard(game.worker, game.position, NoTimeLimit, 4,
@@ -93,6 +90,10 @@ class LevelPlay : public testing::Test {
             scores[move_code(l.move)] = l.score;
         return scores;
     }
+
+    const std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
+    Engine& engine = *engine_;
+    Game& game = engine.game;
 };
 
 // Openings in which a piece stands unguarded: the full engine takes it.
@@ -169,11 +170,11 @@ TEST(LevelCommands, TakeValuesInRangeAndRefuseTheRest) {
         testing::internal::CaptureStdout();
         const std::string line = c.line;
         if (line.rfind("option", 0) == 0)
-            EXPECT_TRUE(command_level_option(c.line)) << c.line;
+            EXPECT_TRUE(command_level_option(game, c.line)) << c.line;
         else if (line.rfind("multipv", 0) == 0)
-            command_multipv(c.line);
+            command_multipv(game, c.line);
         else
-            command_strength(c.line);
+            command_strength(game, c.line);
         const std::string out = testing::internal::GetCapturedStdout();
         const bool refused = out.find("Error (bad value)") != std::string::npos ||
                              out.find(" takes ") != std::string::npos;
@@ -185,7 +186,7 @@ TEST(LevelCommands, TakeValuesInRangeAndRefuseTheRest) {
     }
     game.multipv = 1;
     game.strength = Strength{};
-    EXPECT_FALSE(command_level_option("option Hash=64")) << "not one of these options";
+    EXPECT_FALSE(command_level_option(game, "option Hash=64")) << "not one of these options";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class TestSuiteTest : public SearchTest {
         EXPECT_NE(getcwd(cwd, sizeof cwd), nullptr);
         EXPECT_EQ(chdir(dir.path().c_str()), 0);
         testing::internal::CaptureStdout();
-        const int result = run_test_suite(name, NoTimeLimit, 10);
+        const int result = run_test_suite(test_engine(), name, NoTimeLimit, 10);
         output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(chdir(cwd), 0);
         return result;
@@ -137,7 +137,7 @@ namespace {
 TEST_F(TestSuiteTest, RunsuiteNameTooLongForThePathIsNotOpened) {
     const std::string line = "runsuite " + std::string(250, 'n') + "\n";
     testing::internal::CaptureStdout();
-    command_runsuite(line.c_str());
+    command_runsuite(test_engine(), line.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "couldnt open file!");
 }
 

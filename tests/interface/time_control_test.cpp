@@ -16,7 +16,7 @@ namespace {
 
 class TimeControlTest : public ::testing::Test {
    protected:
-    void SetUp() override { reset_time_control(); }
+    TimeControl tc;
 };
 
 constexpr int64_t S = ClockUnitsPerSecond;
@@ -25,10 +25,10 @@ constexpr int64_t S = ClockUnitsPerSecond;
 constexpr int64_t Default = S - S / 10;
 
 TEST_F(TimeControlTest, NoTimeCommandGivesOneSecondPerMove) {
-    TimeAllocation a = allocate_time(0);
+    TimeAllocation a = allocate_time(tc, 0);
     EXPECT_EQ(a.regular, Default);
     EXPECT_EQ(a.extra, 0);
-    EXPECT_EQ(time_budget, Default);
+    EXPECT_EQ(tc.time_budget, Default);
 }
 
 TEST_F(TimeControlTest, Commands) {
@@ -59,22 +59,22 @@ TEST_F(TimeControlTest, Commands) {
         {"level 40 -5 0", Default, 60, 0},
     };
     for (const Case& c : cases) {
-        reset_time_control();
-        if (c.line[0] == 's' && c.line[1] == 't') command_st(c.line);
-        if (c.line[0] == 's' && c.line[1] == 'd') command_sd(c.line);
-        if (c.line[0] == 't') command_time(c.line);
-        if (c.line[0] == 'l') command_level(c.line);
-        EXPECT_EQ(time_budget, c.t) << c.line;
-        EXPECT_EQ(depth_limit, c.d) << c.line;
-        EXPECT_EQ(base_time, c.base) << c.line;
+        reset_time_control(tc);
+        if (c.line[0] == 's' && c.line[1] == 't') command_st(tc, c.line);
+        if (c.line[0] == 's' && c.line[1] == 'd') command_sd(tc, c.line);
+        if (c.line[0] == 't') command_time(tc, c.line);
+        if (c.line[0] == 'l') command_level(tc, c.line);
+        EXPECT_EQ(tc.time_budget, c.t) << c.line;
+        EXPECT_EQ(tc.depth_limit, c.d) << c.line;
+        EXPECT_EQ(tc.base_time, c.base) << c.line;
     }
 }
 
 TEST_F(TimeControlTest, TimeKeepsTheDepthLimit) {
-    command_sd("sd 4");
-    command_time("time 1000");
-    EXPECT_EQ(depth_limit, 3);
-    EXPECT_EQ(time_budget, 1000 * 10000);
+    command_sd(tc, "sd 4");
+    command_time(tc, "time 1000");
+    EXPECT_EQ(tc.depth_limit, 3);
+    EXPECT_EQ(tc.time_budget, 1000 * 10000);
 }
 
 TEST_F(TimeControlTest, ControlAllocationFollowsTheRule) {
@@ -104,16 +104,16 @@ TEST_F(TimeControlTest, ControlAllocationFollowsTheRule) {
         {"level 40 1 0", 3, "time 100", "otim 100", {S, 0, 1, DefaultMoveOverhead, S}},
     };
     for (const Case& c : cases) {
-        reset_time_control();
-        command_level(c.level);
-        if (c.remaining >= 0) moves_remaining = c.remaining;
-        command_time(c.time);
-        command_otim(c.otim);
+        reset_time_control(tc);
+        command_level(tc, c.level);
+        if (c.remaining >= 0) tc.moves_remaining = c.remaining;
+        command_time(tc, c.time);
+        command_otim(tc, c.otim);
         const MoveTime want = allocate_move_time(c.reading);
-        const TimeAllocation a = allocate_time(0);
+        const TimeAllocation a = allocate_time(tc, 0);
         EXPECT_EQ(a.regular, want.target) << c.level << " " << c.time;
         EXPECT_EQ(a.regular + a.extra, want.maximum) << c.level << " " << c.time;
-        EXPECT_EQ(time_budget, c.reading.clock - want.target) << c.level << " " << c.time;
+        EXPECT_EQ(tc.time_budget, c.reading.clock - want.target) << c.level << " " << c.time;
     }
 }
 
@@ -128,25 +128,25 @@ struct ControlGame {
 };
 
 ControlGame play_controls(int skew) {
-    reset_time_control();
-    command_level("level 40 0:20 0");
-    moves_remaining -= skew;
-    if (moves_remaining <= 0) moves_remaining += 80;
+    TimeControl tc;
+    command_level(tc, "level 40 0:20 0");
+    tc.moves_remaining -= skew;
+    if (tc.moves_remaining <= 0) tc.moves_remaining += 80;
     ControlGame g;
     int64_t clock = 20 * S;
     for (int move = 1; move <= 80; ++move) {
         char line[64];
         std::snprintf(line, sizeof line, "time %lld", static_cast<long long>(clock / 10000));
-        command_time(line);
-        command_otim("otim 2000");
-        const TimeAllocation a = allocate_time(0);
+        command_time(tc, line);
+        command_otim(tc, "otim 2000");
+        const TimeAllocation a = allocate_time(tc, 0);
         const int control = move <= 40 ? 0 : 1;
         g.lowest_target[control] = std::min(g.lowest_target[control], a.regular);
         g.lowest_clock[control] = std::min(g.lowest_clock[control], clock);
         clock -= a.regular + 10000;
         if (move % 40 == 0) clock += 20 * S;
-        count_move();  // the engine's move
-        count_move();  // the reply
+        count_move(tc);  // the engine's move
+        count_move(tc);  // the reply
     }
     return g;
 }
@@ -170,40 +170,40 @@ TEST_F(TimeControlTest, ACountOutOfStepWithTheControlGivesWayToTheClock) {
 
 TEST_F(TimeControlTest, AGuiClockWithoutAControlKeepsAReserve) {
     // A fixed time per move: the GUI sends its clock with "time" before every move.
-    command_st("st 1");
-    command_time("time 100");
-    TimeAllocation a = allocate_time(0);
+    command_st(tc, "st 1");
+    command_time(tc, "time 100");
+    TimeAllocation a = allocate_time(tc, 0);
     EXPECT_EQ(a.regular, S - S / 10);
     EXPECT_EQ(a.extra, 0);
-    EXPECT_EQ(time_budget, S);
+    EXPECT_EQ(tc.time_budget, S);
     // "sd" means no practical limit again: the whole T.
-    command_sd("sd 5");
-    EXPECT_EQ(allocate_time(0).regular, 1073741823);
+    command_sd(tc, "sd 5");
+    EXPECT_EQ(allocate_time(tc, 0).regular, 1073741823);
 }
 
 TEST_F(TimeControlTest, CountingWrapsToTheNextControl) {
-    command_level("level 40 5 0");
-    for (int i = 0; i < 79; ++i) count_move();
-    EXPECT_EQ(moves_remaining, 1);
-    count_move();
-    EXPECT_EQ(moves_remaining, 80);
+    command_level(tc, "level 40 5 0");
+    for (int i = 0; i < 79; ++i) count_move(tc);
+    EXPECT_EQ(tc.moves_remaining, 1);
+    count_move(tc);
+    EXPECT_EQ(tc.moves_remaining, 80);
 }
 
 TEST_F(TimeControlTest, LevelWithBaseZeroSwitchesTheControlOff) {
-    command_level("level 40 5 0");
-    count_move();
-    command_level("level 40 0 0");
-    EXPECT_EQ(base_time, 0);
-    EXPECT_EQ(moves_remaining, 79);
-    count_move();
-    EXPECT_EQ(moves_remaining, 79);
+    command_level(tc, "level 40 5 0");
+    count_move(tc);
+    command_level(tc, "level 40 0 0");
+    EXPECT_EQ(tc.base_time, 0);
+    EXPECT_EQ(tc.moves_remaining, 79);
+    count_move(tc);
+    EXPECT_EQ(tc.moves_remaining, 79);
 }
 
 TEST_F(TimeControlTest, LongClocksDoNotWrap) {
-    command_time("time 360000");  // one hour
-    EXPECT_EQ(time_budget, 3600 * S);
-    command_otim("otim 720000");
-    EXPECT_EQ(opponent_time, 7200 * S);
+    command_time(tc, "time 360000");  // one hour
+    EXPECT_EQ(tc.time_budget, 3600 * S);
+    command_otim(tc, "otim 720000");
+    EXPECT_EQ(tc.opponent_time, 7200 * S);
 }
 
 }  // namespace

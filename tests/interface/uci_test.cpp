@@ -43,8 +43,8 @@ std::string game_fen() {
 void run_session(const std::vector<std::string>& lines) {
     ensure_tables();
     testing::internal::CaptureStdout();
-    start_uci_session(false);
-    for (const std::string& l : lines) uci_dispatch_line(l);
+    start_uci_session(test_engine(), false);
+    for (const std::string& l : lines) uci_dispatch_line(test_engine(), l);
     testing::internal::GetCapturedStdout();
 }
 
@@ -141,9 +141,9 @@ TEST(UciOptions, HashSizesTheTableAndBadValuesChangeNothing) {
     EXPECT_EQ(game.table.mask, 131071u);  // 3 MB holds 2 MB of a power of two
     run_session(
         {"setoption name Move Overhead value 120", "setoption name Move Overhead value -1"});
-    EXPECT_EQ(move_overhead_ms, 120);
+    EXPECT_EQ(test_engine().move_overhead_ms, 120);
     run_session({"setoption name OwnBook value false", "setoption name OwnBook value maybe"});
-    EXPECT_EQ(book_enabled, 0);
+    EXPECT_FALSE(test_engine().book_enabled);
     run_session({"setoption name Threads value 3", "setoption name Threads value 0"});
     EXPECT_EQ(game.threads.threads(), 3);
     run_session({"setoption name Threads value 1"});
