@@ -59,11 +59,16 @@ std::string format(const char* fmt, ...) {
     return std::string(buffer, n < 0 ? 0 : std::min<size_t>(n, sizeof buffer - 1));
 }
 
-// A front end may print beside the search: a line is written whole.
-void write_line(const std::string& text) {
+// A front end may print beside the search: a line is written whole. The
+// quiet flag is read again under the lock, since a front end may have
+// silenced the report while the line was being put together (a GUI that
+// has moved on would read it as a line about its new position).
+void write_line(const std::string& text, const std::atomic<bool>& quiet) {
     flockfile(stdout);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    if (!quiet) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
     funlockfile(stdout);
 }
 
@@ -186,17 +191,18 @@ void SearchReport::on_fail_low(const Worker& w, int depth, int score, int64_t el
     if (quiet) return;
     switch (form) {
         case ReportForm::Uci:
-            write_line(uci_numbers(w, depth, score, UpperBound) + "\n");
+            write_line(uci_numbers(w, depth, score, UpperBound) + "\n", quiet);
             break;
         case ReportForm::XBoard:
             // An interface reads the text after the numbers as moves: the
             // move that failed low, with its mark, or no line.
             if (move.to != OffBoard)
                 write_line(numbers(w, depth, score, elapsed) +
-                           algebraic(w.position, w.move_stack, move) + "?\n");
+                               algebraic(w.position, w.move_stack, move) + "?\n",
+                           quiet);
             break;
         case ReportForm::Console:
-            write_line(numbers(w, depth, score, elapsed) + " <->\n");
+            write_line(numbers(w, depth, score, elapsed) + " <->\n", quiet);
             break;
     }
 }
@@ -207,15 +213,18 @@ void SearchReport::on_fail_high(const Worker& w, int depth, int score, int64_t e
     switch (form) {
         case ReportForm::Uci:
             write_line(uci_numbers(w, depth, score, LowerBound) + " pv " +
-                       coordinates(w.position, move) + "\n");
+                           coordinates(w.position, move) + "\n",
+                       quiet);
             break;
         case ReportForm::XBoard:
             write_line(numbers(w, depth, score, elapsed) +
-                       algebraic(w.position, w.move_stack, move) + "!\n");
+                           algebraic(w.position, w.move_stack, move) + "!\n",
+                       quiet);
             break;
         case ReportForm::Console:
             write_line(numbers(w, depth, score, elapsed) + " " +
-                       algebraic(w.position, w.move_stack, move) + " <+>\n");
+                           algebraic(w.position, w.move_stack, move) + " <+>\n",
+                       quiet);
             break;
     }
 }
@@ -250,7 +259,7 @@ void SearchReport::on_iteration(const Worker& w, const IterationReport& r) {
         }
     }
     while (made-- > 0) unmake_move(p);
-    write_line(text + "\n");
+    write_line(text + "\n", quiet);
 }
 
 void SearchReport::on_lines(const LinesReport& r) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -172,23 +173,19 @@ TEST_F(GuiDialogue, LinesDuringTheEnginesSearchAndMoveNow) {
         seen.push_back(l);
         EXPECT_FALSE(starts_with(l, "move ")) << l;
     }
+    // The search has gone on while the lines came: its clock, in hundredths
+    // of a second, shows a second or more. (A thinking line need not come
+    // in that time: an iteration may take longer.)
+    engine->send(".");
+    const auto later = read_prefix("stat01: ");
+    ASSERT_TRUE(later);
+    EXPECT_GE(std::atoi(later->c_str() + 8), 100) << *later;
     engine->send("?");
     const auto move = read_prefix("move ");
     ASSERT_TRUE(move);
     ASSERT_TRUE(read_prefix("pong 4"));
     engine->send("ping 5");
     ASSERT_TRUE(read_prefix("pong 5"));
-    // The last thinking line before the move was written after the lines
-    // came: its time column, in hundredths, is a second or more.
-    int last_time = -1;
-    for (const std::string& l : seen) {
-        if (starts_with(l, "move ")) break;
-        if (!std::regex_match(l, thinking_line)) continue;
-        std::istringstream fields(l);
-        int depth = 0, score = 0;
-        fields >> depth >> score >> last_time;
-    }
-    EXPECT_GE(last_time, 100);
     for (const std::string& l : seen) {
         EXPECT_NE(l, "unkown command");
         EXPECT_FALSE(starts_with(l, "Hint:")) << "a hint while the engine is to move";
