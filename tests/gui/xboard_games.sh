@@ -214,12 +214,22 @@ run_analysis() {
 
 # xboard logs "Impossible move" for a thinking line whose moves do not fit
 # the board it shows: a ponder line that leaves out the pondered move without
-# a hint first, or a fail mark read as a move.
+# a hint first, or a fail mark read as a move. A line that left zar before it
+# read xboard's last command (received within CROSSING_MS of it: the two
+# crossed in the pipes) is about the position before that command, which no
+# engine can help; those are counted apart and pass.
+CROSSING_MS=50
 check_no_impossible_moves() {
-  local name=$1 debug=$2 count
+  local name=$1 debug=$2 counts count crossed
   [ -s "$debug" ] || return
-  count=$(grep -c 'Impossible move' "$debug")
-  echo "   xboard found $count impossible moves in the thinking output"
+  counts=$(awk -v limit=$CROSSING_MS '
+    $2 ~ /^>/ && $1 ~ /^[0-9]+$/ { sent = $1 }
+    $2 ~ /^</ && $1 ~ /^[0-9]+$/ { received = $1 }
+    /Impossible move/ { if (received - sent <= limit) crossed++; else faults++ }
+    END { print faults + 0, crossed + 0 }' "$debug")
+  count=${counts% *}
+  crossed=${counts#* }
+  echo "   xboard found $count impossible moves in the thinking output ($crossed more in lines that crossed its last command)"
   [ "$count" -eq 0 ] || fail "$name: xboard logged $count impossible moves, first: $(grep -m1 -B2 'Impossible move' "$debug" | tr '\n' '|')"
 }
 
