@@ -83,24 +83,11 @@ bool make_move(Position& p, const Move& move, SlotPrefetch prefetch) {
     // The key after the move, worked out first: the caller probes the table
     // with it right after the move, and the slot's load then overlaps the
     // attack update.
-    const int new_castling = p.castling & p.castle_mask[from] & p.castle_mask[to];
-    int new_ep = 0;
-    if (kind == PawnDoublePush) {
-        // Only a square an enemy pawn could actually capture on counts.
-        const int left = to - 1, right = to + 1;
-        const SquareInfo* board = p.board;
-        if ((on_board(left) && board[left].type == Pawn && board[left].colour == them) ||
-            (on_board(right) && board[right].type == Pawn && board[right].colour == them))
-            new_ep = us == White ? to + 16 : to - 16;
-    }
-    HashKey new_key = p.hash_key ^ zobrist_piece[us][mover_type][from] ^
-                      zobrist_piece[us][new_type][to] ^ p.castle_key[p.castling & 15] ^
-                      p.castle_key[new_castling & 15] ^ zobrist_ep[p.ep_square] ^
-                      zobrist_ep[new_ep];
-    if (captured.type != Empty) new_key ^= zobrist_piece[them][captured.type][captured_square];
-    new_key = ~new_key;
-    __builtin_prefetch(prefetch.base +
-                       (static_cast<uint32_t>(new_key) & prefetch.mask) * PrefetchSlotBytes);
+    const KeyAfter after = key_after(p, move);
+    const int new_castling = after.castling;
+    const int new_ep = after.ep_square;
+    const HashKey new_key = after.key;
+    prefetch_slot(prefetch, new_key);
 
     // Affected set, kept in the record: the pieces whose rays end on a square
     // that changes occupancy, the mover, and the captured piece. Of these only

@@ -109,10 +109,18 @@ int quiesce(Worker& w, int alpha, int beta) {
         alpha = stand_pat;
     }
 
-    if (checked)
+    if (checked) {
         generate_moves(position, move_stack, w.history);
-    else
+    } else {
         generate_captures(position, move_stack, w.history);
+        // Most captures lead to a child that only probes the table and
+        // stands pat: start every child's slot loading now, so that the load
+        // has the time of the earlier children to arrive.
+        const SlotPrefetch slots = tt_prefetch(*w.table);
+        for (const Move* m = move_stack.list_begin(position.ply);
+             m < move_stack.list_end_of(position.ply); ++m)
+            prefetch_slot(slots, key_after(position, *m).key);
+    }
 
     int bound = UpperBound;
     int best_score = -Infinity;
