@@ -14,22 +14,11 @@ bool may_resolve_check(const Position& p, const Move& move) {
     return true;
 }
 
-int legality_out_of_check(const Position& p, const Move& move) {
+int aligned_piece_verdict(const Position& p, const Move& move, Square king) {
     using move_rays::ray_step;
-    const int kind = move.kind;
-    if (kind == EnPassant) return -1;
-    // The generator has checked every square a castling king touches.
-    if (kind == CastleKingSide || kind == CastleQueenSide) return 1;
     const Colour us = p.side_to_move;
-    const Square king = p.square_of[us][0];
-    if (!on_board(king)) return -1;
     const Square from = move.from, to = move.to;
-    // No line runs through the king, so the attack words of other squares
-    // hold no ray the king's move could uncover.
-    if (from == king) return (p.attacks[to] & EnemyBits[us]) == 0;
-    // Off every line through the king the mover shields nothing.
     const int step = ray_step[from - king + 119];
-    if (step == 0) return 1;
     for (Square s = king + step; s != from; s += step)
         if (p.board[s].type != Empty) return 1;
     // Pinned by an enemy slider beyond it on the same line: it may only move along the line.
@@ -85,20 +74,6 @@ CheckReplies find_check_replies(const Position& p) {
         }
     }
     return r;
-}
-
-int legality_in_check(const Position& p, const CheckReplies& r, const Move& move) {
-    if (!r.usable || move.kind == EnPassant) return -1;
-    const Square from = move.from, to = move.to;
-    if (from == r.king) {
-        if (r.behind & square_bb(to)) return 0;
-        return (p.attacks[to] & EnemyBits[p.side_to_move]) == 0;
-    }
-    // Two checkers leave the king alone to move; a pinned piece stays on its
-    // line, which meets the checking line only on the king's square.
-    if (r.checkers & (r.checkers - 1)) return 0;
-    if (r.pinned & square_bb(from)) return 0;
-    return (r.block & square_bb(to)) != 0;
 }
 
 int filter_legal(Position& p, MoveStack& s) {

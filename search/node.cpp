@@ -215,6 +215,10 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     for (const Move* next; (next = picker.next()) != nullptr;) {
         const Move move = *next;
 
+        // In check the list holds only legal replies. Otherwise a move
+        // make_move would refuse stays in the list (the picker's order
+        // depends on it) and is passed over unmade.
+        if (!checked && legality_out_of_check(position, move) == 0) continue;
         if (!make_move(position, move, tt_prefetch(*w.table))) continue;
         prefetch_entry(*w.table, position);
         ++legal;

@@ -39,14 +39,6 @@ bool may_give_check(const Position& position, const Move& m) {
     }
 }
 
-// True when make_move would certainly accept the move, the side to move not
-// being in check: a king capture onto an unattacked square, or a move of a
-// piece that stands on no line through its own king and so cannot be pinned.
-bool certainly_legal(const Position& position, const Move& m) {
-    if (position.board[m.from].type == King)
-        return (position.attacks[m.to] & EnemyBits[position.side_to_move]) == 0;
-    return relation_of(m.from, position.square_of[position.side_to_move][0]) != 1;
-}
 }  // namespace
 
 int quiesce(Worker& w, int alpha, int beta) {
@@ -129,18 +121,20 @@ int quiesce(Worker& w, int alpha, int beta) {
     const int margin = personality.quiesce_margin;
 
     // The children build their lists above this one and leave its end alone.
+    const MoveVerdicts verdicts(position, checked);
     MovePicker picker(move_stack, position.ply);
     for (const Move* next; (next = picker.next()) != nullptr;) {
         const Move move = *next;
 
-        if (checked && !may_resolve_check(position, move)) {
-            continue;
-        }
+        // A move make_move would refuse stays in the list (the picker's
+        // order depends on it) and is passed over unmade.
+        const int verdict = verdicts.of(position, move);
+        if (verdict == 0) continue;
         // A capture the delta test rejects is searched only if it gives
-        // check; when it certainly does not, and is certainly legal, it is
+        // check; when it certainly does not, and is known legal, it is
         // counted without being made.
         if (!checked && result + margin + MaterialValue[position.board[move.to].type] <= alpha &&
-            !may_give_check(position, move) && certainly_legal(position, move)) {
+            !may_give_check(position, move) && verdict == 1) {
             ++legal;
             continue;
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <random>
 #include <sstream>
 #include <string>
@@ -129,6 +130,8 @@ TEST(Legality, OutOfCheckCases) {
         {"4k3/8/8/b7/8/8/3P4/4K3 w - -", "d2d3", 0},     // pinned on the diagonal
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6", -1},   // en passant is made to be known
         {"4k3/8/8/8/8/8/5r2/4K3 w - -", "e1d1", 1},      // a king step to a free square
+        {"4k3/8/8/7b/8/8/4N3/4K3 w - -", "e2c3", 1},     // attacked off the king's line
+        {"4k3/8/8/7b/4r3/8/4N3/4K3 w - -", "e2c3", 0},   // and pinned on it too
     };
     for (const Case& c : cases) {
         move_test::setup(c.fen);
@@ -149,9 +152,10 @@ TEST(Legality, OutOfCheckCases) {
 
 namespace {
 
-// Random games: in every position in check, each move the replies decide
-// is decided as make_move decides it.
-TEST(LegalityInCheck, AgreesWithMakeMoveOverRandomGames) {
+// Random games: in every position, each move the verdicts decide is
+// decided as make_move decides it, in check and out of it. The counts make
+// sure the games met what the verdicts must get right.
+TEST(MoveVerdicts, AgreeWithMakeMoveOverRandomGames) {
     const char* starts[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
@@ -160,7 +164,9 @@ TEST(LegalityInCheck, AgreesWithMakeMoveOverRandomGames) {
         "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
     };
     std::mt19937 random(20261225);
-    int decided = 0, refused = 0;
+    // By in check or not: moves decided and accepted, decided and refused.
+    int accepted[2] = {0, 0}, refused[2] = {0, 0};
+    int en_passant = 0, castling = 0, promotions = 0, double_checks = 0;
     for (int game = 0; game < 150; ++game) {
         move_test::setup(starts[game % 5]);
         for (int turn = 0; turn < 150 && position.undo_count < 200; ++turn) {
@@ -169,26 +175,37 @@ TEST(LegalityInCheck, AgreesWithMakeMoveOverRandomGames) {
             const std::vector<Move> list = move_test::current_list();
             std::vector<Move> legal;
             const bool check = in_check(position);
-            const CheckReplies replies = find_check_replies(position);
+            const MoveVerdicts verdicts(position, check);
+            if (check && std::popcount(find_check_replies(position).checkers) > 1) ++double_checks;
             for (const Move& m : list) {
+                const int verdict = verdicts.of(position, m);
                 const bool made = make_move(position, m);
                 if (made) {
                     legal.push_back(m);
                     unmake_move(position);
                 }
-                if (!check) continue;
-                const int answer = legality_in_check(position, replies, m);
-                if (answer < 0) continue;
-                ASSERT_EQ(answer == 1, made) << move_test::text_of(m) << " game " << game;
-                ++decided;
-                refused += !made;
+                en_passant += m.kind == EnPassant && made;
+                if (verdict < 0) continue;
+                ASSERT_EQ(verdict == 1, made)
+                    << move_test::text_of(m) << " game " << game << (check ? " in check" : "");
+                (made ? accepted : refused)[check]++;
+                castling += m.kind == CastleKingSide || m.kind == CastleQueenSide;
+                promotions += promotion_piece(m.kind) != Empty;
             }
             if (legal.empty()) break;
             ASSERT_TRUE(make_move(position, legal[random() % legal.size()]));
         }
     }
-    EXPECT_GT(decided, 1000);
-    EXPECT_GT(refused, 500);
+    // Out of check only pinned pieces are refused: the generator never
+    // offers a king step onto an attacked square.
+    EXPECT_GT(accepted[0], 100000);
+    EXPECT_GT(refused[0], 2000);
+    EXPECT_GT(accepted[1], 2000);
+    EXPECT_GT(refused[1], 10000);
+    EXPECT_GT(en_passant, 20);  // made to be decided
+    EXPECT_GT(castling, 300);
+    EXPECT_GT(promotions, 2000);
+    EXPECT_GT(double_checks, 3);
 }
 
 // Double check, a slider's line behind the king, a pinned blocker.
@@ -212,6 +229,28 @@ TEST(LegalityInCheck, FixedReplies) {
         const Move m = move_test::find_move(c.move);
         ASSERT_NE(m.kind, NoMove) << c.fen << " " << c.move;
         EXPECT_EQ(legality_in_check(position, find_check_replies(position), m), c.legal)
+            << c.fen << " " << c.move;
+    }
+}
+
+// En passant is left to make_move, unless it cannot end the check at all.
+TEST(MoveVerdicts, EnPassantInCheck) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int verdict;
+    };
+    const Case cases[] = {
+        {"8/8/8/2k5/3Pp3/8/8/4K3 b - d3", "e4d3", -1},  // takes the checking pawn
+        {"k7/8/8/8/3Pp3/8/8/R3K3 b - d3", "e4d3", 0},   // off the rook's line
+        {"k7/8/8/8/3Pp3/8/8/R3K3 b - d3", "a8b8", 1},
+    };
+    for (const Case& c : cases) {
+        move_test::setup(c.fen);
+        ASSERT_TRUE(in_check(position)) << c.fen;
+        const Move m = find_move(c.move);
+        ASSERT_NE(m.kind, NoMove) << c.fen << " " << c.move;
+        EXPECT_EQ(MoveVerdicts(position, true).of(position, m), c.verdict)
             << c.fen << " " << c.move;
     }
 }
