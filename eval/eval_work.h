@@ -48,4 +48,14 @@ struct EvalWork {
     // counted pieces (the king entry: the kings'); set by the piece terms.
     Bitboard attacked[2] = {};
     Bitboard attacks_by[2][6] = {};
+    // By colour, what its king-attack lines meet on their way (see
+    // king_attack.h); gathered from the attack sets.
+    struct LineSets {
+        Bitboard queen_stop = 0;    // stuck own pawns, guarded enemy rooks, minors, pawns
+        Bitboard own_pawns = 0;     // each halves a line unless it stops it
+        Bitboard stuck_pawns = 0;   // own pawns with an enemy piece in front
+        Bitboard rook_quarter = 0;  // guarded enemy minors and pawns
+        Bitboard bishop_stop = 0;   // stuck own pawns, enemy pawns their pawns guard
+        Bitboard pawns = 0;         // every pawn, each halving a bishop's line
+    } lines[2];
 };

@@ -394,6 +394,7 @@ void evaluate_pieces(EvalWork& w) {
     SideTally tally[2];
     w.king_attack[White] = w.king_attack[Black] = 0;
     gather_attack_sets(w);
+    gather_line_sets(w);
     const Bitboard* const attacked = w.attacked;
 
     // The side not to move first.
