@@ -41,7 +41,7 @@ struct EvalWork {
     int32_t tropism[2] = {};       // closeness of the colour's pieces to the enemy king
     int32_t defence[2] = {};       // closeness of the colour's pieces to its own king
     int32_t development[2] = {};   // minor pieces still on the back rank
-    int32_t threat_top[2] = {};    // highest value among the colour's threatened pieces
+    int32_t threat_top[2] = {};    // highest value among the threatened pieces (side to move only)
     int32_t threat_second[2] = {};
     AttackSet counted_set = 0;  // every piece of piece_set but the kings
     // By colour, the squares its pieces attack, and by type those of the

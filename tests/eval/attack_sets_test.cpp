@@ -1,4 +1,5 @@
-// The evaluation's terms that read the squares each side attacks, against
+// The evaluation's terms that read the squares each side attacks (square
+// control, the king-attack lines, the threatened pieces), against
 // plain walks over the attack words of the position (which make_move keeps
 // and the consistency check rebuilds), over positions reached by random
 // legal moves: every piece type, promotions, castling and checks.
@@ -107,6 +108,63 @@ int walked_line(const Position& p, Line kind, Colour x, Square sq) {
     }
 }
 
+// The side to move's threatened pieces square by square from the attack
+// words: every piece it has, by its type, attacked and undefended or
+// attacked by a cheaper enemy type; the highest value and the second.
+struct WalkedThreats {
+    int top = 0;
+    int second = 0;
+};
+
+WalkedThreats walked_threats(const Position& p) {
+    const Colour x = p.side_to_move, y = x ^ 1;
+    const AttackSet own_bits = EnemyBits[y], their_bits = EnemyBits[x];
+    // y's pieces of each type but the one on its king's slot, as attackers.
+    AttackSet by[6] = {};
+    for (int id = 1; id < 16; ++id) {
+        const Square sq = p.square_of[y][id];
+        if (on_board(sq)) by[p.board[sq].type] |= piece_bit(y, id);
+    }
+    WalkedThreats t;
+    for (int i = 0; i < 64; ++i) {
+        const Square sq = bb_square(i);
+        if (p.board[sq].colour != x) continue;
+        const AttackSet a = p.attacks[sq];
+        if (!(a & their_bits)) continue;
+        const bool defended = a & own_bits;
+        int value = 0;
+        switch (p.board[sq].type) {
+            case King:
+                value = 10;
+                break;
+            case Queen:
+                value = !defended                       ? 9
+                        : a & by[Pawn]                  ? 8
+                        : a & (by[Bishop] | by[Knight]) ? 6
+                        : a & by[Rook]                  ? 4
+                                                        : 0;
+                break;
+            case Rook:
+                value = !defended ? 5 : a & by[Pawn] ? 4 : a & (by[Bishop] | by[Knight]) ? 2 : 0;
+                break;
+            case Bishop:
+            case Knight:
+                value = !defended ? 3 : a & by[Pawn] ? 2 : 0;
+                break;
+            default:
+                value = !defended ? 1 : 0;
+                break;
+        }
+        if (value > t.top) {
+            t.second = t.top;
+            t.top = value;
+        } else if (value > t.second) {
+            t.second = value;
+        }
+    }
+    return t;
+}
+
 void expect_lines_agree() {
     for (Colour x : {White, Black})
         for (int i = 0; i < 64; ++i) {
@@ -126,6 +184,9 @@ void expect_terms_agree() {
     EXPECT_EQ(eval_work.attacked[Black], attacked[Black]);
     for (Colour s : {White, Black})
         EXPECT_EQ(square_control(eval_work, s), walked_control(position, s));
+    const WalkedThreats threats = walked_threats(position);
+    EXPECT_EQ(eval_work.threat_top[position.side_to_move], threats.top);
+    EXPECT_EQ(eval_work.threat_second[position.side_to_move], threats.second);
     expect_lines_agree();
 }
 
