@@ -10,9 +10,11 @@
 #include "eval/pawn_table.h"
 
 // Every field of the scratch record is rewritten by each evaluate() call
-// except the king entries of piece_count and piece_set, which the
-// constructor sets: the kings are never counted, so those entries must hold
-// from the start on.
+// except the king entries of piece_count and piece_set and the entries 0
+// and 9 of the per-file pawn tables, which the constructor sets: the kings
+// are never counted and those files never hold a pawn, so the entries must
+// hold from the start on. The per-file pawn tables are rewritten only when
+// the pawn rows differ from those they were last filled from.
 //
 // The per-file pawn tables are indexed by file + 1; entries 0 and 9 keep the
 // no-pawn values and stand for the missing files beyond a and h. Rows count
@@ -36,6 +38,7 @@ struct EvalWork {
     // White and 0 for Black.
     int32_t pawn_rear[2][10] = {};
     int32_t pawn_front[2][10] = {};
+    uint64_t file_rows[2] = {~uint64_t{0}, ~uint64_t{0}};  // the rows they were filled from
     uint8_t passed_files[2] = {};  // bit 0x80 >> file for each file holding a passed pawn
     int32_t king_attack[2] = {};   // lines and pieces reaching the enemy king's zone
     int32_t tropism[2] = {};       // closeness of the colour's pieces to the enemy king

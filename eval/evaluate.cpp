@@ -88,12 +88,7 @@ ZAR_COUNTING_CLONES void prepare_eval_work(EvalWork& w, const Position& p) {
         w.defence[c] = 0;
         w.king_attack[c] = 0;
     }
-    for (int i = 0; i < 10; ++i) {
-        w.pawn_rear[White][i] = 0;
-        w.pawn_front[Black][i] = 0;
-        w.pawn_rear[Black][i] = 7;
-        w.pawn_front[White][i] = 7;
-    }
+    fill_pawn_files(w);
 }
 
 namespace {
