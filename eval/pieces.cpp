@@ -79,7 +79,6 @@ constexpr SquareTable RookRegion = make_rook_region();
 
 // The table is drawn for White; Black reads it on the mirrored squares, so
 // that each colour's rook is shut in exactly where the other's would be.
-inline int region_of(Colour x, Square sq) { return RookRegion[x == White ? sq : sq ^ 0x70]; }
 
 // Central pawns hamper bishops of their square colour.
 constexpr SquareTable make_centre_weight() {
@@ -168,6 +167,46 @@ constexpr std::array<int8_t, 240> make_tropism_by_offset() {
 constexpr std::array<int8_t, 240> TropismByOffset = make_tropism_by_offset();
 inline int tropism_of(Square king, Square sq) { return TropismByOffset[sq - king + 119]; }
 
+// The square sets of the terms counted over a whole piece type at once, by
+// colour: the outpost squares, the rows a rook attacks from, the back row,
+// and by the own king's 0x88 square the squares where a rook is shut in.
+constexpr Bitboard RowBits = 0xFF;
+constexpr Bitboard LastRows[2] = {0xFFFF, 0xFFFFull << 48};
+constexpr Bitboard BackRow[2] = {RowBits << 56, RowBits};
+struct PieceSetTables {
+    Bitboard outposts[2]{};
+    Bitboard light = 0;  // square colour 1
+    Bitboard shut_in[2][128]{};
+};
+constexpr PieceSetTables make_piece_set_tables() {
+    PieceSetTables t;
+    for (Square sq = 0; sq < 128; ++sq) {
+        if (!on_board(sq)) continue;
+        if (OutpostValue[sq]) t.outposts[White] |= square_bb(sq);
+        if (OutpostValue[sq ^ 0x70]) t.outposts[Black] |= square_bb(sq);
+        if (square_colour(sq)) t.light |= square_bb(sq);
+        for (Square rook = 0; rook < 128; ++rook) {
+            if (!on_board(rook)) continue;
+            if (RookRegion[rook] & (RookRegion[sq] >> 1)) t.shut_in[White][sq] |= square_bb(rook);
+            if (RookRegion[rook ^ 0x70] & (RookRegion[sq ^ 0x70] >> 1))
+                t.shut_in[Black][sq] |= square_bb(rook);
+        }
+    }
+    return t;
+}
+constexpr PieceSetTables PieceSets = make_piece_set_tables();
+
+// Every square of the files that hold a square of the set.
+constexpr Bitboard file_fill(Bitboard b) {
+    b |= b >> 8;
+    b |= b >> 16;
+    b |= b >> 32;
+    b |= b << 8;
+    b |= b << 16;
+    b |= b << 32;
+    return b;
+}
+
 // Per-colour tallies that live for one call.
 struct SideTally {
     bool queen_out = false;
@@ -196,8 +235,6 @@ struct SideView {
     Colour y;
     Square own_king;
     Square enemy_king;
-    int back_row;
-    int shut_in_bits;        // the own king's region, as a rook's bits must meet it
     Bitboard own;            // the squares of the side's pieces
     Bitboard occupied;       // both sides' pieces
     Bitboard pawns;          // both sides' pawns
@@ -219,49 +256,31 @@ template <PieceType T>
     const int r = row_of(sq);
 
     if constexpr (T == Queen) {
-        const AttackSet a = p.attacks[sq];
         w.bonus[x] += piece_square[Queen][x][sq];
-        if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
         if (queen_is_trapped(v, sq)) w.penalty[x] += QueenTrapped;
         if (x == White ? r < 6 : r > 1) tally.queen_out = true;
         w.tropism[x] += 2 * tropism_of(v.enemy_king, sq);
         w.defence[x] += tropism_of(v.own_king, sq);
         w.king_attack[x] += queen_line(w, x, sq);
     } else if constexpr (T == Rook) {
-        const AttackSet a = p.attacks[sq];
-        const int i = file_of(sq) + 1;
         w.bonus[x] += piece_square[Rook][x][sq];
         w.tropism[x] += tropism_of(v.enemy_king, sq);
         w.defence[x] += tropism_of(v.own_king, sq) / 2;
         w.king_attack[x] += rook_line(w, x, sq);
-        if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
         if ((Neighbours.rook[sq] & ~v.occupied) == 0) w.penalty[x] += weight(pers.rook_no_room);
-        if (x == White ? r < 2 : r > 5) w.penalty[y] += weight(pers.rook_seventh);
-        const bool own_pawn = x == White ? w.pawn_rear[White][i] != 0 : w.pawn_rear[Black][i] != 7;
-        const bool enemy_pawn =
-            x == White ? w.pawn_rear[Black][i] != 7 : w.pawn_rear[White][i] != 0;
-        if (!own_pawn)
-            w.penalty[x] -= weight(enemy_pawn ? pers.rook_half_open_file : pers.rook_open_file);
-        else if (region_of(x, sq) & v.shut_in_bits)
-            w.penalty[x] += weight(pers.rook_shut_in);
     } else if constexpr (T == Bishop) {
         const Square trap = bishop_trap[x][sq];
         if (trap && p.board[trap].colour == y && p.board[trap].type == Pawn &&
             (p.attacks[trap] & EnemyBits[x]))
             w.penalty[x] += weight(pers.bishop_trapped);
         w.bonus[x] += piece_square[Bishop][x][sq];
-        if (r == v.back_row) ++w.development[x];
-        ++tally.bishops_on[square_colour(sq)];
         if ((Neighbours.bishop[sq] & ~v.pawns) == 0) w.penalty[x] += weight(pers.bishop_no_room);
-        score_outpost(w, x, sq);
         w.tropism[x] += tropism_of(v.enemy_king, sq);
         w.defence[x] += tropism_of(v.own_king, sq);
         w.king_attack[x] += bishop_line(w, x, sq);
     } else if constexpr (T == Knight) {
         const int to_enemy_king = distance_between(v.enemy_king, sq);
         w.bonus[x] += piece_square[Knight][x][sq];
-        if (r == v.back_row) ++w.development[x];
-        score_outpost(w, x, sq);
         w.tropism[x] += TropismValue[to_enemy_king];
         w.defence[x] += tropism_of(v.own_king, sq);
         if (to_enemy_king < KnightAttackRadius) w.king_attack[x] += KnightAttackWeight;
@@ -298,7 +317,40 @@ template <PieceType T>
 // visited type by type: the king's slot first, whatever stands there, then
 // the other slots through the work area's piece sets (which hold exactly the
 // slots 1..15 with a queen, rook, bishop, knight or pawn).
-ZAR_COUNTING_CLONES void evaluate_side(EvalWork& w, Colour x, SideTally& tally) {
+//
+// The terms that depend on a piece's square alone are counted over each
+// type's square set, every piece of the type (the one on the king's slot
+// too). pawn_files holds by colour the files where its pawns count for the
+// rooks: a White pawn off the eighth rank, a Black one off the first.
+[[gnu::always_inline]] inline void score_sets(EvalWork& w, Colour x, SideTally& tally,
+                                              const Bitboard pawn_files[2]) {
+    const Position& p = *w.position;
+    const Personality& pers = personality;
+    const Colour y = x ^ 1;
+    const Bitboard* const own = p.piece_bb[x];
+    const Bitboard rooks = own[Rook];
+    const Bitboard minors = own[Bishop] | own[Knight];
+
+    w.bonus[x] +=
+        weight(pers.rook_defends) * bb_count((rooks | own[Queen]) & w.attacks_by[x][Rook]);
+    w.penalty[y] += weight(pers.rook_seventh) * bb_count(rooks & LastRows[x]);
+    const Bitboard no_own_pawn = rooks & ~pawn_files[x];
+    w.penalty[x] -= weight(pers.rook_half_open_file) * bb_count(no_own_pawn & pawn_files[y]) +
+                    weight(pers.rook_open_file) * bb_count(no_own_pawn & ~pawn_files[y]);
+    w.penalty[x] +=
+        weight(pers.rook_shut_in) *
+        bb_count(rooks & pawn_files[x] & PieceSets.shut_in[x][p.square_of[x][0] & 0x7F]);
+
+    w.development[x] += bb_count(minors & BackRow[x]);
+    const int light_bishops = bb_count(own[Bishop] & PieceSets.light);
+    tally.bishops_on[1] += light_bishops;
+    tally.bishops_on[0] += bb_count(own[Bishop]) - light_bishops;
+    for (Bitboard set = minors & PieceSets.outposts[x]; set; set &= set - 1)
+        score_outpost(w, x, bb_square(bb_first(set)));
+}
+
+ZAR_COUNTING_CLONES void evaluate_side(EvalWork& w, Colour x, SideTally& tally,
+                                       const Bitboard pawn_files[2]) {
     const Position& p = *w.position;
     const Personality& pers = personality;
     const Colour y = x ^ 1;
@@ -308,8 +360,6 @@ ZAR_COUNTING_CLONES void evaluate_side(EvalWork& w, Colour x, SideTally& tally) 
                      y,
                      own_king,
                      p.square_of[y][0],
-                     x == White ? 7 : 0,
-                     region_of(x, own_king & 0x7F) >> 1,
                      own,
                      own | p.colour_bb(y),
                      p.piece_bb[White][Pawn] | p.piece_bb[Black][Pawn],
@@ -343,6 +393,7 @@ ZAR_COUNTING_CLONES void evaluate_side(EvalWork& w, Colour x, SideTally& tally) 
     score_pieces<Bishop>(w, v, tally);
     score_pieces<Knight>(w, v, tally);
     score_pawns(w, v, tally);
+    score_sets(w, x, tally, pawn_files);
 
     const int per_minor =
         weight(pers.undeveloped_minor) + (tally.queen_out ? weight(pers.queen_out_development) : 0);
@@ -408,9 +459,11 @@ void evaluate_pieces(EvalWork& w) {
     gather_attack_sets(w);
     gather_line_sets(w);
 
+    const Bitboard pawn_files[2] = {file_fill(w.position->piece_bb[White][Pawn] & ~RowBits),
+                                    file_fill(w.position->piece_bb[Black][Pawn] & ~BackRow[White])};
     // The side not to move first.
-    evaluate_side(w, s ^ 1, tally[s ^ 1]);
-    evaluate_side(w, s, tally[s]);
+    evaluate_side(w, s ^ 1, tally[s ^ 1], pawn_files);
+    evaluate_side(w, s, tally[s], pawn_files);
 
     // Bad bishops: own central pawns on the bishops' square colour.
     for (Colour x = White; x <= Black; ++x)
