@@ -31,7 +31,6 @@ struct EvalWork {
     AttackSet piece_set[2][6] = {};
     int32_t major_count[2] = {};  // queens + rooks
     int32_t minor_count[2] = {};  // bishops + knights
-    AttackSet minor_set[2] = {};
     AttackSet major_set[2] = {};
     // By colour, the row of the rearmost and of the foremost own pawn on the
     // file; without one, rear is 0 for White and 7 for Black, front 7 for
