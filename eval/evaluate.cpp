@@ -168,3 +168,13 @@ int evaluate_position(EvalWork& w, const Position& p) {
 int evaluate(const Position& p, EvalWork& w) {
     return std::clamp(evaluate_position(w, p), -MaxEvaluation, MaxEvaluation);
 }
+
+int evaluate_within(const Position& p, EvalWork& w, int alpha, int beta) {
+    const Colour s = p.side_to_move, o = p.other_side;
+    if (p.phase[s] + p.phase[o] >= DrawishPhase) {
+        const int balance = p.material[s] - p.material[o];
+        if (balance - LazyMargin >= beta) return balance - LazyMargin;
+        if (balance + LazyMargin <= alpha) return balance + LazyMargin;
+    }
+    return evaluate(p, w);
+}

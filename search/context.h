@@ -51,6 +51,10 @@ struct SearchContext {
     // this, gives the mask: every 8192 nodes, or more often under a small
     // node limit so that the search stops close to it. The search sets it.
     int64_t poll_mask = 0x1FFF;
+    // Whether a stand-pat may take the material balance for the evaluation
+    // when it lies far outside the window. The playing levels search without:
+    // their node budgets and choices were set on the full evaluation.
+    bool lazy_stand_pat = true;
     // When set, now() returns its value instead of the wall clock, so that
     // tests can make the time run out at a chosen moment.
     int64_t (*clock_source)() = nullptr;

@@ -100,7 +100,10 @@ int quiesce(Worker& w, int alpha, int beta) {
     Move best_move = move_stack.hash_move[position.ply];
 
     const bool checked = in_check(position);
-    const int stand_pat = checked ? position.ply - MateScore : evaluate(position, w.eval);
+    const int stand_pat = checked ? position.ply - MateScore
+                          : w.context->lazy_stand_pat
+                              ? evaluate_within(position, w.eval, alpha, beta)
+                              : evaluate(position, w.eval);
     if (stand_pat > alpha) {
         if (stand_pat >= beta) {
             tt_store(*w.table, position, 0, stand_pat, LowerBound, best_move, 0);

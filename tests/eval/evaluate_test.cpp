@@ -265,3 +265,30 @@ TEST(Evaluate, StaysBelowTheMateScores) {
 }
 
 }  // namespace
+
+// The stand-pat's shortcut: the material balance stands in only when it lies
+// the margin outside the window, and never in the endings the evaluation
+// judges apart from material.
+TEST(Evaluate, WithinTheWindowTakesTheBalanceOnlyFarOutsideIt) {
+    // White a rook up (balance +500) in a middlegame.
+    set_up("rnbqkbn1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQq -");
+    const int full = evaluate(position, eval_work);
+    struct Window {
+        int alpha, beta, expected;
+    };
+    const Window windows[] = {
+        {-100, 300, 500 - LazyMargin},  // balance - margin reaches beta: a lower bound
+        {700, 900, 500 + LazyMargin},   // balance + margin stays at alpha: an upper bound
+        {250, 350, full},               // near the window: evaluated in full
+        {-Infinity, Infinity, full},
+    };
+    for (const Window& w : windows)
+        EXPECT_EQ(evaluate_within(position, eval_work, w.alpha, w.beta), w.expected)
+            << w.alpha << " " << w.beta;
+    // A lone knight cannot win: scored 0 whatever the window says of its 325.
+    set_up("4k3/8/8/8/8/8/8/1N2K3 w - -");
+    EXPECT_EQ(evaluate_within(position, eval_work, -100, 0), 0);
+    // A lone rook's lead is halved without pawns: the full evaluation decides.
+    set_up("4k3/8/8/8/8/8/8/R3K3 w - -");
+    EXPECT_EQ(evaluate_within(position, eval_work, -100, 0), evaluate(position, eval_work));
+}

@@ -14,7 +14,7 @@ namespace {
 // The signature at the test's depth; a change of search behaviour changes
 // it on purpose, and then this value is updated with it.
 constexpr int SignatureDepth = 3;
-constexpr uint64_t ExpectedSignature = 109406;
+constexpr uint64_t ExpectedSignature = 206642;
 
 class BenchSignatureTest : public SearchTest {};
 
