@@ -10,9 +10,11 @@
 #include "eval/pawn_table.h"
 
 // Every field of the scratch record is rewritten by each evaluate() call
-// except the king entries of piece_count and piece_set, which the
-// constructor sets: the kings are never counted, so those entries must hold
-// from the start on.
+// except the king entries of piece_count and piece_set and the entries 0
+// and 9 of the per-file pawn tables, which the constructor sets: the kings
+// are never counted and those files never hold a pawn, so the entries must
+// hold from the start on. The per-file pawn tables are rewritten only when
+// the pawn rows differ from those they were last filled from.
 //
 // The per-file pawn tables are indexed by file + 1; entries 0 and 9 keep the
 // no-pawn values and stand for the missing files beyond a and h. Rows count
@@ -29,23 +31,33 @@ struct EvalWork {
     AttackSet piece_set[2][6] = {};
     int32_t major_count[2] = {};  // queens + rooks
     int32_t minor_count[2] = {};  // bishops + knights
-    AttackSet minor_set[2] = {};
     AttackSet major_set[2] = {};
     // By colour, the row of the rearmost and of the foremost own pawn on the
     // file; without one, rear is 0 for White and 7 for Black, front 7 for
     // White and 0 for Black.
     int32_t pawn_rear[2][10] = {};
     int32_t pawn_front[2][10] = {};
+    uint64_t file_rows[2] = {~uint64_t{0}, ~uint64_t{0}};  // the rows they were filled from
     uint8_t passed_files[2] = {};  // bit 0x80 >> file for each file holding a passed pawn
     int32_t king_attack[2] = {};   // lines and pieces reaching the enemy king's zone
     int32_t tropism[2] = {};       // closeness of the colour's pieces to the enemy king
     int32_t defence[2] = {};       // closeness of the colour's pieces to its own king
     int32_t development[2] = {};   // minor pieces still on the back rank
-    int32_t threat_top[2] = {};    // highest value among the colour's threatened pieces
+    int32_t threat_top[2] = {};    // highest value among the threatened pieces (side to move only)
     int32_t threat_second[2] = {};
     AttackSet counted_set = 0;  // every piece of piece_set but the kings
     // By colour, the squares its pieces attack, and by type those of the
     // counted pieces (the king entry: the kings'); set by the piece terms.
     Bitboard attacked[2] = {};
     Bitboard attacks_by[2][6] = {};
+    // By colour, what its king-attack lines meet on their way (see
+    // king_attack.h); gathered from the attack sets.
+    struct LineSets {
+        Bitboard queen_stop = 0;    // stuck own pawns, guarded enemy rooks, minors, pawns
+        Bitboard own_pawns = 0;     // each halves a line unless it stops it
+        Bitboard stuck_pawns = 0;   // own pawns with an enemy piece in front
+        Bitboard rook_quarter = 0;  // guarded enemy minors and pawns
+        Bitboard bishop_stop = 0;   // stuck own pawns, enemy pawns their pawns guard
+        Bitboard pawns = 0;         // every pawn, each halving a bishop's line
+    } lines[2];
 };

@@ -76,7 +76,6 @@ ZAR_COUNTING_CLONES void prepare_eval_work(EvalWork& w, const Position& p) {
         w.counted_set |= counted << shift;
         w.major_count[c] = w.piece_count[c][Queen] + w.piece_count[c][Rook];
         w.minor_count[c] = w.piece_count[c][Bishop] + w.piece_count[c][Knight];
-        w.minor_set[c] = w.piece_set[c][Bishop] | w.piece_set[c][Knight];
         w.major_set[c] = w.piece_set[c][Rook] | w.piece_set[c][Queen];
         w.bonus[c] = 0;
         w.penalty[c] = 0;
@@ -88,12 +87,7 @@ ZAR_COUNTING_CLONES void prepare_eval_work(EvalWork& w, const Position& p) {
         w.defence[c] = 0;
         w.king_attack[c] = 0;
     }
-    for (int i = 0; i < 10; ++i) {
-        w.pawn_rear[White][i] = 0;
-        w.pawn_front[Black][i] = 0;
-        w.pawn_rear[Black][i] = 7;
-        w.pawn_front[White][i] = 7;
-    }
+    fill_pawn_files(w);
 }
 
 namespace {

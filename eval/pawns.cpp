@@ -174,14 +174,14 @@ constexpr RowTables RowTable = make_row_tables();
 int16_t cached_sum(int sum) { return static_cast<int16_t>(std::clamp(sum, INT16_MIN, INT16_MAX)); }
 }  // namespace
 
-void evaluate_pawns(EvalWork& w) {
-    const uint32_t white_slots = pawn_slots(w, White);
-    const uint32_t black_slots = pawn_slots(w, Black);
-
-    // Per-file tables, on every call: the other evaluators read the tables.
-    // They come from the rows holding a pawn of each file, byte by byte.
+void fill_pawn_files(EvalWork& w) {
+    // From the rows holding a pawn of each file, byte by byte; the pawns
+    // change in few of the moves between one evaluation and the next.
     const uint64_t white_rows = w.position->pawn_rows[White];
     const uint64_t black_rows = w.position->pawn_rows[Black];
+    if (white_rows == w.file_rows[White] && black_rows == w.file_rows[Black]) return;
+    w.file_rows[White] = white_rows;
+    w.file_rows[Black] = black_rows;
     for (int f = 0; f < 8; ++f) {
         const unsigned white = (white_rows >> (8 * f)) & 255, black = (black_rows >> (8 * f)) & 255;
         w.pawn_rear[White][f + 1] = RowTable.highest[white];
@@ -189,6 +189,11 @@ void evaluate_pawns(EvalWork& w) {
         w.pawn_rear[Black][f + 1] = RowTable.lowest[black];
         w.pawn_front[Black][f + 1] = RowTable.highest[black];
     }
+}
+
+void evaluate_pawns(EvalWork& w) {
+    const uint32_t white_slots = pawn_slots(w, White);
+    const uint32_t black_slots = pawn_slots(w, Black);
     const uint32_t key = pawn_key_of(*w.position);
 
     PawnEntry& entry = w.pawns->slot(key);

@@ -15,9 +15,12 @@ inline uint32_t pawn_key_of(const Position& p) {
     return p.side_to_move == Black ? ~p.pawn_hash : p.pawn_hash;
 }
 
-// Fills the per-file tables, then penalty, bonus (the static passed credit) and
-// passed_files of both colours, from the pawn table or by computing and storing
-// them. Expects the work area prepared by the driver.
+// Fills the per-file tables from the position's pawn rows, unless they hold
+// them already.
+void fill_pawn_files(EvalWork& w);
+// Fills penalty, bonus (the static passed credit) and passed_files of both
+// colours, from the pawn table or by computing and storing them. Expects the
+// work area prepared by the driver (which fills the per-file tables).
 void evaluate_pawns(EvalWork& w);
 // Adds the king race, king, rook and blockade terms of every passed pawn to
 // bonus, then scales each side's bonus down by the opponent's phase.

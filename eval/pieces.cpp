@@ -1,6 +1,5 @@
 #include "eval/pieces.h"
 
-#include <algorithm>
 #include <array>
 
 #include "board/bitboard.h"
@@ -80,10 +79,6 @@ constexpr SquareTable RookRegion = make_rook_region();
 
 // The table is drawn for White; Black reads it on the mirrored squares, so
 // that each colour's rook is shut in exactly where the other's would be.
-inline bool rook_shut_in(Colour x, Square rook, Square king) {
-    const int flip = x == White ? 0 : 0x70;
-    return RookRegion[rook ^ flip] & (RookRegion[king ^ flip] >> 1);
-}
 
 // Central pawns hamper bishops of their square colour.
 constexpr SquareTable make_centre_weight() {
@@ -135,23 +130,89 @@ constexpr PawnRowTables PawnRowTable = make_pawn_row_tables();
 
 constexpr bool is_corner(Square sq) { return sq == 0x00 || sq == 0x07 || sq == 0x70 || sq == 0x77; }
 
+// By 0x88 square, its neighbours where a rook or a bishop finds room: the
+// orthogonal ones, and the diagonal ones but the corners.
+struct NeighbourTables {
+    Bitboard rook[128]{};
+    Bitboard bishop[128]{};
+};
+constexpr NeighbourTables make_neighbour_tables() {
+    NeighbourTables t;
+    for (Square sq = 0; sq < 128; ++sq) {
+        if (!on_board(sq)) continue;
+        for (int n = 0; n < 8; ++n) {
+            const Square to = sq + Directions[n];
+            if (!on_board(to)) continue;
+            if (n >= 4)
+                t.rook[sq] |= square_bb(to);
+            else if (!is_corner(to))
+                t.bishop[sq] |= square_bb(to);
+        }
+    }
+    return t;
+}
+constexpr NeighbourTables Neighbours = make_neighbour_tables();
+
+// TropismValue by (square - king) + 119: one load for the king-step
+// distance and the weight together.
+constexpr std::array<int8_t, 240> make_tropism_by_offset() {
+    std::array<int8_t, 240> t{};
+    for (int dr = -7; dr <= 7; ++dr)
+        for (int df = -7; df <= 7; ++df) {
+            const int r = dr < 0 ? -dr : dr, f = df < 0 ? -df : df;
+            t[16 * dr + df + 119] = static_cast<int8_t>(TropismValue[r > f ? r : f]);
+        }
+    return t;
+}
+constexpr std::array<int8_t, 240> TropismByOffset = make_tropism_by_offset();
+inline int tropism_of(Square king, Square sq) { return TropismByOffset[sq - king + 119]; }
+
+// The square sets of the terms counted over a whole piece type at once, by
+// colour: the outpost squares, the rows a rook attacks from, the back row,
+// and by the own king's 0x88 square the squares where a rook is shut in.
+constexpr Bitboard RowBits = 0xFF;
+constexpr Bitboard LastRows[2] = {0xFFFF, 0xFFFFull << 48};
+constexpr Bitboard BackRow[2] = {RowBits << 56, RowBits};
+struct PieceSetTables {
+    Bitboard outposts[2]{};
+    Bitboard light = 0;  // square colour 1
+    Bitboard shut_in[2][128]{};
+};
+constexpr PieceSetTables make_piece_set_tables() {
+    PieceSetTables t;
+    for (Square sq = 0; sq < 128; ++sq) {
+        if (!on_board(sq)) continue;
+        if (OutpostValue[sq]) t.outposts[White] |= square_bb(sq);
+        if (OutpostValue[sq ^ 0x70]) t.outposts[Black] |= square_bb(sq);
+        if (square_colour(sq)) t.light |= square_bb(sq);
+        for (Square rook = 0; rook < 128; ++rook) {
+            if (!on_board(rook)) continue;
+            if (RookRegion[rook] & (RookRegion[sq] >> 1)) t.shut_in[White][sq] |= square_bb(rook);
+            if (RookRegion[rook ^ 0x70] & (RookRegion[sq ^ 0x70] >> 1))
+                t.shut_in[Black][sq] |= square_bb(rook);
+        }
+    }
+    return t;
+}
+constexpr PieceSetTables PieceSets = make_piece_set_tables();
+
+// Every square of the files that hold a square of the set.
+constexpr Bitboard file_fill(Bitboard b) {
+    b |= b >> 8;
+    b |= b >> 16;
+    b |= b >> 32;
+    b |= b << 8;
+    b |= b << 16;
+    b |= b << 32;
+    return b;
+}
+
 // Per-colour tallies that live for one call.
 struct SideTally {
-    int threat_count = 0;
     bool queen_out = false;
     int bishops_on[2] = {0, 0};   // by square colour
     int pawn_weight[2] = {0, 0};  // CentreWeight of the pawns, by square colour
 };
-
-void record_threat(EvalWork& w, Colour x, int value, SideTally& tally) {
-    ++tally.threat_count;
-    if (value > w.threat_top[x]) {
-        w.threat_second[x] = w.threat_top[x];
-        w.threat_top[x] = value;
-    } else {
-        w.threat_second[x] = std::max(w.threat_second[x], value);
-    }
-}
 
 // Outpost of a bishop or knight: no enemy pawn on an adjacent file stands in
 // front of the square, so none can ever drive the piece away.
@@ -172,14 +233,11 @@ void record_threat(EvalWork& w, Colour x, int value, SideTally& tally) {
 struct SideView {
     Colour x;
     Colour y;
-    AttackSet own_bits;
-    AttackSet their_bits;
     Square own_king;
     Square enemy_king;
-    int back_row;
     Bitboard own;            // the squares of the side's pieces
     Bitboard occupied;       // both sides' pieces
-    Bitboard own_attacks;    // the squares the side attacks
+    Bitboard pawns;          // both sides' pawns
     Bitboard their_attacks;  // the squares the opponent attacks
 };
 
@@ -195,106 +253,40 @@ template <PieceType T>
     const Position& p = *w.position;
     const Personality& pers = personality;
     const Colour x = v.x, y = v.y;
-    const AttackSet a = p.attacks[sq];
-    const bool attacked = (a & v.their_bits) != 0;
-    const bool defended = (a & v.own_bits) != 0;
     const int r = row_of(sq);
 
-    if constexpr (T == King) {
-        if (attacked) record_threat(w, x, ThreatKing, tally);
-    } else if constexpr (T == Queen) {
+    if constexpr (T == Queen) {
         w.bonus[x] += piece_square[Queen][x][sq];
-        if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
         if (queen_is_trapped(v, sq)) w.penalty[x] += QueenTrapped;
         if (x == White ? r < 6 : r > 1) tally.queen_out = true;
-        w.tropism[x] += 2 * TropismValue[distance_between(v.enemy_king, sq)];
-        w.defence[x] += TropismValue[distance_between(v.own_king, sq)];
+        w.tropism[x] += 2 * tropism_of(v.enemy_king, sq);
+        w.defence[x] += tropism_of(v.own_king, sq);
         w.king_attack[x] += queen_line(w, x, sq);
-        if (attacked) {
-            int value = 0;
-            if (!defended)
-                value = ThreatQueenUndefended;
-            else if (a & w.piece_set[y][Pawn])
-                value = ThreatQueenByPawn;
-            else if (a & w.minor_set[y])
-                value = ThreatQueenByMinor;
-            else if (a & w.piece_set[y][Rook])
-                value = ThreatQueenByRook;
-            if (value) record_threat(w, x, value, tally);
-        }
     } else if constexpr (T == Rook) {
-        const int i = file_of(sq) + 1;
         w.bonus[x] += piece_square[Rook][x][sq];
-        w.tropism[x] += TropismValue[distance_between(v.enemy_king, sq)];
-        w.defence[x] += TropismValue[distance_between(v.own_king, sq)] / 2;
+        w.tropism[x] += tropism_of(v.enemy_king, sq);
+        w.defence[x] += tropism_of(v.own_king, sq) / 2;
         w.king_attack[x] += rook_line(w, x, sq);
-        if (a & w.piece_set[x][Rook]) w.bonus[x] += weight(pers.rook_defends);
-        bool room = false;
-        for (int n = 4; n < 8 && !room; ++n) {
-            const Square t = sq + Directions[n];
-            room = on_board(t) && p.board[t].type == Empty;
-        }
-        if (!room) w.penalty[x] += weight(pers.rook_no_room);
-        if (x == White ? r < 2 : r > 5) w.penalty[y] += weight(pers.rook_seventh);
-        const bool own_pawn = x == White ? w.pawn_rear[White][i] != 0 : w.pawn_rear[Black][i] != 7;
-        const bool enemy_pawn =
-            x == White ? w.pawn_rear[Black][i] != 7 : w.pawn_rear[White][i] != 0;
-        if (!own_pawn)
-            w.penalty[x] -= weight(enemy_pawn ? pers.rook_half_open_file : pers.rook_open_file);
-        else if (rook_shut_in(x, sq, v.own_king))
-            w.penalty[x] += weight(pers.rook_shut_in);
-        if (attacked) {
-            int value = 0;
-            if (!defended)
-                value = ThreatRookUndefended;
-            else if (a & w.piece_set[y][Pawn])
-                value = ThreatRookByPawn;
-            else if (a & w.minor_set[y])
-                value = ThreatRookByMinor;
-            if (value) record_threat(w, x, value, tally);
-        }
+        if ((Neighbours.rook[sq] & ~v.occupied) == 0) w.penalty[x] += weight(pers.rook_no_room);
     } else if constexpr (T == Bishop) {
         const Square trap = bishop_trap[x][sq];
         if (trap && p.board[trap].colour == y && p.board[trap].type == Pawn &&
-            (p.attacks[trap] & v.their_bits))
+            (p.attacks[trap] & EnemyBits[x]))
             w.penalty[x] += weight(pers.bishop_trapped);
         w.bonus[x] += piece_square[Bishop][x][sq];
-        if (r == v.back_row) ++w.development[x];
-        ++tally.bishops_on[square_colour(sq)];
-        bool room = false;
-        for (int n = 0; n < 4 && !room; ++n) {
-            const Square t = sq + Directions[n];
-            room = on_board(t) && !is_corner(t) && p.board[t].type != Pawn;
-        }
-        if (!room) w.penalty[x] += weight(pers.bishop_no_room);
-        score_outpost(w, x, sq);
-        w.tropism[x] += TropismValue[distance_between(v.enemy_king, sq)];
-        w.defence[x] += TropismValue[distance_between(v.own_king, sq)];
+        if ((Neighbours.bishop[sq] & ~v.pawns) == 0) w.penalty[x] += weight(pers.bishop_no_room);
+        w.tropism[x] += tropism_of(v.enemy_king, sq);
+        w.defence[x] += tropism_of(v.own_king, sq);
         w.king_attack[x] += bishop_line(w, x, sq);
-        if (attacked) {
-            if (!defended)
-                record_threat(w, x, ThreatMinorUndefended, tally);
-            else if (a & w.piece_set[y][Pawn])
-                record_threat(w, x, ThreatMinorByPawn, tally);
-        }
     } else if constexpr (T == Knight) {
         const int to_enemy_king = distance_between(v.enemy_king, sq);
         w.bonus[x] += piece_square[Knight][x][sq];
-        if (r == v.back_row) ++w.development[x];
-        score_outpost(w, x, sq);
         w.tropism[x] += TropismValue[to_enemy_king];
-        w.defence[x] += TropismValue[distance_between(v.own_king, sq)];
+        w.defence[x] += tropism_of(v.own_king, sq);
         if (to_enemy_king < KnightAttackRadius) w.king_attack[x] += KnightAttackWeight;
-        if (attacked) {
-            if (!defended)
-                record_threat(w, x, ThreatMinorUndefended, tally);
-            else if (a & w.piece_set[y][Pawn])
-                record_threat(w, x, ThreatMinorByPawn, tally);
-        }
     } else if constexpr (T == Pawn) {
         tally.pawn_weight[square_colour(sq)] += CentreWeight[sq];
         if (distance_between(v.enemy_king, sq) < PawnAttackRadius) ++w.king_attack[x];
-        if (attacked && !defended) record_threat(w, x, ThreatPawnUndefended, tally);
     }
 }
 
@@ -308,9 +300,8 @@ template <PieceType T>
 }
 
 // The side's pawns: the centre weights and the pawns near the enemy king
-// from the pawn rows, the undefended attacked pawns one by one. The same sums
-// as score_piece<Pawn> for every pawn the work area counts, which are the
-// pawns of the rows.
+// from the pawn rows. The same sums as score_piece<Pawn> for every pawn the
+// work area counts, which are the pawns of the rows.
 [[gnu::always_inline]] inline void score_pawns(EvalWork& w, const SideView& v, SideTally& tally) {
     const Position& p = *w.position;
     const uint64_t rows = p.pawn_rows[v.x];
@@ -320,42 +311,64 @@ template <PieceType T>
     tally.pawn_weight[0] += static_cast<int>(centre & 0xFFFF);
     tally.pawn_weight[1] += static_cast<int>(centre >> 16);
     w.king_attack[v.x] += bb_count(rows & PawnRowTable.near_king[v.enemy_king]);
-    // The counted pawns, without one on the king's slot (a set-up outside
-    // the model), attacked and not defended.
-    const Bitboard pawns = p.piece_bb[v.x][Pawn] & ~square_bb(p.square_of[v.x][0] & 0x7F);
-    int hanging = bb_count(pawns & v.their_attacks & ~v.own_attacks);
-    for (; hanging > 0; --hanging) record_threat(w, v.x, ThreatPawnUndefended, tally);
 }
 
-// The terms of one side's pieces. Every term is a sum or a maximum, so the
-// pieces may be visited type by type: the king's slot first, whatever stands
-// there, then the other slots through the work area's piece sets (which hold
-// exactly the slots 1..15 with a queen, rook, bishop, knight or pawn).
+// The terms of one side's pieces. Every term is a sum, so the pieces may be
+// visited type by type: the king's slot first, whatever stands there, then
+// the other slots through the work area's piece sets (which hold exactly the
+// slots 1..15 with a queen, rook, bishop, knight or pawn).
+//
+// The terms that depend on a piece's square alone are counted over each
+// type's square set, every piece of the type (the one on the king's slot
+// too). pawn_files holds by colour the files where its pawns count for the
+// rooks: a White pawn off the eighth rank, a Black one off the first.
+[[gnu::always_inline]] inline void score_sets(EvalWork& w, Colour x, SideTally& tally,
+                                              const Bitboard pawn_files[2]) {
+    const Position& p = *w.position;
+    const Personality& pers = personality;
+    const Colour y = x ^ 1;
+    const Bitboard* const own = p.piece_bb[x];
+    const Bitboard rooks = own[Rook];
+    const Bitboard minors = own[Bishop] | own[Knight];
+
+    w.bonus[x] +=
+        weight(pers.rook_defends) * bb_count((rooks | own[Queen]) & w.attacks_by[x][Rook]);
+    w.penalty[y] += weight(pers.rook_seventh) * bb_count(rooks & LastRows[x]);
+    const Bitboard no_own_pawn = rooks & ~pawn_files[x];
+    w.penalty[x] -= weight(pers.rook_half_open_file) * bb_count(no_own_pawn & pawn_files[y]) +
+                    weight(pers.rook_open_file) * bb_count(no_own_pawn & ~pawn_files[y]);
+    w.penalty[x] +=
+        weight(pers.rook_shut_in) *
+        bb_count(rooks & pawn_files[x] & PieceSets.shut_in[x][p.square_of[x][0] & 0x7F]);
+
+    w.development[x] += bb_count(minors & BackRow[x]);
+    const int light_bishops = bb_count(own[Bishop] & PieceSets.light);
+    tally.bishops_on[1] += light_bishops;
+    tally.bishops_on[0] += bb_count(own[Bishop]) - light_bishops;
+    for (Bitboard set = minors & PieceSets.outposts[x]; set; set &= set - 1)
+        score_outpost(w, x, bb_square(bb_first(set)));
+}
+
 ZAR_COUNTING_CLONES void evaluate_side(EvalWork& w, Colour x, SideTally& tally,
-                                       const Bitboard attacked[2]) {
+                                       const Bitboard pawn_files[2]) {
     const Position& p = *w.position;
     const Personality& pers = personality;
     const Colour y = x ^ 1;
     const Bitboard own = p.colour_bb(x);
+    const Square own_king = p.square_of[x][0];
     const SideView v{x,
                      y,
-                     EnemyBits[y],
-                     EnemyBits[x],
-                     p.square_of[x][0],
+                     own_king,
                      p.square_of[y][0],
-                     x == White ? 7 : 0,
                      own,
                      own | p.colour_bb(y),
-                     attacked[x],
-                     attacked[y]};
+                     p.piece_bb[White][Pawn] | p.piece_bb[Black][Pawn],
+                     w.attacked[y]};
 
     tally.queen_out = false;
-    const Square king_slot = p.square_of[x][0];
+    const Square king_slot = own_king;
     if (king_slot != OffBoard) {
         switch (p.board[king_slot].type) {
-            case King:
-                score_piece<King>(w, v, king_slot, tally);
-                break;
             case Queen:
                 score_piece<Queen>(w, v, king_slot, tally);
                 break;
@@ -380,10 +393,60 @@ ZAR_COUNTING_CLONES void evaluate_side(EvalWork& w, Colour x, SideTally& tally,
     score_pieces<Bishop>(w, v, tally);
     score_pieces<Knight>(w, v, tally);
     score_pawns(w, v, tally);
+    score_sets(w, x, tally, pawn_files);
 
     const int per_minor =
         weight(pers.undeveloped_minor) + (tally.queen_out ? weight(pers.queen_out_development) : 0);
     w.penalty[x] += per_minor * w.development[x];
+}
+
+// The threatened pieces of x, by the value of each: attacked and not
+// defended, or attacked by a cheaper type. Every piece counts by its type,
+// the one on the king's slot too.
+struct Threats {
+    int count = 0;
+    int top = 0;
+    int second = 0;
+};
+
+ZAR_COUNTING_CLONES Threats find_threats(const EvalWork& w, Colour x) {
+    const Position& p = *w.position;
+    const Colour y = x ^ 1;
+    const Bitboard* const own = p.piece_bb[x];
+    const Bitboard attacked = w.attacked[y] & p.colour_bb(x);
+    Threats t;
+    if (attacked == 0) return t;
+    const Bitboard undefended = attacked & ~w.attacked[x];
+    const Bitboard defended = attacked & w.attacked[x];
+    const Bitboard* const by = w.attacks_by[y];
+    const Bitboard by_pawn = defended & by[Pawn];
+    const Bitboard by_minor = defended & ~by[Pawn] & (by[Bishop] | by[Knight]);
+    const Bitboard by_rook = defended & ~by[Pawn] & ~(by[Bishop] | by[Knight]) & by[Rook];
+    const Bitboard minors = own[Bishop] | own[Knight];
+    // By value 0..10, how many pieces are threatened that much.
+    int count[11] = {};
+    count[ThreatKing] += bb_count(own[King] & attacked);
+    count[ThreatQueenUndefended] += bb_count(own[Queen] & undefended);
+    count[ThreatQueenByPawn] += bb_count(own[Queen] & by_pawn);
+    count[ThreatQueenByMinor] += bb_count(own[Queen] & by_minor);
+    count[ThreatQueenByRook] += bb_count(own[Queen] & by_rook);
+    count[ThreatRookUndefended] += bb_count(own[Rook] & undefended);
+    count[ThreatRookByPawn] += bb_count(own[Rook] & by_pawn);
+    count[ThreatRookByMinor] += bb_count(own[Rook] & by_minor);
+    count[ThreatMinorUndefended] += bb_count(minors & undefended);
+    count[ThreatMinorByPawn] += bb_count(minors & by_pawn);
+    count[ThreatPawnUndefended] += bb_count(own[Pawn] & undefended);
+    for (int value = 10; value >= 1; --value) {
+        if (count[value] == 0) continue;
+        t.count += count[value];
+        if (t.top == 0) {
+            t.top = value;
+            if (count[value] >= 2) t.second = value;
+        } else if (t.second == 0) {
+            t.second = value;
+        }
+    }
+    return t;
 }
 
 }  // namespace
@@ -394,11 +457,13 @@ void evaluate_pieces(EvalWork& w) {
     SideTally tally[2];
     w.king_attack[White] = w.king_attack[Black] = 0;
     gather_attack_sets(w);
-    const Bitboard* const attacked = w.attacked;
+    gather_line_sets(w);
 
+    const Bitboard pawn_files[2] = {file_fill(w.position->piece_bb[White][Pawn] & ~RowBits),
+                                    file_fill(w.position->piece_bb[Black][Pawn] & ~BackRow[White])};
     // The side not to move first.
-    evaluate_side(w, s ^ 1, tally[s ^ 1], attacked);
-    evaluate_side(w, s, tally[s], attacked);
+    evaluate_side(w, s ^ 1, tally[s ^ 1], pawn_files);
+    evaluate_side(w, s, tally[s], pawn_files);
 
     // Bad bishops: own central pawns on the bishops' square colour.
     for (Colour x = White; x <= Black; ++x)
@@ -407,8 +472,11 @@ void evaluate_pieces(EvalWork& w) {
 
     // Threats count for the side to move only: its move can save one attacked
     // piece, so with two it loses about the lesser of the top two.
-    if (tally[s].threat_count >= 2)
-        w.penalty[s] += weight(pers.threat_multiple) * w.threat_second[s];
-    else if (tally[s].threat_count == 1)
-        w.penalty[s] += weight(pers.threat_single) + w.threat_top[s];
+    const Threats threats = find_threats(w, s);
+    w.threat_top[s] = threats.top;
+    w.threat_second[s] = threats.second;
+    if (threats.count >= 2)
+        w.penalty[s] += weight(pers.threat_multiple) * threats.second;
+    else if (threats.count == 1)
+        w.penalty[s] += weight(pers.threat_single) + threats.top;
 }

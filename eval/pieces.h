@@ -6,7 +6,7 @@
 #include "eval/eval_work.h"
 
 // Gathers the attack sets (see square_control.h), then adds to bonus,
-// penalty, development, threat_top, threat_second, tropism,
-// defence and king_attack of both colours. Reads the per-file pawn tables, so
+// penalty, development, tropism, defence and king_attack of both colours and
+// sets threat_top and threat_second of the side to move. Reads the per-file pawn tables, so
 // it runs after the pawn evaluation.
 void evaluate_pieces(EvalWork& w);

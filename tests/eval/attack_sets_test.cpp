@@ -1,4 +1,5 @@
-// The evaluation's terms that read the squares each side attacks, against
+// The evaluation's terms that read the squares each side attacks (square
+// control, the king-attack lines, the threatened pieces), against
 // plain walks over the attack words of the position (which make_move keeps
 // and the consistency check rebuilds), over positions reached by random
 // legal moves: every piece type, promotions, castling and checks.
@@ -107,6 +108,125 @@ int walked_line(const Position& p, Line kind, Colour x, Square sq) {
     }
 }
 
+// The side to move's threatened pieces square by square from the attack
+// words: every piece it has, by its type, attacked and undefended or
+// attacked by a cheaper enemy type; the highest value and the second.
+struct WalkedThreats {
+    int top = 0;
+    int second = 0;
+};
+
+WalkedThreats walked_threats(const Position& p) {
+    const Colour x = p.side_to_move, y = x ^ 1;
+    const AttackSet own_bits = EnemyBits[y], their_bits = EnemyBits[x];
+    // y's pieces of each type but the one on its king's slot, as attackers.
+    AttackSet by[6] = {};
+    for (int id = 1; id < 16; ++id) {
+        const Square sq = p.square_of[y][id];
+        if (on_board(sq)) by[p.board[sq].type] |= piece_bit(y, id);
+    }
+    WalkedThreats t;
+    for (int i = 0; i < 64; ++i) {
+        const Square sq = bb_square(i);
+        if (p.board[sq].colour != x) continue;
+        const AttackSet a = p.attacks[sq];
+        if (!(a & their_bits)) continue;
+        const bool defended = a & own_bits;
+        int value = 0;
+        switch (p.board[sq].type) {
+            case King:
+                value = 10;
+                break;
+            case Queen:
+                value = !defended                       ? 9
+                        : a & by[Pawn]                  ? 8
+                        : a & (by[Bishop] | by[Knight]) ? 6
+                        : a & by[Rook]                  ? 4
+                                                        : 0;
+                break;
+            case Rook:
+                value = !defended ? 5 : a & by[Pawn] ? 4 : a & (by[Bishop] | by[Knight]) ? 2 : 0;
+                break;
+            case Bishop:
+            case Knight:
+                value = !defended ? 3 : a & by[Pawn] ? 2 : 0;
+                break;
+            default:
+                value = !defended ? 1 : 0;
+                break;
+        }
+        if (value > t.top) {
+            t.second = t.top;
+            t.top = value;
+        } else if (value > t.second) {
+            t.second = value;
+        }
+    }
+    return t;
+}
+
+// The rook and minor terms piece by piece. A file holds a pawn for the
+// rooks when a White pawn stands off the eighth rank or a Black one off the
+// first; a rook or queen is defended by an own rook off the king's slot.
+struct WalkedCounts {
+    int open[2] = {}, half_open[2] = {}, seventh[2] = {}, defended[2] = {}, undeveloped[2] = {};
+};
+
+WalkedCounts walked_counts(const Position& p) {
+    bool pawn_on_file[2][8] = {};
+    for (int i = 0; i < 64; ++i) {
+        const SquareInfo& q = p.board[bb_square(i)];
+        if (q.type == Pawn && (q.colour == White ? i >= 8 : i < 56))
+            pawn_on_file[q.colour][i & 7] = true;
+    }
+    WalkedCounts n;
+    for (int i = 0; i < 64; ++i) {
+        const Square sq = bb_square(i);
+        const SquareInfo& q = p.board[sq];
+        if (q.colour == NoColour) continue;
+        const Colour x = q.colour;
+        const int row = row_of(sq);
+        if ((q.type == Bishop || q.type == Knight) && row == (x == White ? 7 : 0))
+            ++n.undeveloped[x];
+        if (q.type != Rook && q.type != Queen) continue;
+        AttackSet own_rooks = 0;
+        for (int id = 1; id < 16; ++id)
+            if (on_board(p.square_of[x][id]) && p.board[p.square_of[x][id]].type == Rook)
+                own_rooks |= piece_bit(x, id);
+        if (p.attacks[sq] & own_rooks) ++n.defended[x];
+        if (q.type != Rook) continue;
+        if (x == White ? row < 2 : row > 5) ++n.seventh[x];
+        if (!pawn_on_file[x][file_of(sq)])
+            ++(pawn_on_file[x ^ 1][file_of(sq)] ? n.half_open : n.open)[x];
+    }
+    return n;
+}
+
+// What the piece walk adds to colour c's bonus and penalty with the weight
+// at its value, less with it at zero, against the walked count.
+void expect_counted(PersonalityField field, int (WalkedCounts::*count)[2], bool to_bonus, int sign,
+                    bool on_opponent) {
+    const WalkedCounts n = walked_counts(position);
+    const PieceTerms with = piece_terms_here();
+    const int value = personality.*field;
+    ZeroedWeights zero({field});
+    const PieceTerms without = piece_terms_here();
+    for (Colour c : {White, Black}) {
+        const Colour paid = on_opponent ? c ^ 1 : c;
+        const int share = to_bonus ? with.bonus[paid] - without.bonus[paid]
+                                   : with.penalty[paid] - without.penalty[paid];
+        EXPECT_EQ(share, sign * value * (n.*count)[c]) << (n.*count)[c] << " for colour " << c;
+    }
+}
+
+void expect_counts_agree() {
+    expect_counted(&Personality::rook_open_file, &WalkedCounts::open, false, -1, false);
+    expect_counted(&Personality::rook_half_open_file, &WalkedCounts::half_open, false, -1, false);
+    expect_counted(&Personality::rook_seventh, &WalkedCounts::seventh, false, 1, true);
+    expect_counted(&Personality::rook_defends, &WalkedCounts::defended, true, 1, false);
+    expect_counted(&Personality::undeveloped_minor, &WalkedCounts::undeveloped, false, 1, false);
+}
+
 void expect_lines_agree() {
     for (Colour x : {White, Black})
         for (int i = 0; i < 64; ++i) {
@@ -126,7 +246,11 @@ void expect_terms_agree() {
     EXPECT_EQ(eval_work.attacked[Black], attacked[Black]);
     for (Colour s : {White, Black})
         EXPECT_EQ(square_control(eval_work, s), walked_control(position, s));
+    const WalkedThreats threats = walked_threats(position);
+    EXPECT_EQ(eval_work.threat_top[position.side_to_move], threats.top);
+    EXPECT_EQ(eval_work.threat_second[position.side_to_move], threats.second);
     expect_lines_agree();
+    expect_counts_agree();
 }
 
 TEST(AttackSets, TermsAgreeWithTheAttackWordsOverRandomGames) {

@@ -33,8 +33,8 @@ struct PieceTerms {
     int penalty[2];
 };
 
-inline PieceTerms piece_terms(const char* fen) {
-    set_up(fen);
+// Those of the position as it stands.
+inline PieceTerms piece_terms_here() {
     run_pawn_stage();
     const EvalWork before = eval_work;
     evaluate_pieces(eval_work);
@@ -44,6 +44,12 @@ inline PieceTerms piece_terms(const char* fen) {
         t.penalty[c] = eval_work.penalty[c] - before.penalty[c];
     }
     return t;
+}
+
+// Those of the position the text sets up.
+inline PieceTerms piece_terms(const char* fen) {
+    set_up(fen);
+    return piece_terms_here();
 }
 
 using PersonalityField = int32_t Personality::*;

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "eval/square_control.h"
 #include "tests/eval/eval_test_support.h"
 
 namespace {
+
+// The pawn stage and the sets the lines read.
+void prepare_lines() {
+    run_pawn_stage();
+    gather_attack_sets(eval_work);
+    gather_line_sets(eval_work);
+}
 
 using LineFunction = int (*)(EvalWork&, Colour, Square);
 
@@ -41,11 +49,11 @@ class KingAttackLines : public ::testing::TestWithParam<LineCase> {};
 TEST_P(KingAttackLines, Weight) {
     const LineCase& c = GetParam();
     set_up(c.fen);
-    run_pawn_stage();
+    prepare_lines();
     EXPECT_EQ(c.line(eval_work, White, c.from), c.weight);
     // The same line from Black's side of the mirrored board.
     flip_position(position);
-    run_pawn_stage();
+    prepare_lines();
     EXPECT_EQ(c.line(eval_work, Black, c.from ^ 0x70), c.weight);
 }
 
