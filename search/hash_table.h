@@ -67,11 +67,6 @@ void tt_clear(TransTable& t);
 // The slot of a key; its words are read whole (each may be changing in
 // another thread).
 inline TransSlot& tt_slot(const TransTable& t, HashKey key) { return t.slot(key); }
-// Starts loading the table slot of the position, which the child search
-// probes a little later.
-inline void prefetch_entry(const TransTable& t, const Position& p) {
-    __builtin_prefetch(&tt_slot(t, p.hash_key));
-}
 // What the search hands make_move, so that the slot of the position a move
 // leads to is on its way while the move is made.
 inline SlotPrefetch tt_prefetch(const TransTable& t) {

@@ -220,7 +220,6 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         // depends on it) and is passed over unmade.
         if (!checked && legality_out_of_check(position, move) == 0) continue;
         if (!make_move(position, move, tt_prefetch(*w.table))) continue;
-        prefetch_entry(*w.table, position);
         ++legal;
 
         int e = 0;

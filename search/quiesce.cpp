@@ -110,7 +110,8 @@ int quiesce(Worker& w, int alpha, int beta) {
         generate_captures(position, move_stack, w.history);
         // Most captures lead to a child that only probes the table and
         // stands pat: start every child's slot loading now, so that the load
-        // has the time of the earlier children to arrive.
+        // has the time of the earlier children to arrive (a castling's key
+        // is not worked out so: its load is wasted, and castlings are rare).
         const SlotPrefetch slots = tt_prefetch(*w.table);
         for (const Move* m = move_stack.list_begin(position.ply);
              m < move_stack.list_end_of(position.ply); ++m)
@@ -142,7 +143,6 @@ int quiesce(Worker& w, int alpha, int beta) {
             continue;
         }
         if (!make_move(position, move, tt_prefetch(*w.table))) continue;
-        prefetch_entry(*w.table, position);
         ++legal;
 
         // Delta test against the best score so far: a capture that cannot

@@ -253,7 +253,6 @@ int search_first_ply(Worker& w) {
 
         if (checked && !may_resolve_check(position, move)) continue;
         if (!make_move(position, move, tt_prefetch(*w.table))) continue;
-        prefetch_entry(*w.table, position);
         ++legal;
         // Only tactical replies: captures, queen promotions, castling and
         // checks (every reply when in check).
