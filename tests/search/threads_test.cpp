@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "interface/bench_signature.h"
 #include "search/hash_table.h"
+#include "suites/bench_signature.h"
 #include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
 #include "tests/search/mate_oracle.h"
