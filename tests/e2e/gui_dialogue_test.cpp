@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
+#include "tools/match/engine_process.h"
 
 namespace {
 
-using e2e::EngineProcess;
+using match::EngineProcess;
 using Millis = std::chrono::milliseconds;
 
 const std::pair<std::string, std::string> small_ini{"default.ini",

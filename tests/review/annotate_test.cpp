@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
+#include "tools/match/engine_process.h"
 
 namespace {
 
@@ -234,12 +234,12 @@ TEST(Annotate, StopsCleanlyWithTheFinishedGamesWritten) {
         dir.write(small_ini.first, small_ini.second);
         dir.write("g.pgn", "1. e4 e5 *\n\n" + long_game + "*\n");
         const std::vector<std::string> args = {"annotate", "g.pgn", "0.3"};
-        e2e::EngineProcess zar(ZAR_BINARY, dir.path(),
-                               by_signal ? args : std::vector<std::string>{});
+        match::EngineProcess zar(ZAR_BINARY, dir.path(),
+                                 by_signal ? args : std::vector<std::string>{});
         if (!by_signal) zar.send("annotate g.pgn 0.3");
         const auto first =
             zar.read_until([](const std::string& l) { return l.rfind("game 1:", 0) == 0; },
-                           e2e::EngineProcess::Millis(60000));
+                           match::EngineProcess::Millis(60000));
         ASSERT_TRUE(first.has_value());
         if (by_signal)
             ::kill(zar.pid(), SIGINT);
@@ -248,8 +248,8 @@ TEST(Annotate, StopsCleanlyWithTheFinishedGamesWritten) {
         std::vector<std::string> rest;
         zar.read_until(
             [](const std::string& l) { return l.find("games reviewed") != std::string::npos; },
-            e2e::EngineProcess::Millis(20000), &rest);
-        EXPECT_EQ(zar.wait_exit(e2e::EngineProcess::Millis(20000)), 0);
+            match::EngineProcess::Millis(20000), &rest);
+        EXPECT_EQ(zar.wait_exit(match::EngineProcess::Millis(20000)), 0);
         ASSERT_EQ(rest.size(), 2u);
         EXPECT_EQ(rest[0], "review stopped; the games finished are written");
         EXPECT_EQ(rest[1], "1 of 2 games reviewed into g.annotated.pgn and g.annotated.svg");

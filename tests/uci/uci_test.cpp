@@ -21,10 +21,10 @@
 #include "engine/game.h"
 #include "search/hash_table.h"
 #include "search/threads.h"
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
-#include "tests/e2e/referee.h"
 #include "tests/test_support.h"
+#include "tools/match/engine_process.h"
+#include "tools/match/referee.h"
 #include "xboard/command_loop.h"
 
 namespace {
@@ -180,7 +180,7 @@ TEST(UciOptions, OneTableListsEveryOption) {
 
 // ---- Dialogues with the program ------------------------------------------------
 
-using e2e::EngineProcess;
+using match::EngineProcess;
 
 // A sanitizer build runs several times slower between its clock tests, so
 // its wall time says nothing about the allocation.
@@ -463,11 +463,11 @@ TEST_P(UciGo, AnswersWithALegalMoveAndLegalLines) {
     } else if (pos.find(" moves ") != std::string::npos) {
         moves = pv_of(" pv " + pos.substr(pos.find(" moves ") + 7));
     }
-    e2e::Referee referee(fen);
+    match::Referee referee(fen);
     for (const std::string& m : moves) ASSERT_TRUE(referee.play(m)) << m;
     const std::vector<std::string> lines = since(from);
     for (const std::string& l : infos(lines)) {
-        e2e::Referee line(referee.fen());
+        match::Referee line(referee.fen());
         for (const std::string& m : pv_of(l))
             ASSERT_TRUE(line.play(m)) << "illegal " << m << " in " << l;
     }
@@ -476,7 +476,7 @@ TEST_P(UciGo, AnswersWithALegalMoveAndLegalLines) {
     if (m[1] == "0000") {
         EXPECT_TRUE(referee.legal_moves().empty());
     } else {
-        e2e::Referee after(referee.fen());
+        match::Referee after(referee.fen());
         ASSERT_TRUE(after.play(m[1])) << *best;
         if (m[2].matched) {
             EXPECT_TRUE(after.play(m[2].str().substr(8))) << *best;
@@ -647,7 +647,7 @@ TEST_F(UciDialogue, BadInputIsNamedAndTheLastGoodPositionStays) {
     send("go depth 2 wtime soon");
     const auto best = read_bestmove();
     ASSERT_TRUE(best);
-    e2e::Referee referee;
+    match::Referee referee;
     for (const char* m : {"e2e4", "e7e5", "g1f3"}) referee.play(m);
     EXPECT_TRUE(referee.play(best->substr(9, best->find(' ', 9) - 9))) << *best;
     EXPECT_NE(std::find(seen.begin(), seen.end(), "info string go: wtime needs a number"),
@@ -679,13 +679,13 @@ TEST_F(UciDialogue, MultiPvReportsEachLineOfEveryDepth) {
     send("go depth 5");
     const auto best = read_bestmove();
     ASSERT_TRUE(best);
-    e2e::Referee root("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -");
+    match::Referee root("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -");
     std::vector<std::vector<std::string>> lines_by_depth(6);
     for (const std::string& l : infos(since(from))) {
         const int d = depth_of(l);
         ASSERT_TRUE(d >= 1 && d <= 5) << l;
         EXPECT_EQ(field_after(l, "multipv"), std::to_string(lines_by_depth[d].size() + 1)) << l;
-        e2e::Referee line(root.fen());
+        match::Referee line(root.fen());
         for (const std::string& m : pv_of(l))
             ASSERT_TRUE(line.play(m)) << "illegal " << m << " in " << l;
         lines_by_depth[d].push_back(l);
@@ -705,7 +705,7 @@ TEST_F(UciDialogue, AWeakenedEngineAnswersWithinItsClock) {
     for (const char* elo : {"800", "1600"}) {
         send("setoption name UCI_LimitStrength value true");
         send(std::string("setoption name UCI_Elo value ") + elo);
-        e2e::Referee referee("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+        match::Referee referee("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
         std::string moves;
         for (int ply = 0; ply < 6; ++ply) {
             send("position startpos" + (moves.empty() ? "" : " moves" + moves));

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
-#include "tests/e2e/referee.h"
+#include "tools/match/engine_process.h"
+#include "tools/match/referee.h"
 
 namespace {
 
 #ifdef ZAR_BINARY
 
-using e2e::EngineProcess;
+using match::EngineProcess;
 using Millis = std::chrono::milliseconds;
 
 const std::regex thinking_line(R"( *(\d+) +-?\d+ +\d+ +\d+ .*)");
@@ -95,7 +95,7 @@ TEST_F(Dialogue, AnalysisLastsOverTwoMovesUntilExit) {
 
 TEST_F(Dialogue, PonderHitGoesOnMissStartsAfresh) {
     // Out of the book, so that every engine move comes with an expected reply.
-    e2e::Referee game("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
+    match::Referee game("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
     engine->send("new");
     engine->send("force");
     engine->send("setboard " + game.fen());

@@ -19,10 +19,10 @@
 #include "movegen/generate.h"
 #include "movegen/notation.h"
 #include "search/context.h"
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
-#include "tests/e2e/referee.h"
 #include "tests/test_support.h"
+#include "tools/match/engine_process.h"
+#include "tools/match/referee.h"
 #include "xboard/command_loop.h"
 #include "xboard/engine_moves.h"
 
@@ -167,18 +167,18 @@ TEST(ProtocolTranscript, RepetitionByTheEnginesForcedMoves) {
 TEST(ProtocolTranscript, FiftyMoveRuleAfterTheEnginesMove) {
     // 99 quiet half-moves that never repeat a position, then the engine's
     // hundredth: White's king and rook have nothing to capture.
-    e2e::Referee game("8/8/8/3k4/8/8/8/R3K3 b - -");
+    match::Referee game("8/8/8/3k4/8/8/8/R3K3 b - -");
     std::set<std::string> seen = {game.fen()};
     std::string input = "xboard\nforce\nsetboard 8/8/8/3k4/8/8/8/R3K3 b - -\n";
     for (int plyno = 0; plyno < 99; ++plyno) {
-        std::vector<e2e::Referee::MoveInfo> options;
+        std::vector<match::Referee::MoveInfo> options;
         for (const auto& m : game.legal_details())
             if (m.kind != Capture && !m.gives_check && !seen.count(m.fen_after))
                 options.push_back(m);
         ASSERT_FALSE(options.empty()) << plyno;
         const auto& m = options[(plyno * 7 + 3) % options.size()];
         ASSERT_TRUE(game.play(m.text));
-        ASSERT_EQ(game.status(), e2e::Referee::Status::Ongoing);
+        ASSERT_EQ(game.status(), match::Referee::Status::Ongoing);
         seen.insert(game.fen());
         input += m.text + "\n";
     }
@@ -281,18 +281,18 @@ TEST(ProtocolDialogue, WithoutATimeCommandTheEngineThinksASecond) {
 TEST(ProtocolDialogue, HintUnderAFiveMinuteClockAnswersAtOnce) {
     e2e::TempDir dir;
     dir.write("default.ini", "main_hash 65535\npawn_hash 4095\n");
-    e2e::EngineProcess engine(ZAR_BINARY, dir.path(), {"xboard"});
+    match::EngineProcess engine(ZAR_BINARY, dir.path(), {"xboard"});
     for (const std::string line :
          {"xboard", "new", "force", "level 40 5 0", "time 30000", "otim 30000"})
         engine.send(line);
     engine.send(std::string("setboard ") + middlegame);
-    const auto asked = e2e::EngineProcess::Clock::now();
+    const auto asked = match::EngineProcess::Clock::now();
     engine.send("hint");
     const auto hint =
         engine.read_until([](const std::string& l) { return l.rfind("Hint: ", 0) == 0; },
                           std::chrono::milliseconds(5000));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        e2e::EngineProcess::Clock::now() - asked)
+                        match::EngineProcess::Clock::now() - asked)
                         .count();
     ASSERT_TRUE(hint.has_value());
     EXPECT_LT(ms, 1500);

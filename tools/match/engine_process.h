@@ -1,9 +1,9 @@
-// A zar process to converse with: started in a chosen directory with its
+// An engine process to converse with: started in a chosen directory with its
 // standard input, output and error on pipes, fed one line at a time and read
-// one line at a time with a time-out, killed when the object goes. The
-// one-shot runs of harness.h feed a whole text at once; this class is for
+// one line at a time with a time-out, killed when the object goes. For
 // dialogues where the next line depends on the last answer (two engines
-// playing each other, a game fed move by move).
+// playing each other, a game fed move by move); the match runner plays its
+// games through it and the end-to-end tests drive zar with it.
 #pragma once
 
 #include <sys/types.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace match {
 
 class EngineProcess {
    public:
@@ -85,4 +85,4 @@ class EngineProcess {
     std::string err_text_;
 };
 
-}  // namespace e2e
+}  // namespace match

@@ -1,4 +1,4 @@
-#include "tests/e2e/engine_process.h"
+#include "tools/match/engine_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace e2e {
+namespace match {
 
 namespace {
 
@@ -248,4 +248,4 @@ void EngineProcess::kill() {
     close_fd(err_fd_);
 }
 
-}  // namespace e2e
+}  // namespace match

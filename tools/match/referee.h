@@ -1,14 +1,18 @@
-// An independent record of a game played through the protocol: the test
-// keeps its own copy of the position (in the test program's engine state),
-// accepts a move text only when it names a legal move, and says whether the
-// game has ended by mate, stalemate, the fifty-move rule or repetition, so
-// that every move and every result line an engine sends can be checked.
+// An independent record of a game played through the protocol: the referee
+// keeps its own copy of the position, accepts a move text only when it
+// names a legal move, and says whether the game has ended by mate,
+// stalemate, the fifty-move rule or repetition, so that every move and
+// every result line an engine sends can be checked. Each referee owns its
+// board, so games on several threads need no lock.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace match {
+
+struct RefereeBoard;
 
 class Referee {
    public:
@@ -56,16 +60,11 @@ class Referee {
     const std::vector<std::string>& moves() const { return moves_; }
 
    private:
-    // The engine state is one global position shared by every test; each
-    // call first makes sure it holds this game.
-    void restore() const;
-
-    std::string start_fen_;
-    bool chess960_ = false;
+    std::unique_ptr<RefereeBoard> board_;
     std::vector<std::string> moves_;
     std::vector<std::string> fens_;  // after set-up and after every move
 };
 
 const char* status_name(Referee::Status s);
 
-}  // namespace e2e
+}  // namespace match
