@@ -4,9 +4,12 @@
 
 #include "board/fen.h"
 #include "board/make_move.h"
+#include "core/table_memory.h"
 #include "eval/pawn_table.h"
 #include "search/hash_table.h"
 #include "search/threads.h"
+
+Engine::Engine() { add_options(); }
 
 void Engine::set_position(const char* fen) { start_position(game.position, game.worker, fen); }
 
@@ -38,6 +41,21 @@ void Engine::resize_pawn_table(uint32_t mask) { pawn_resize(game.pawns, mask); }
 void Engine::clear_tables() {
     tt_clear(game.table);
     pawn_clear(game.pawns);
+}
+
+void Engine::size_table_in_megabytes(int64_t megabytes) {
+    const uint64_t bytes = static_cast<uint64_t>(megabytes) << 20;
+    const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
+    uint64_t entries = 1;
+    while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
+    if (entries - 1 == game.table.mask) return;
+    const auto mask = static_cast<uint32_t>(entries - 1);
+    if (sizing_answer_)
+        run_beside_input(
+            watch_input, [this, mask] { resize_table(mask); }, sizing_answer_,
+            "sizing the hash table");
+    else
+        resize_table(mask);
 }
 
 void Engine::set_threads(int count) { game.threads.set_threads(count); }

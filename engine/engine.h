@@ -16,6 +16,7 @@
 #include "core/personality.h"
 #include "engine/game.h"
 #include "engine/input_reader.h"
+#include "engine/options.h"
 #include "engine/search_runner.h"
 #include "engine/time_control.h"
 
@@ -100,7 +101,7 @@ struct UciSession {
 
 class Engine {
    public:
-    Engine() = default;
+    Engine();  // with every option at its default
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -147,6 +148,28 @@ class Engine {
     // changes nothing. The tables hold results of the old values and are
     // cleared when it is read.
     PersonalityFile read_personality(const std::string& path);
+
+    // The options, in the order the front ends list them.
+    const OptionsMap& options() const { return options_; }
+    // Applies a value the front end has checked against the option's type
+    // and range, in the option's own form.
+    OptionResult set_option(const Option& option, const std::string& value) {
+        return option.on_change(*this, value);
+    }
+    // The transposition table in at most the given megabytes: the largest
+    // power of two of entries that fits (one entry at the least); the same
+    // size keeps what the table holds.
+    void size_table_in_megabytes(int64_t megabytes);
+    // From now on a table sized by an option is sized beside the input,
+    // whose lines answer takes meanwhile (none: sized on the caller's
+    // thread, as while a session sets its options' defaults).
+    void answer_lines_while_sizing(LineAnswer answer) { sizing_answer_ = std::move(answer); }
+
+   private:
+    void add_options();  // declared once, in the order the front ends list them
+
+    OptionsMap options_;
+    LineAnswer sizing_answer_;
 };
 
 // Prints a notice that the console shows without a line end; an interface

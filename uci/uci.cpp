@@ -142,140 +142,22 @@ std::string lower_case(std::string text) {
 // order. False at the end of input, which the loop then finds.
 bool answer_while_sizing(Engine& engine);
 
-// The largest table this machine gives a personality, in megabytes.
-int64_t largest_hash_megabytes() {
-    const uint64_t entries = uint64_t{table_mask_cap(physical_memory())} + 1;
-    const uint64_t megabytes = entries * TableEntryBytes >> 20;
-    return megabytes < 1 ? 1 : static_cast<int64_t>(megabytes);
-}
-
-// The transposition table in at most the given megabytes: the largest
-// power of two of entries that fits (one entry at the least).
-void set_hash(Engine& engine, const std::string& value) {
-    const uint64_t bytes = static_cast<uint64_t>(std::atoll(value.c_str())) << 20;
-    const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
-    uint64_t entries = 1;
-    while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
-    // The same size keeps what the table holds.
-    if (entries - 1 == engine.game.table.mask) return;
-    const auto mask = static_cast<uint32_t>(entries - 1);
-    if (engine.uci.session_running)
-        run_beside_input(
-            engine.watch_input, [&engine, mask] { engine.resize_table(mask); },
-            [&engine] { return answer_while_sizing(engine); }, "sizing the hash table");
-    else
-        engine.resize_table(mask);
-}
-
-void clear_hash(Engine& engine, const std::string&) { engine.clear_tables(); }
-
-void set_own_book(Engine& engine, const std::string& value) {
-    engine.book_enabled = value == "true";
-}
-// The UCI layer has checked the value against the option's type and range.
-void set_book_option(Engine& engine, const char* name, const std::string& value) {
-    std::string message;
-    engine.game.book.set_option(name, value, message);
-    if (!message.empty()) info_string(message);
-}
-void set_book_file(Engine& engine, const std::string& value) {
-    if (value.empty() && !engine.game.book.has_file())
-        return;  // the session's default: nothing to say
-    set_book_option(engine, "BookFile", value);
-}
-void set_book_best_move(Engine& engine, const std::string& value) {
-    set_book_option(engine, "BookBestMove", value);
-}
-void set_book_depth(Engine& engine, const std::string& value) {
-    set_book_option(engine, "BookDepth", value);
-}
-void set_book_min_weight(Engine& engine, const std::string& value) {
-    set_book_option(engine, "BookMinWeight", value);
-}
-// The interface decides when to ponder; the option only tells it that the
-// engine can.
-void set_ponder(Engine&, const std::string&) {}
-void set_move_overhead(Engine& engine, const std::string& value) {
-    engine.move_overhead_ms = std::atoll(value.c_str());
-}
-void set_threads(Engine& engine, const std::string& value) {
-    engine.set_threads(std::atoi(value.c_str()));
-}
-// Fischer random chess: positions read with X-FEN's castling letters, and
-// castling written and read as the king taking its own rook.
-void set_chess960(Engine& engine, const std::string& value) {
-    engine.game.position.chess960 = value == "true";
-}
-
-// A second personality file, read over the values in force as the command
-// line's person.ini is; the tables hold results of the old values and are
-// cleared.
-void set_personality(Engine& engine, const std::string& value) {
-    if (value.empty()) return;
-    // Read into a copy: a refused file changes nothing.
-    const PersonalityFile result = engine.read_personality(value);
-    if (result != PersonalityFile::Read) {
-        info_string("personality file " + value + " " + personality_refusal(result) +
-                    "; personality unchanged");
-        return;
-    }
-    info_string("personality read from " + value);
-}
-
-void set_multipv(Engine& engine, const std::string& value) {
-    engine.game.multipv = std::atoi(value.c_str());
-}
-void set_limit_strength(Engine& engine, const std::string& value) {
-    engine.game.strength.limit = value == "true";
-}
-void set_uci_elo(Engine& engine, const std::string& value) {
-    engine.game.strength.elo = std::atoi(value.c_str());
-}
-void set_skill_level(Engine& engine, const std::string& value) {
-    engine.game.strength.skill = std::atoi(value.c_str());
-}
-
-// The engine's options, in the order the "uci" answer lists them.
-const std::vector<UciOption>& option_table() {
-    static const std::vector<UciOption> table = {
-        {"Hash", UciOptionType::Spin, "64", 1, largest_hash_megabytes(), set_hash},
-        {"Clear Hash", UciOptionType::Button, "", 0, 0, clear_hash},
-        {"OwnBook", UciOptionType::Check, "true", 0, 0, set_own_book},
-        {"BookFile", UciOptionType::String, "", 0, 0, set_book_file},
-        {"BookBestMove", UciOptionType::Check, "false", 0, 0, set_book_best_move},
-        {"BookDepth", UciOptionType::Spin, std::to_string(BookDepthDefault), 1, BookDepthMost,
-         set_book_depth},
-        {"BookMinWeight", UciOptionType::Spin, std::to_string(BookMinWeightDefault), 0,
-         BookMinWeightMost, set_book_min_weight},
-        {"Ponder", UciOptionType::Check, "false", 0, 0, set_ponder},
-        {"Move Overhead", UciOptionType::Spin, "50", 0, 5000, set_move_overhead},
-        {"Threads", UciOptionType::Spin, "1", 1, max_search_threads(), set_threads},
-        {"Personality", UciOptionType::String, "", 0, 0, set_personality},
-        {"UCI_Chess960", UciOptionType::Check, "false", 0, 0, set_chess960},
-        {"MultiPV", UciOptionType::Spin, "1", 1, MaxMultiPv, set_multipv},
-        {"UCI_LimitStrength", UciOptionType::Check, "false", 0, 0, set_limit_strength},
-        {"UCI_Elo", UciOptionType::Spin, std::to_string(FullElo), LowestElo, FullElo, set_uci_elo},
-        {"Skill Level", UciOptionType::Spin, std::to_string(TopSkill), 0, TopSkill,
-         set_skill_level},
-    };
-    return table;
-}
-
-void print_option(const UciOption& o) {
+void print_option(const Option& o) {
     switch (o.type) {
-        case UciOptionType::Check:
-            std::printf("option name %s type check default %s\n", o.name, o.default_value.c_str());
+        case OptionType::Check:
+            std::printf("option name %s type check default %s\n", o.name.c_str(),
+                        o.default_value.c_str());
             break;
-        case UciOptionType::Spin:
-            std::printf("option name %s type spin default %s min %lld max %lld\n", o.name,
+        case OptionType::Spin:
+            std::printf("option name %s type spin default %s min %lld max %lld\n", o.name.c_str(),
                         o.default_value.c_str(), static_cast<long long>(o.min),
                         static_cast<long long>(o.max));
             break;
-        case UciOptionType::Button:
-            std::printf("option name %s type button\n", o.name);
+        case OptionType::Button:
+            std::printf("option name %s type button\n", o.name.c_str());
             break;
-        case UciOptionType::String:
-            std::printf("option name %s type string default %s\n", o.name,
+        case OptionType::String:
+            std::printf("option name %s type string default %s\n", o.name.c_str(),
                         o.default_value.empty() ? "<empty>" : o.default_value.c_str());
             break;
     }
@@ -283,43 +165,42 @@ void print_option(const UciOption& o) {
 
 // Checks a value against the option's type and range and applies it; an
 // unfit value is refused with a message and changes nothing.
-void set_option(Engine& engine, const UciOption& o, const std::string& raw) {
+void set_option(Engine& engine, const Option& o, const std::string& raw) {
     std::string value = raw;
     switch (o.type) {
-        case UciOptionType::Check:
+        case OptionType::Check:
             value = lower_case(raw);
             if (value != "true" && value != "false") {
-                info_string("option " + std::string(o.name) + " takes true or false, not '" + raw +
-                            "'");
+                info_string("option " + o.name + " takes true or false, not '" + raw + "'");
                 return;
             }
             break;
-        case UciOptionType::Spin: {
+        case OptionType::Spin: {
             long long n = 0;
             if (!whole_number(raw, n) || n < o.min || n > o.max) {
-                info_string("option " + std::string(o.name) + " takes a number from " +
-                            std::to_string(o.min) + " to " + std::to_string(o.max) + ", not '" +
-                            raw + "'");
+                info_string("option " + o.name + " takes a number from " + std::to_string(o.min) +
+                            " to " + std::to_string(o.max) + ", not '" + raw + "'");
                 return;
             }
             value = std::to_string(n);
             break;
         }
-        case UciOptionType::Button:
+        case OptionType::Button:
             value.clear();
             break;
-        case UciOptionType::String:
+        case OptionType::String:
             if (value == "<empty>") value.clear();
             break;
     }
-    if (o.apply != nullptr) o.apply(engine, value);
+    const OptionResult r = engine.set_option(o, value);
+    if (!r.message.empty()) info_string(r.message);
 }
 
 // ---- Commands -------------------------------------------------------------
 
-void handle_uci(Engine&, const UciLine&) {
+void handle_uci(Engine& engine, const UciLine&) {
     std::printf("id name %s\nid author %s\n", EngineName, EngineAuthor);
-    for (const UciOption& o : option_table()) print_option(o);
+    for (const Option& o : engine.options().all()) print_option(o);
     std::printf("uciok\n");
 }
 
@@ -345,9 +226,9 @@ void handle_setoption(Engine& engine, const UciLine& l) {
     while (value_at < l.words.size() && l.words[value_at] != "value") ++value_at;
     const std::string name = words_between(l, 2, value_at);
     const std::string value = value_at < l.words.size() ? text_from(l, value_at + 1) : "";
-    for (const UciOption& o : option_table()) {
+    for (const Option& o : engine.options().all()) {
         if (lower_case(o.name) != lower_case(name)) continue;
-        if (o.type != UciOptionType::Button && value_at >= l.words.size()) {
+        if (o.type != OptionType::Button && value_at >= l.words.size()) {
             info_string("option " + name + " needs a value");
             return;
         }
@@ -886,8 +767,6 @@ void handle_go(Engine& engine, const UciLine& l) {
 
 }  // namespace
 
-const std::vector<UciOption>& uci_options() { return option_table(); }
-
 bool uci_dispatch_line(Engine& engine, const std::string& line) {
     for (std::string next = line;;) {
         UciLine l;
@@ -915,11 +794,13 @@ void start_uci_session(Engine& engine, bool size_tables) {
     engine.uci.session_over = false;
     engine.uci.session_running = false;
     engine.uci.running = RunningGo{};
-    for (const UciOption& o : option_table()) {
-        if (o.type == UciOptionType::Button || (!size_tables && o.apply == set_hash)) continue;
+    engine.answer_lines_while_sizing(nullptr);
+    for (const Option& o : engine.options().all()) {
+        if (o.type == OptionType::Button || (!size_tables && o.name == "Hash")) continue;
         set_option(engine, o, o.default_value);
     }
     engine.uci.session_running = true;
+    engine.answer_lines_while_sizing([&engine] { return answer_while_sizing(engine); });
     engine.new_game();
 }
 

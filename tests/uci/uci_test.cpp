@@ -168,7 +168,7 @@ TEST(UciOptions, LinesAndLevelsTakeValuesInRangeOnly) {
 
 TEST(UciOptions, OneTableListsEveryOption) {
     std::vector<std::string> names;
-    for (const UciOption& o : uci_options()) names.push_back(o.name);
+    for (const Option& o : test_engine().options().all()) names.push_back(o.name);
     EXPECT_EQ(names,
               (std::vector<std::string>{"Hash", "Clear Hash", "OwnBook", "BookFile", "BookBestMove",
                                         "BookDepth", "BookMinWeight", "Ponder", "Move Overhead",
