@@ -109,9 +109,10 @@ class Engine {
     int32_t engine_side = EngineNeither;  // an EngineSide
     bool book_enabled = true;             // the opening book is consulted
     TimeControl time;
-    // Milliseconds kept back from every clock and fixed time for the
-    // interface and the pipe between it and the engine ("Move Overhead").
-    int64_t move_overhead_ms = 50;
+    // Kept back from every clock and fixed time, once, for the interface
+    // and the pipe between it and the engine, in clock units (the option
+    // "Move Overhead" sets it in milliseconds).
+    int64_t move_overhead = 50 * ClockUnitsPerMilli;
     // Off for benchmarks and tests whose fixed-depth searches must not be
     // ended by whatever the process's input holds: searches then run on the
     // caller's thread and nothing is read.

@@ -90,10 +90,12 @@ void Engine::add_options() {
                  [](Engine&, const std::string&) { return nothing_to_say(); }, nullptr, UciOnly});
     options.add({"Move Overhead", OptionType::Spin, "50", 0, 5000,
                  [](Engine& engine, const std::string& v) {
-                     engine.move_overhead_ms = std::atoll(v.c_str());
+                     engine.move_overhead = std::atoll(v.c_str()) * ClockUnitsPerMilli;
                      return nothing_to_say();
                  },
-                 [](const Engine& engine) { return std::to_string(engine.move_overhead_ms); }});
+                 [](const Engine& engine) {
+                     return std::to_string(engine.move_overhead / ClockUnitsPerMilli);
+                 }});
     options.add({"Threads", OptionType::Spin, "1", 1, max_search_threads(),
                  [](Engine& engine, const std::string& v) {
                      engine.set_threads(std::atoi(v.c_str()));

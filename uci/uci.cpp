@@ -40,7 +40,6 @@ constexpr const char* EngineAuthor = "the ZAR developers";
 
 // A search without a clock ends on "stop", a limit or by itself.
 constexpr int64_t Unlimited = int64_t{1} << 50;
-constexpr int64_t ClockUnitsPerMilli = 1000;
 // Above this a mate distance could not be told from a score.
 constexpr int LongestMate = (MateScore - MateThreshold) / 2;
 
@@ -652,19 +651,20 @@ GoRequest read_go(Engine& engine, const UciLine& l) {
 // a fixed time per move, or none; the interface's overhead kept back.
 void allocate(Engine& engine, const GoRequest& g, RunningGo& r) {
     const int side = engine.game.position.side_to_move;
-    const long long overhead = engine.move_overhead_ms;
+    const int64_t overhead = engine.move_overhead;
     if (g.infinite) return;
     if (g.clock[side] >= 0) {
         const long long own = g.clock[side];
         const long long opponent = g.clock[side ^ 1] >= 0 ? g.clock[side ^ 1] : g.clock[side];
-        r.own = allocate_clock_time(
-            engine.time, own * ClockUnitsPerMilli, opponent * ClockUnitsPerMilli,
-            g.increment[side] * ClockUnitsPerMilli, static_cast<int>(g.moves_to_go),
-            overhead * ClockUnitsPerMilli, side);
+        r.own = allocate_clock_time(engine.time, own * ClockUnitsPerMilli,
+                                    opponent * ClockUnitsPerMilli,
+                                    g.increment[side] * ClockUnitsPerMilli,
+                                    static_cast<int>(g.moves_to_go), overhead, side);
         r.timed = true;
     }
     if (g.move_time >= 0) {
-        const int64_t fixed = std::max(0LL, g.move_time - overhead) * ClockUnitsPerMilli;
+        const int64_t fixed =
+            std::max<int64_t>(0, g.move_time - overhead / ClockUnitsPerMilli) * ClockUnitsPerMilli;
         if (r.timed) {
             r.own.regular = std::min(r.own.regular, fixed);
             r.own.extra = std::min(r.own.extra, fixed - r.own.regular);

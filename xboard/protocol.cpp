@@ -294,22 +294,13 @@ bool answer_during_own_search(Engine& engine) {
     return false;
 }
 
-// The interface's share of the time, kept back from the allocation (a
-// quarter of it stays at the least).
-TimeAllocation less_overhead(const Engine& engine, TimeAllocation a) {
-    const int64_t overhead = engine.move_overhead_ms * 1000;
-    a.regular = std::max(a.regular / 4, a.regular - overhead);
-    a.extra = std::max<int64_t>(0, a.extra - overhead);
-    return a;
-}
-
 }  // namespace
 
 bool engine_turn(Engine& engine) {
     if (play_book_move(engine)) return true;
 
     const TimeAllocation budget =
-        less_overhead(engine, allocate_time(engine.time, engine.game.position.side_to_move));
+        allocate_time(engine.time, engine.game.position.side_to_move, engine.move_overhead);
     engine.loop.chosen_move = engine.go([&engine] { return answer_during_own_search(engine); },
                                         budget.regular, budget.extra, engine.time.depth_limit);
     // After each move that leaves the game going, pondering may bring the
