@@ -248,12 +248,8 @@ void handle_memory(Engine& engine, const CommandLine& cmd) {
 
 // "cores N": search with N threads (clamped to what the machine allows).
 // A search never runs here, so the helper threads start or end cleanly.
-void handle_multipv(Engine& engine, const CommandLine& cmd) {
-    command_multipv(engine, cmd.text);
-}
-void handle_strength(Engine& engine, const CommandLine& cmd) {
-    command_strength(engine, cmd.text);
-}
+void handle_multipv(Engine& engine, const CommandLine& cmd) { command_multipv(engine, cmd.text); }
+void handle_strength(Engine& engine, const CommandLine& cmd) { command_strength(engine, cmd.text); }
 
 void handle_cores(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() < 2) return;
