@@ -131,10 +131,17 @@ class Engine {
     // refuses it.
     bool play_move(const Move& move);
     // Searches the game position beside the input (see run_search).
+    // With limits: the search stops at their node count or mate and looks
+    // only at their root moves; the next search has none unless given.
+    Move go(const SearchLimits& limits, LineAnswer answer, int64_t budget, int64_t extra_budget,
+            int depth, const char* target = nullptr, ProgressTick tick = nullptr);
     Move go(LineAnswer answer, int64_t budget, int64_t extra_budget, int depth,
             const char* target = nullptr, ProgressTick tick = nullptr);
     // Ends the running search as soon as it next tests its clock.
     void stop();
+    // The running search gets no extra time: it ends when its regular
+    // budget is spent, or at once when that is spent already.
+    void deny_extra_time();
     // The running search becomes the engine's own, on the given allocation
     // from this moment.
     void ponder_hit(const TimeAllocation& a);
@@ -149,6 +156,35 @@ class Engine {
     // changes nothing. The tables hold results of the old values and are
     // cleared when it is read.
     PersonalityFile read_personality(const std::string& path);
+
+    // The game position, to read; the front ends change it by the
+    // operations here.
+    const Position& position() const { return game.position; }
+    // The game goes on from p, a position a front end built and checked.
+    void take_position(const Position& p);
+    // The side to move becomes side, the pieces staying (XBoard's "white"
+    // and "black"), and its moves are generated.
+    void set_side_to_move(Colour side);
+    // The game position becomes the root again: ply 1, its moves generated.
+    void to_root();
+    // The legal move of p (at ply 1) that coordinate text names, generated
+    // into the game worker's lists; false when it names none.
+    bool legal_move(Position& p, const std::string& text, Move& move);
+    bool legal_game_move(const std::string& text, Move& move) {
+        return legal_move(game.position, text, move);
+    }
+    // The book's move for the game position as text; empty when the book
+    // is off or has none.
+    std::string book_choice();
+    // The reply the last search's line expects to best, when it is legal
+    // after best.
+    bool expected_reply(const Move& best, Move& reply);
+    // The protocol form of the search report and the console's say mode;
+    // a quiet report prints nothing on standard output.
+    void set_report(ReportForm form, bool say);
+    bool report_quiet() const { return game.report.quiet; }
+    void set_report_quiet(bool quiet) { game.report.quiet = quiet; }
+    const TransTable& table() const { return game.table; }
 
     // The options, in the order the front ends list them.
     const OptionsMap& options() const { return options_; }

@@ -259,17 +259,12 @@ bool is_move_text(const std::string& w) {
 // The legal move of p (at ply 1) the text names, generated into the game
 // worker's lists; false when the text names none.
 bool find_legal_move(Engine& engine, Position& p, const std::string& text, Move& move) {
-    Game& game = engine.game;
-    if (!is_move_text(text)) return false;
-    p.ply = 1;
-    game.worker.move_stack.reset_base();
-    generate_moves(p, game.worker.move_stack, game.worker.history);
-    if (!parse_move(p, game.worker.move_stack, text.c_str(), move)) return false;
-    if (text.size() == 5 && promotion_piece(move.kind) == Empty) return false;
-    if (!make_move(p, move)) return false;
-    unmake_move(p);
-    p.ply = 1;
-    return true;
+    return is_move_text(text) && engine.legal_move(p, text, move);
+}
+
+// The same for the game position.
+bool find_game_move(Engine& engine, const std::string& text, Move& move) {
+    return is_move_text(text) && engine.legal_game_move(text, move);
 }
 
 // Sets p up from fen and plays moves from .. to - 1, all known to be legal.
@@ -288,7 +283,6 @@ void replay(Engine& engine, Position& p, const std::string& fen,
 // where it stands, is named in a message, and the last good position stays.
 void handle_position(Engine& engine, const UciLine& l) {
     Position& scratch = engine.uci.scratch;
-    Game& game = engine.game;
     const std::vector<std::string>& w = l.words;
     size_t i = 1;
     std::string fen;
@@ -301,7 +295,7 @@ void handle_position(Engine& engine, const UciLine& l) {
         const std::string given = words_between(l, i, end);
         std::string cleaned;
         if (!fen_is_well_formed(given) ||
-            !fen_is_in_model(given.c_str(), cleaned, White, game.position.chess960)) {
+            !fen_is_in_model(given.c_str(), cleaned, White, engine.position().chess960)) {
             info_string("illegal FEN: " + given + " (position unchanged)");
             return;
         }
@@ -319,7 +313,7 @@ void handle_position(Engine& engine, const UciLine& l) {
     // capture or pawn move, where repetitions and the fifty-move count begin.
     std::string restart_fen = fen;
     size_t restart_at = 0;
-    scratch.chess960 = game.position.chess960;
+    scratch.chess960 = engine.position().chess960;
     read_fen(scratch, fen.c_str());
     for (size_t k = 0; k < moves.size(); ++k) {
         if (scratch.undo_count >= GameRecordLimit) {
@@ -335,7 +329,7 @@ void handle_position(Engine& engine, const UciLine& l) {
         Move m;
         if (!find_legal_move(engine, scratch, moves[k], m)) {
             info_string("illegal move " + moves[k] + " in position (position unchanged)");
-            generate_game_moves(game.position, game.worker);
+            engine.to_root();
             return;
         }
         make_move(scratch, m);
@@ -345,8 +339,7 @@ void handle_position(Engine& engine, const UciLine& l) {
             restart_at = k + 1;
         }
     }
-    game.position = scratch;
-    generate_game_moves(game.position, game.worker);
+    engine.take_position(scratch);
 }
 
 void handle_stop(Engine& engine, const UciLine&) {
@@ -354,7 +347,7 @@ void handle_stop(Engine& engine, const UciLine&) {
     if (!running.active) return;
     running.waiting_for_stop = false;
     running.stop_at_once = true;
-    engine.game.search.search_extra_budget = 0;  // the search ends at once, extra time or not
+    engine.deny_extra_time();  // the search ends at once, extra time or not
 }
 
 // The ponder search becomes the engine's own, on its clock from now.
@@ -398,6 +391,9 @@ struct UciCommand {
     const char* name;
     void (*handler)(Engine& engine, const UciLine&);
     DuringSearch during_search;
+    // What the command is to a search: "go" starts one; "stop", "ponderhit"
+    // and "quit" belong to the one running.
+    enum Role { Other, Starts, Controls } role = Other;
 };
 
 void handle_go(Engine& engine, const UciLine& l);
@@ -411,10 +407,10 @@ constexpr UciCommand UciCommands[] = {
     {"register", handle_register, DuringSearch::Answered},
     {"ucinewgame", handle_ucinewgame, DuringSearch::Deferred},
     {"position", handle_position, DuringSearch::Deferred},
-    {"go", handle_go, DuringSearch::Deferred},
-    {"stop", handle_stop, DuringSearch::Stops},
-    {"ponderhit", handle_ponderhit, DuringSearch::Answered},
-    {"quit", handle_quit, DuringSearch::Stops},
+    {"go", handle_go, DuringSearch::Deferred, UciCommand::Starts},
+    {"stop", handle_stop, DuringSearch::Stops, UciCommand::Controls},
+    {"ponderhit", handle_ponderhit, DuringSearch::Answered, UciCommand::Controls},
+    {"quit", handle_quit, DuringSearch::Stops, UciCommand::Controls},
     {"bench", handle_bench, DuringSearch::Deferred},
 };
 
@@ -447,7 +443,7 @@ bool answer_while_sizing(Engine& engine) {
     const UciCommand* c = find_command(text, l);
     if (c == nullptr) return true;
     if (engine.uci.deferred.empty() && c->during_search == DuringSearch::Answered &&
-        c->handler != handle_ponderhit) {
+        c->role != UciCommand::Controls) {
         c->handler(engine, l);
         std::fflush(stdout);
     } else {
@@ -461,7 +457,7 @@ bool go_deferred(Engine& engine) {
     for (const std::string& text : engine.uci.deferred) {
         UciLine l;
         const UciCommand* c = find_command(text, l);
-        if (c != nullptr && c->handler == handle_go) return true;
+        if (c != nullptr && c->role == UciCommand::Starts) return true;
     }
     return false;
 }
@@ -478,7 +474,7 @@ bool act_during_go(Engine& engine, const std::string& text) {
         // would wait for it.
         if (!engine.uci.running.waiting_for_stop) return true;
         engine.uci.running.waiting_for_stop = false;
-        engine.game.search.search_extra_budget = 0;
+        engine.deny_extra_time();
         return false;
     }
     c->handler(engine, l);
@@ -499,8 +495,7 @@ bool answer_during_search(Engine& engine) {
         UciLine l;
         const UciCommand* c = find_command(text, l);
         if (c == nullptr) return true;
-        const bool ends_search = c->handler == handle_stop || c->handler == handle_ponderhit ||
-                                 c->handler == handle_quit;
+        const bool ends_search = c->role == UciCommand::Controls;
         if (!ends_search || (engine.uci.running.bounded && go_deferred(engine))) {
             engine.uci.deferred.push_back(text);
             return true;
@@ -509,7 +504,7 @@ bool answer_during_search(Engine& engine) {
     }
     engine.uci.running.waiting_for_stop = false;
     engine.uci.session_over = true;
-    engine.game.search.search_extra_budget = 0;
+    engine.deny_extra_time();
     return false;
 }
 
@@ -536,17 +531,17 @@ void wait_for_stop(Engine& engine) {
 // second of an iteration the root move it searches, so that an interface
 // hears from a long iteration.
 void report_progress(Engine& engine) {
-    if (engine.game.report.quiet) return;
+    if (engine.report_quiet()) return;
     const SearchProgress p = engine.progress();
     constexpr int64_t OneSecond = 1000000;
     const int64_t micros = std::max<int64_t>(p.elapsed, 1000);
     flockfile(stdout);
     std::printf("info nodes %" PRId64 " nps %" PRId64 " time %" PRId64 " hashfull %d\n", p.nodes,
                 p.nodes * 1000000 / micros, p.elapsed / ClockUnitsPerMilli,
-                uci_hashfull(engine.game.table));
+                uci_hashfull(engine.table()));
     if (p.depth > 0 && p.move_number > 0 && p.iteration_elapsed >= OneSecond) {
         char text[8];
-        long_algebraic_text(engine.game.position, p.move, text);
+        long_algebraic_text(engine.position(), p.move, text);
         std::printf("info depth %d currmove %s currmovenumber %d\n", p.depth, text, p.move_number);
     }
     std::fflush(stdout);
@@ -596,7 +591,7 @@ GoRequest read_go(Engine& engine, const UciLine& l) {
         if (key == "searchmoves") {
             while (i + 1 < w.size() && !is_go_keyword(w[i + 1])) {
                 Move m;
-                if (find_legal_move(engine, engine.game.position, w[++i], m))
+                if (find_game_move(engine, w[++i], m))
                     g.search_moves.push_back(m);
                 else
                     info_string("searchmoves: " + w[i] + " is not a legal move here");
@@ -650,7 +645,7 @@ GoRequest read_go(Engine& engine, const UciLine& l) {
 // The time the engine gives itself: its clock split by its own allocation,
 // a fixed time per move, or none; the interface's overhead kept back.
 void allocate(Engine& engine, const GoRequest& g, RunningGo& r) {
-    const int side = engine.game.position.side_to_move;
+    const int side = engine.position().side_to_move;
     const int64_t overhead = engine.move_overhead;
     if (g.infinite) return;
     if (g.clock[side] >= 0) {
@@ -677,26 +672,8 @@ void allocate(Engine& engine, const GoRequest& g, RunningGo& r) {
 
 // The book's move for the game position, when it has a legal one.
 bool book_answer(Engine& engine, Move& move) {
-    Game& game = engine.game;
-    if (!engine.book_enabled) return false;
-    const std::string text = game.book.choose(game.position, game.worker.move_stack);
-    return !text.empty() && find_legal_move(engine, game.position, text, move);
-}
-
-// The reply the search expects to its move, when the line holds a legal one.
-bool ponder_reply(Engine& engine, const Move& best, Move& reply) {
-    Game& game = engine.game;
-    const Worker& w = game.worker;
-    if (w.pv_length[1] <= 2 || !same_move(w.pv[1][1], best)) return false;
-    const Move candidate = w.pv[1][2];
-    if (!make_move(game.position, best)) return false;
-    char text[8];
-    long_algebraic_text(game.position, candidate, text);
-    const bool legal = on_board(candidate.from) && on_board(candidate.to) &&
-                       find_legal_move(engine, game.position, text, reply);
-    unmake_move(game.position);
-    generate_game_moves(game.position, game.worker);
-    return legal;
+    const std::string text = engine.book_choice();
+    return !text.empty() && find_game_move(engine, text, move);
 }
 
 // The move, and the reply the search expects when with_reply is true.
@@ -706,11 +683,11 @@ void print_bestmove(Engine& engine, const Move& best, bool with_reply) {
         return;
     }
     char text[8];
-    long_algebraic_text(engine.game.position, best, text);
+    long_algebraic_text(engine.position(), best, text);
     Move reply;
-    if (with_reply && ponder_reply(engine, best, reply)) {
+    if (with_reply && engine.expected_reply(best, reply)) {
         char reply_text[8];
-        long_algebraic_text(engine.game.position, reply, reply_text);
+        long_algebraic_text(engine.position(), reply, reply_text);
         std::printf("bestmove %s ponder %s\n", text, reply_text);
     } else {
         std::printf("bestmove %s\n", text);
@@ -719,7 +696,7 @@ void print_bestmove(Engine& engine, const Move& best, bool with_reply) {
 
 void handle_go(Engine& engine, const UciLine& l) {
     const GoRequest g = read_go(engine, l);
-    generate_game_moves(engine.game.position, engine.game.worker);
+    engine.to_root();
     const bool asks_search = g.ponder || g.infinite || !g.search_moves.empty() || g.depth > 0 ||
                              g.nodes > 0 || g.mate > 0;
     Move move;
@@ -743,18 +720,19 @@ void handle_go(Engine& engine, const UciLine& l) {
                     " ms, extra " + std::to_string(running.own.extra / ClockUnitsPerMilli) + " ms" +
                     (running.pondering ? " from ponderhit" : ""));
 
-    engine.game.search.search_limits.nodes = g.nodes;
-    engine.game.search.search_limits.mate = static_cast<int32_t>(g.mate);
-    engine.game.search.search_limits.root_moves = g.search_moves;
+    SearchLimits limits;
+    limits.nodes = g.nodes;
+    limits.mate = static_cast<int32_t>(g.mate);
+    limits.root_moves = g.search_moves;
     // A "stop" that came before the search began leaves it one iteration.
     int depth = g.depth > 0 ? static_cast<int>(g.depth) - 1 : MaxDepthLimit;
     if (running.stop_at_once) depth = 0;
     const bool own = !running.pondering;
     running.searching = true;
-    const Move best = engine.go([&engine] { return answer_during_search(engine); },
-                                own ? running.own.regular : Unlimited, own ? running.own.extra : 0,
-                                depth, nullptr, [&engine] { report_progress(engine); });
-    engine.game.search.search_limits = SearchLimits{};
+    const Move best = engine.go(
+        limits, [&engine] { return answer_during_search(engine); },
+        own ? running.own.regular : Unlimited, own ? running.own.extra : 0, depth, nullptr,
+        [&engine] { report_progress(engine); });
     if (best.to == OffBoard)
         std::printf("info depth 0 score %s\n", best.score < 0 ? "mate 0" : "cp 0");
     std::fflush(stdout);
@@ -782,12 +760,10 @@ bool uci_dispatch_line(Engine& engine, const std::string& line) {
 
 void start_uci_session(Engine& engine, bool size_tables) {
     std::signal(SIGINT, SIG_IGN);  // as in the command loop: an interrupt must not end the engine
-    engine.game.report.form = ReportForm::Uci;
-    engine.game.report.quiet = false;
-    engine.game.report.say = false;
+    engine.set_report(ReportForm::Uci, false);
+    engine.set_report_quiet(false);
     engine.engine_side = EngineNeither;
     reset_time_control(engine.time);
-    engine.game.search.search_limits = SearchLimits{};
     engine.uci.debug_mode = false;
     engine.uci.deferred.clear();
     engine.uci.input_ended = false;

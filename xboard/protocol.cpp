@@ -181,22 +181,9 @@ void command_variant(Engine& engine, const char* name) {
     std::printf("Error (unsupported variant): %s\n", name);
 }
 
-void command_white(Engine& engine) {
-    Game& game = engine.game;
-    if (game.position.side_to_move == Black) game.position.hash_key = ~game.position.hash_key;
-    game.position.side_to_move = White;
-    game.position.other_side = Black;
-    generate_moves(game.position, game.worker.move_stack, game.worker.history);
-    engine.engine_side = EngineBlack;
-}
-
-void command_black(Engine& engine) {
-    Game& game = engine.game;
-    if (game.position.side_to_move == White) game.position.hash_key = ~game.position.hash_key;
-    game.position.side_to_move = Black;
-    game.position.other_side = White;
-    generate_moves(game.position, game.worker.move_stack, game.worker.history);
-    engine.engine_side = EngineWhite;
+void command_side(Engine& engine, Colour side) {
+    engine.set_side_to_move(side);
+    engine.engine_side = side == White ? EngineBlack : EngineWhite;
 }
 
 void command_go(Engine& engine) { engine.engine_side = engine.game.position.side_to_move; }
