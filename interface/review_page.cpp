@@ -82,17 +82,11 @@ void append(std::string& out, std::initializer_list<std::string_view> pieces) {
     for (std::string_view p : pieces) out += p;
 }
 
-const char* judgement_class(Judgement j) {
-    switch (j) {
-        case Judgement::Inaccuracy:
-            return "inaccuracy";
-        case Judgement::Mistake:
-            return "mistake";
-        case Judgement::Blunder:
-            return "blunder";
-        default:
-            return "";
-    }
+// The style class of a judgement: its name in lower case ("" for a good move).
+std::string judgement_class(Judgement j) {
+    std::string name = judgement_name(j);
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name;
 }
 
 // The evaluation after the move as the list shows it; the game's end in words.
