@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "interface/annotated_pgn.h"
-#include "interface/eval_chart.h"
-#include "interface/pgn_reader.h"
-#include "interface/pgn_replay.h"
-#include "interface/review.h"
-#include "interface/review_page.h"
+#include "review/annotated_pgn.h"
+#include "review/eval_chart.h"
+#include "review/pgn_reader.h"
+#include "review/pgn_replay.h"
+#include "review/review.h"
+#include "review/review_page.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
