@@ -265,7 +265,8 @@ TEST_F(AnnotateRun, ThePageHasOneBoardPerMistake) {
     std::vector<size_t> marked, drawn;
     for (size_t at = pgn_.find("[Event "); at != std::string::npos;) {
         const size_t next = pgn_.find("[Event ", at + 1);
-        const std::string game = pgn_.substr(at, next == std::string::npos ? next : next - at);
+        const std::string game =
+            one_line(pgn_.substr(at, next == std::string::npos ? next : next - at));
         marked.push_back(count(game, " $2 ") + count(game, " $4 "));
         at = next;
     }
