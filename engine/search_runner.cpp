@@ -45,7 +45,7 @@ Move search_game(Game& game, int64_t budget, int64_t extra_budget, int depth, co
     const int64_t asked_nodes = game.search.search_limits.nodes;
     if (plan.nodes > 0 && (asked_nodes == 0 || plan.nodes < asked_nodes))
         game.search.search_limits.nodes = plan.nodes;
-    game.report.expect_lines(game.position, game.multipv, game.table);
+    game.report->expect_lines(game.position, game.multipv, game.table);
     game.search.lazy_stand_pat = !weak;
     const std::vector<RootLine> lines =
         think_lines(game.search, game.worker, game.position, budget, depth, count, weak);

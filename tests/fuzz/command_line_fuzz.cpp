@@ -12,6 +12,7 @@
 // only large Hash values are left out.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,7 @@ void uci_session(const char* text, size_t size) {
         if (large_hash(line) || uci_left_out(line)) continue;
         if (!uci_dispatch_line(test_engine(), line)) break;
     }
-    game.report.form = ReportForm::Console;
+    test_engine().install_report(std::make_unique<SearchReport>());
     game.search.search_limits = SearchLimits{};
     if (game.table.mask != fuzz::SmallMainMask) tt_resize(game.table, fuzz::SmallMainMask);
     if (waiting_input >= 0) {
@@ -133,7 +134,7 @@ void new_game() {
     dispatch_line(test_engine(), "force\n");
     reset_time_control(test_engine().time);
     test_engine().loop.numeric_argument = 0;
-    game.report.say = false;
+    game.report->say = false;
     test_engine().book_enabled = true;
     std::string message;
     game.book.set_file("", message);
