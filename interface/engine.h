@@ -62,16 +62,13 @@ struct XboardSession {
 
 // The UCI "go" being carried out: searching once think runs; pondering until
 // "ponderhit"; waiting for "stop" (after "infinite", or while pondering);
-// bounded when a limit of its own ends it (a clock, a fixed time, a depth or
-// a node count); the allocation the search gets, at once or from
-// "ponderhit" on.
+// the allocation the search gets, at once or from "ponderhit" on.
 struct RunningGo {
     bool active = false;
     bool searching = false;
     bool pondering = false;
     bool infinite = false;
     bool waiting_for_stop = false;
-    bool bounded = false;
     bool timed = false;
     bool stop_at_once = false;
     TimeAllocation own{int64_t{1} << 50, 0};  // a search without a clock
@@ -85,8 +82,8 @@ struct UciSession {
     std::deque<std::string> deferred;
     bool input_ended = false;
     bool session_over = false;
-    // True once the session's options have their starting values: a table
-    // is then sized while the input is answered.
+    // True once the session's options have their starting values: the
+    // time a table takes to size is then logged.
     bool session_running = false;
     RunningGo running;
     // Where the position command builds its position before it replaces

@@ -84,15 +84,25 @@ void beside_input(bool watching, const std::function<void()>& job, const LineAns
     while (!ready() && !done) std::this_thread::yield();
     using Steady = std::chrono::steady_clock;
     Steady::time_point next_tick = Steady::now() + TickInterval;
+    // Once the input has ended and the answer let the search go on, only
+    // the search's end is waited for.
+    bool input_over = false;
+    const auto is_done = [&] { return done.load(); };
     for (;;) {
-        bool line_waits = true;
+        bool line_waits = !input_over;
         if (tick == nullptr) {
-            input.wait([&] { return done.load(); });
+            if (input_over)
+                input.wait_only_for(is_done);
+            else
+                input.wait(is_done);
         } else {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - Steady::now());
-            line_waits = input.wait_for([&] { return done.load(); },
-                                        std::max(left, std::chrono::milliseconds{0}));
+            const auto left = std::max(
+                std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - Steady::now()),
+                std::chrono::milliseconds{0});
+            if (input_over)
+                input.wait_only_for(is_done, left);
+            else
+                line_waits = input.wait_for(is_done, left);
         }
         if (done) break;
         // The report keeps its pace while lines come and go.
@@ -106,6 +116,7 @@ void beside_input(bool watching, const std::function<void()>& job, const LineAns
             stop();
             break;
         }
+        input_over = input.finished();
     }
     // Lines that arrive from here on wait for the front end.
     input.wait_only_for([&] { return done.load(); });

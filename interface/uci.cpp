@@ -16,6 +16,7 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "book/book.h"
+#include "core/log.h"
 #include "core/personality.h"
 #include "core/table_memory.h"
 #include "eval/pawn_table.h"
@@ -137,11 +138,6 @@ std::string lower_case(std::string text) {
 
 // ---- Options --------------------------------------------------------------
 
-// A line that arrives while the table is sized: the lines that leave the
-// session alone are answered ("isready" among them), the others wait in
-// order. False at the end of input, which the loop then finds.
-bool answer_while_sizing(Engine& engine);
-
 // The largest table this machine gives a personality, in megabytes.
 int64_t largest_hash_megabytes() {
     const uint64_t entries = uint64_t{table_mask_cap(physical_memory())} + 1;
@@ -158,13 +154,13 @@ void set_hash(Engine& engine, const std::string& value) {
     while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
     // The same size keeps what the table holds.
     if (entries - 1 == engine.game.table.mask) return;
-    const auto mask = static_cast<uint32_t>(entries - 1);
+    // Sized before the next line is read: "isready" is answered once the
+    // table is ready, as the protocol has it.
+    const int64_t start = read_clock();
+    engine.resize_table(static_cast<uint32_t>(entries - 1));
     if (engine.uci.session_running)
-        run_beside_input(
-            engine, [&engine, mask] { engine.resize_table(mask); },
-            [&engine] { return answer_while_sizing(engine); }, "sizing the hash table");
-    else
-        engine.resize_table(mask);
+        log_stream << "sizing the hash table took " << (read_clock() - start) / 1000 << " ms"
+                   << std::endl;
 }
 
 void clear_hash(Engine& engine, const std::string&) { engine.clear_tables(); }
@@ -560,22 +556,6 @@ bool is_deferred(const std::string& text) {
     return c != nullptr && c->during_search == DuringSearch::Deferred;
 }
 
-bool answer_while_sizing(Engine& engine) {
-    std::string text;
-    if (!read_uci_line(engine, text)) return false;
-    UciLine l;
-    const UciCommand* c = find_command(text, l);
-    if (c == nullptr) return true;
-    if (engine.uci.deferred.empty() && c->during_search == DuringSearch::Answered &&
-        c->handler != handle_ponderhit) {
-        c->handler(engine, l);
-        std::fflush(stdout);
-    } else {
-        engine.uci.deferred.push_back(text);
-    }
-    return true;
-}
-
 // True when a deferred "go" waits behind the running one.
 bool go_deferred(Engine& engine) {
     for (const std::string& text : engine.uci.deferred) {
@@ -607,40 +587,52 @@ bool act_during_go(Engine& engine, const std::string& text) {
 }
 
 // The answer to a line that waits while a search runs, or to the end of
-// input. Behind a deferred line every line waits in turn, but "stop",
-// "ponderhit" and "quit": they belong to the running search, unless it ends
-// by itself and a deferred "go" waits for them. (A search without limits
-// would otherwise wait for a "stop" held behind it.) The end of input ends
-// the search and the session.
+// input. Behind a held line every line waits its turn, as a script means
+// it: each held "go" is searched to its own limit, as if nothing followed
+// it. But "stop" always ends the search running now, "ponderhit" turns the
+// running ponder search, and "quit" ends the running search at once when no
+// "go" is held (the lines held before it are still carried out). The end of
+// input ends a search that would wait for "stop"; one with a limit of its
+// own runs to it, and the session ends once the held lines are done.
 bool answer_during_search(Engine& engine) {
     std::string text;
-    if (read_uci_line(engine, text)) {
-        if (engine.uci.deferred.empty()) return act_during_go(engine, text);
-        UciLine l;
-        const UciCommand* c = find_command(text, l);
-        if (c == nullptr) return true;
-        const bool ends_search = c->handler == handle_stop || c->handler == handle_ponderhit ||
-                                 c->handler == handle_quit;
-        if (!ends_search || (engine.uci.running.bounded && go_deferred(engine))) {
-            engine.uci.deferred.push_back(text);
-            return true;
-        }
-        return act_during_go(engine, text);
+    if (!read_uci_line(engine, text)) {
+        if (!engine.uci.running.waiting_for_stop) return true;
+        engine.uci.running.waiting_for_stop = false;
+        engine.game.search.search_extra_budget = 0;
+        return false;
     }
-    engine.uci.running.waiting_for_stop = false;
-    engine.uci.session_over = true;
-    engine.game.search.search_extra_budget = 0;
+    if (engine.uci.deferred.empty()) return act_during_go(engine, text);
+    UciLine l;
+    const UciCommand* c = find_command(text, l);
+    if (c == nullptr) return true;
+    if (c->handler == handle_stop ||
+        (c->handler == handle_ponderhit && engine.uci.running.pondering))
+        return act_during_go(engine, text);
+    engine.uci.deferred.push_back(text);
+    if (c->handler != handle_quit || go_deferred(engine)) return true;
+    handle_stop(engine, l);
     return false;
 }
 
 // Before the search starts: the lines that came for this "go" while the
 // one before it ran ("isready", "stop", "ponderhit"), up to the first that
-// waits for the end of this one.
+// waits for the end of this one ("quit" among them). A search that would
+// wait for "stop" ends at once when a line waits behind it: the interface
+// has moved on.
 void answer_lines_before_search(Engine& engine) {
-    while (!engine.uci.deferred.empty() && !is_deferred(engine.uci.deferred.front())) {
-        const std::string text = engine.uci.deferred.front();
-        engine.uci.deferred.pop_front();
+    std::deque<std::string>& held = engine.uci.deferred;
+    while (!held.empty() && !is_deferred(held.front())) {
+        UciLine l;
+        const UciCommand* c = find_command(held.front(), l);
+        if (c != nullptr && c->handler == handle_quit) break;
+        const std::string text = held.front();
+        held.pop_front();
         if (!act_during_go(engine, text)) break;
+    }
+    if (engine.uci.running.waiting_for_stop && !held.empty()) {
+        engine.uci.running.waiting_for_stop = false;
+        engine.uci.running.stop_at_once = true;
     }
 }
 
@@ -855,7 +847,6 @@ void handle_go(Engine& engine, const UciLine& l) {
     running.infinite = g.infinite;
     running.waiting_for_stop = g.ponder || g.infinite;
     allocate(engine, g, running);
-    running.bounded = !g.infinite && (running.timed || g.depth > 0 || g.nodes > 0);
     answer_lines_before_search(engine);
     if (engine.uci.debug_mode)
         info_string("time " + std::to_string(running.own.regular / ClockUnitsPerMilli) +

@@ -571,6 +571,101 @@ TEST_F(UciDialogue, LinesDuringABoundedSearchWaitForItsEnd) {
                   1);
 }
 
+// "stop" ends the search running when it comes, not the "go" queued
+// behind it, whatever limit the running one has.
+TEST_F(UciDialogue, StopEndsTheRunningSearchNotTheQueuedOne) {
+    for (const char* first : {"go movetime 30000", "go depth 60", "go nodes 2000000000"}) {
+        SCOPED_TRACE(first);
+        send(std::string("position fen ") +
+             "r1b2rk1/pp1nqppp/2pbpn2/3p4/2PP4/2NBPN2/PPQ2PPP/R1B2RK1 w - - 0 10");
+        send(first);
+        send("go depth 3");
+        ASSERT_TRUE(read_until([](const std::string& l) { return depth_of(l) >= 3; }));
+        const auto stopped = EngineProcess::Clock::now();
+        send("stop");
+        ASSERT_TRUE(read_bestmove(5000)) << "the running search went on";
+        EXPECT_LT(std::chrono::duration_cast<Millis>(EngineProcess::Clock::now() - stopped).count(),
+                  5000);
+        const size_t from = seen.size();
+        ASSERT_TRUE(read_bestmove());
+        EXPECT_EQ(deepest(since(from)), 3) << "the queued search was cut";
+    }
+}
+
+// "isready" after a new table size is answered once the table is ready.
+TEST(UciSession, IsreadyAfterHashWaitsForTheTable) {
+#ifndef ZAR_BINARY
+    GTEST_SKIP() << "the zar program is not built";
+#else
+    e2e::TempDir dir;
+    dir.write("default.ini", "main_hash 65535\npawn_hash 4095\n");
+    dir.write("log.txt", "");  // asks for the log, which says when the table was ready
+    EngineProcess engine(ZAR_BINARY, dir.path(), {"uci"});
+    engine.send("uci");
+    engine.send("setoption name Hash value 512");
+    engine.send("isready");
+    ASSERT_TRUE(
+        engine.read_until([](const std::string& l) { return l == "readyok"; }, Millis(30000)));
+    EXPECT_NE(dir.read("log.txt").find("sizing the hash table took"), std::string::npos)
+        << "readyok came before the table was sized";
+    engine.send("quit");
+    EXPECT_TRUE(engine.wait_exit(Millis(10000)).has_value());
+#endif
+}
+
+// Scripts fed whole, their input ending behind them: each held line is
+// carried out in order, each "go" searched to its own depth as if nothing
+// followed it; "quit" or the end of input then ends the program.
+struct HeldScript {
+    const char* name;
+    std::string input;
+    std::vector<int> depths;  // the deepest iteration before each bestmove
+    int readyoks;
+};
+
+std::string repeated_text(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST(UciSession, HeldLinesAreAllCarriedOutBeforeTheEnd) {
+#ifndef ZAR_BINARY
+    GTEST_SKIP() << "the zar program is not built";
+#else
+    const HeldScript scripts[] = {
+        {"the end of input behind a go", "uci\nposition startpos\ngo depth 7\n", {7}, 0},
+        {"quit behind a held go",
+         "uci\nsetoption name OwnBook value false\nposition startpos\ngo depth 6\n"
+         "setoption name Hash value 2\nposition startpos moves e2e4\ngo depth 5\nquit\n",
+         {6, 5},
+         0},
+        {"isready among many",
+         "uci\n" + repeated_text("position startpos\ngo depth 1\nisready\n", 200) + "quit\n",
+         std::vector<int>(200, 1), 200},
+    };
+    for (const HeldScript& s : scripts) {
+        SCOPED_TRACE(s.name);
+        const e2e::RunResult r = e2e::run_with_files(
+            {{"default.ini", "main_hash 65535\npawn_hash 4095\n"}}, {"uci"}, s.input, 60);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 0);
+        std::vector<int> depths;
+        int deepest_line = 0;
+        int readyoks = 0;
+        size_t at = 0;
+        for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string l = r.out.substr(at, end - at);
+            deepest_line = std::max(deepest_line, depth_of(l));
+            if (l.rfind("bestmove", 0) == 0) depths.push_back(std::exchange(deepest_line, 0));
+            readyoks += l == "readyok" ? 1 : 0;
+        }
+        EXPECT_EQ(depths, s.depths);
+        EXPECT_EQ(readyoks, s.readyoks);
+    }
+#endif
+}
+
 // A bad line gets an info string naming what was wrong (or nothing, for
 // garbage), and the session goes on with the last good position.
 struct BadInput {

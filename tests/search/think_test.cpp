@@ -319,6 +319,36 @@ TEST_F(ThinkTest, TimeOutBeforeAnyRootMoveFinishedKeepsThePreviousAnswer) {
     EXPECT_EQ(first_pv_move(lines.back()), text_of(answer));
 }
 
+// After depth 6 scored 16...Rfe8 about even, depth 7 finds it mated and
+// Kh7 holds: a clock cut once Rfe8 alone has its depth-7 score, with extra
+// time to grant or none, must leave the answer and score of depth 6 (the
+// mated score would resign a playable game).
+int64_t out_of_time_once_the_first_root_move_has_a_score() {
+    if (worker.iteration == stop_iteration && move_stack.list_begin(1)->score != -Infinity)
+        return 1000000000;
+    return 0;
+}
+
+TEST_F(ThinkTest, CutAfterTheFirstMoveFailsLowKeepsTheCompletedScore) {
+    const char* fen = "1r3rk1/pp1bnp2/2np1Bp1/q1p1p2p/2P4N/2PP2PP/P2QPPB1/1R2K2R b K - 7 16";
+    set_up(fen);
+    std::string out;
+    think_captured(out, NoTimeLimit, 0, 5);
+    const int completed = worker.root_score;
+    ASSERT_GT(completed, -100) << out;
+    for (const int64_t extra : {0, 500}) {
+        SCOPED_TRACE(extra);
+        set_up(fen);
+        worker.iteration = 0;  // the clock's first reading comes before the search sets it
+        stop_iteration = 6;
+        game.search.clock_source = out_of_time_once_the_first_root_move_has_a_score;
+        const Move answer = think_captured(out, 1000, extra, 10);
+        game.search.clock_source = nullptr;
+        EXPECT_EQ(game.search.stop_search, 1);
+        EXPECT_EQ(answer.score, completed) << out;
+    }
+}
+
 // Elapsed time a quarter of the budget from the first reading on: past the
 // fifth that ends an easy move, short of the whole.
 constexpr int64_t EasyBudget = 1000000000;
