@@ -46,6 +46,7 @@ enum class Waiting { Nothing, Analysis, Ponder };
 struct XboardSession {
     bool xboard_received = false;  // an interface has said "xboard"
     bool ponder_enabled = false;   // "hard": the engine thinks on the opponent's time
+    uint64_t memory_bytes = 0;     // "memory": what every table may take, 0 before one
     // The second move of the engine's last principal variation, and the
     // position it answers.
     Move reply_after_move;
@@ -77,6 +78,7 @@ struct RunningGo {
 // What a UCI session remembers between lines.
 struct UciSession {
     bool debug_mode = false;
+    int64_t hash_megabytes = 64;  // the Hash option
     // Lines read while a search ran that are carried out once it is over,
     // in the order they came.
     std::deque<std::string> deferred;

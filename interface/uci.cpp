@@ -146,21 +146,30 @@ int64_t largest_hash_megabytes() {
 }
 
 // The transposition table in at most the given megabytes: the largest
-// power of two of entries that fits (one entry at the least).
-void set_hash(Engine& engine, const std::string& value) {
-    const uint64_t bytes = static_cast<uint64_t>(std::atoll(value.c_str())) << 20;
-    const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
-    uint64_t entries = 1;
-    while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
+// power of two of entries that fits (one entry at the least), and leaves
+// every searching thread's pawn table room in the machine's share.
+void size_hash(Engine& engine) {
+    const Game& game = engine.game;
+    const uint64_t pawns = (uint64_t{game.pawns.mask} + 1) * TableEntryBytes *
+                           static_cast<uint64_t>(game.threads.threads());
+    const uint64_t cap = table_memory_cap(physical_memory());
+    const uint64_t room = std::min(static_cast<uint64_t>(engine.uci.hash_megabytes) << 20,
+                                   cap > pawns ? cap - pawns : 0);
+    const uint32_t mask = mask_within(room);
     // The same size keeps what the table holds.
-    if (entries - 1 == engine.game.table.mask) return;
+    if (mask == game.table.mask) return;
     // Sized before the next line is read: "isready" is answered once the
     // table is ready, as the protocol has it.
     const int64_t start = read_clock();
-    engine.resize_table(static_cast<uint32_t>(entries - 1));
+    engine.resize_table(mask);
     if (engine.uci.session_running)
         log_stream << "sizing the hash table took " << (read_clock() - start) / 1000 << " ms"
                    << std::endl;
+}
+
+void set_hash(Engine& engine, const std::string& value) {
+    engine.uci.hash_megabytes = std::atoll(value.c_str());
+    size_hash(engine);
 }
 
 void clear_hash(Engine& engine, const std::string&) { engine.clear_tables(); }
@@ -196,6 +205,12 @@ void set_move_overhead(Engine& engine, const std::string& value) {
 }
 void set_threads(Engine& engine, const std::string& value) {
     engine.set_threads(std::atoi(value.c_str()));
+    // The new threads' pawn tables count too: a table that leaves them no
+    // room in the machine's share shrinks.
+    const Game& game = engine.game;
+    const TableSizes sizes{game.table.mask, game.pawns.mask};
+    if (table_bytes(sizes, game.threads.threads()) > table_memory_cap(physical_memory()))
+        size_hash(engine);
 }
 // Fischer random chess: positions read with X-FEN's castling letters, and
 // castling written and read as the king taking its own rook.

@@ -751,6 +751,8 @@ TEST_F(UciDialogue, BadInputIsNamedAndTheLastGoodPositionStays) {
 
 TEST_F(UciDialogue, ABookMoveAnswersAtOnce) {
     send("setoption name OwnBook value true");
+    // The weighted draw gives up now and then, and the search would answer.
+    send("setoption name BookBestMove value true");
     send("ucinewgame");
     send("position startpos");
     const auto asked = EngineProcess::Clock::now();
