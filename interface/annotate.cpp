@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -24,6 +23,7 @@
 #include "interface/pgn_reader.h"
 #include "interface/pgn_replay.h"
 #include "interface/review.h"
+#include "interface/review_output.h"
 #include "interface/review_search.h"
 #include "interface/search_runner.h"
 #include "interface/time_control.h"
@@ -113,11 +113,13 @@ class Progress {
           left_(positions),
           start_(read_clock()) {}
 
-    void show(size_t game, size_t games, size_t move, size_t moves) {
+    // The move as a player counts it (the number of the move under review
+    // and of the game's last), not the half-moves searched.
+    void show(size_t game, size_t games, int move, int moves) {
         if (!on_terminal_) return;
         const int64_t elapsed = (read_clock() - start_) / ClockUnitsPerSecond;
         const int64_t to_go = left_ * budget_ / ClockUnitsPerSecond;
-        std::printf("\rgame %zu of %zu, move %zu of %zu, %s elapsed, about %s to go\x1b[K", game,
+        std::printf("\rgame %zu of %zu, move %d of %d, %s elapsed, about %s to go\x1b[K", game,
                     games, move, moves, clock_text(elapsed).c_str(), clock_text(to_go).c_str());
         std::fflush(stdout);
         shown_ = true;
@@ -194,7 +196,8 @@ bool review_game(Reviewer& r, const PgnGame& source, const ReplayedGame& replay,
 
     const size_t n = replay.moves.size();
     if (n == 0) return true;
-    r.progress.show(number, games, 1, n);
+    const int last_number = move_number(replay, n - 1);
+    r.progress.show(number, games, move_number(replay, 0), last_number);
     PositionAnalysis before = r.search.analyse(p, r.budget);
     r.progress.searched();
     if (r.stop.stopped()) return false;
@@ -215,7 +218,8 @@ bool review_game(Reviewer& r, const PgnGame& source, const ReplayedGame& replay,
             out.stalemate = !replay.final_check;
             after.eval = out.mated ? mate_in(0, mover(replay, i) == White) : centipawns(0);
         } else {
-            r.progress.show(number, games, i + 2 <= n ? i + 2 : n, n);
+            r.progress.show(number, games, move_number(replay, i + 1 < n ? i + 1 : n - 1),
+                            last_number);
             after = r.search.analyse(p, r.budget);
             r.progress.searched();
             if (r.stop.stopped()) return false;
@@ -232,11 +236,19 @@ bool review_game(Reviewer& r, const PgnGame& source, const ReplayedGame& replay,
     return true;
 }
 
+// The moves as a player counts them: the numbers the game's half-moves
+// carry, from the first to the last.
+int full_moves(const ReviewedGame& g) {
+    if (g.moves.empty()) return 0;
+    const size_t last = g.moves.size() - 1 + (g.first_side == 1 ? 1 : 0);
+    return static_cast<int>(last / 2) + 1;
+}
+
 std::string result_line(const ReviewedGame& g) {
+    const int moves = full_moves(g);
     return "game " + std::to_string(g.number) + ": " + white_name(g) + " - " + black_name(g) + " " +
-           g.result + ", " + std::to_string(g.moves.size()) +
-           (g.moves.size() == 1 ? " move" : " moves") + "; White: " + summary_text(g.white) +
-           "; Black: " + summary_text(g.black);
+           g.result + ", " + std::to_string(moves) + (moves == 1 ? " move" : " moves") +
+           "; White: " + summary_text(g.white) + "; Black: " + summary_text(g.black);
 }
 
 // The whole file, read only once the name proves to open a regular file
@@ -267,17 +279,15 @@ const char* read_games_file(const std::string& path, std::string& text) {
             got += static_cast<size_t>(n);
         }
         text.resize(got);
+        // A zero byte reads as a blank, as the protocols read it: it would
+        // cut a name or move short when printed and corrupt the outputs.
+        for (char& c : text)
+            if (c == '\0') c = ' ';
         if (why == nullptr && got > static_cast<size_t>(GamesFileLimit))
             why = "is larger than the 64 MB a review reads";
     }
     ::close(fd);
     return why;
-}
-
-bool write_text(const std::string& name, const std::string& text) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -308,6 +318,17 @@ bool annotate_file(Game& game, const std::string& path, int64_t budget, ReviewIn
         return false;
     }
     const std::vector<PgnGame> games = read_pgn(text);
+    // The outputs are made ready before the review: a name that cannot be
+    // written is known before hours of search, not after.
+    ReviewOutput pgn_out(annotated_name(path, ".pgn"));
+    ReviewOutput svg_out(annotated_name(path, ".svg"));
+    for (ReviewOutput* out : {&pgn_out, &svg_out}) {
+        if (!out->open()) {
+            std::printf("cannot write %s (%s)\n", out->name().c_str(), out->why().c_str());
+            std::fflush(stdout);
+            return false;
+        }
+    }
 
     auto reviewer_lists = std::make_unique<SanLists>();
     std::vector<ReplayedGame> replays;
@@ -345,17 +366,18 @@ bool annotate_file(Game& game, const std::string& path, int64_t budget, ReviewIn
 
     std::string pgn;
     for (const ReviewedGame& g : reviewed) pgn += annotated_pgn(g);
-    const std::string pgn_name = annotated_name(path, ".pgn");
-    const std::string svg_name = annotated_name(path, ".svg");
-    const bool written =
-        write_text(pgn_name, pgn) && write_text(svg_name, eval_chart_svg(reviewed));
+    const ReviewOutput* failed = nullptr;
+    if (!pgn_out.replace(pgn))
+        failed = &pgn_out;
+    else if (!svg_out.replace(eval_chart_svg(reviewed)))
+        failed = &svg_out;
     progress.clear();
     if (stopped) std::printf("review stopped; the games finished are written\n");
-    if (written)
+    if (failed == nullptr)
         std::printf("%zu of %zu games reviewed into %s and %s\n", reviewed.size(), games.size(),
-                    pgn_name.c_str(), svg_name.c_str());
+                    pgn_out.name().c_str(), svg_out.name().c_str());
     else
-        std::printf("cannot write %s or %s\n", pgn_name.c_str(), svg_name.c_str());
+        std::printf("cannot write %s (%s)\n", failed->name().c_str(), failed->why().c_str());
     std::fflush(stdout);
     return true;
 }

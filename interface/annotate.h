@@ -35,7 +35,9 @@ enum class ReviewInput {
 };
 
 // Reviews the games of path with budget clock units per position. False
-// when the file cannot be read (after saying so).
+// when the file cannot be read or an output cannot be written (after saying
+// so, before any search). The review never writes into its input and writes
+// no log.
 bool annotate_file(Game& game, const std::string& path, int64_t budget, ReviewInput input);
 
 // The console command: "annotate GAMES.pgn [seconds]", the words of its line.

@@ -1,10 +1,10 @@
 #include "interface/review_search.h"
 
 #include "eval/pawn_table.h"
-#include "interface/search_report.h"
 #include "interface/time_control.h"
 #include "search/context.h"
 #include "search/hash_table.h"
+#include "search/listener.h"
 #include "search/think.h"
 #include "search/worker.h"
 
@@ -25,10 +25,9 @@ ReviewSearch::ReviewSearch(ThreadPool& threads, TransTable& table)
     : worker_(std::make_unique<Worker>()),
       context_(std::make_unique<SearchContext>()),
       pawns_(std::make_unique<PawnTable>()),
-      report_(std::make_unique<SearchReport>()) {
+      listener_(std::make_unique<SearchListener>()) {
     reset_position(worker_->position);
-    report_->quiet = true;
-    context_->listener = report_.get();
+    context_->listener = listener_.get();
     context_->threads = &threads;
     context_->table = &table;
     worker_->eval.pawns = pawns_.get();

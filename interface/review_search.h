@@ -13,7 +13,7 @@
 
 struct Worker;
 struct SearchContext;
-class SearchReport;
+class SearchListener;
 class ThreadPool;
 struct TransTable;
 struct PawnTable;
@@ -45,5 +45,7 @@ class ReviewSearch {
     std::unique_ptr<Worker> worker_;
     std::unique_ptr<SearchContext> context_;
     std::unique_ptr<PawnTable> pawns_;
-    std::unique_ptr<SearchReport> report_;  // quiet: only the log hears of the searches
+    // Hears nothing: the review prints no thinking and writes no log (its
+    // input may be the log itself).
+    std::unique_ptr<SearchListener> listener_;
 };

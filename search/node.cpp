@@ -1,7 +1,5 @@
 #include "search/node.h"
 
-#include <utility>
-
 #include "board/make_move.h"
 #include "board/position.h"
 #include "board/queries.h"
@@ -21,8 +19,6 @@ constexpr int NullReduction = 3;
 // Below this phase the side to move has at most one minor piece: zugzwang
 // is too likely for a null move.
 constexpr int NullMinPhase = 5;
-// Fifty-move limit raise while a null move stands on the board.
-constexpr int NullFiftyRaise = 100;
 
 // Repetition and fifty-move draws. Near the root a single earlier
 // occurrence in the game is not enough: the position must repeat inside
@@ -40,31 +36,6 @@ bool is_draw(const Position& position, bool& stood_before) {
         stood_before = before_root > 0;
     }
     return position.halfmove_clock >= position.fifty_limit;
-}
-
-// Plays the null move inline: the record holds only what the undo needs.
-void make_null_move(Position& position, MoveStack& move_stack) {
-    move_stack.start_list(position.ply);
-    push_undo(position, EmptyMove, 0, SquareInfo{});
-    ++position.ply;
-    ++position.halfmove_clock;
-    position.hash_key ^= zobrist_ep[position.ep_square] ^ zobrist_ep[0];
-    position.hash_key = ~position.hash_key;
-    position.ep_square = 0;
-    std::swap(position.side_to_move, position.other_side);
-    position.fifty_limit += NullFiftyRaise;
-}
-
-void unmake_null_move(Position& position) {
-    position.fifty_limit -= NullFiftyRaise;
-    --position.undo_count;
-    const UndoRecord& u = position.undo[position.undo_count];
-    position.hash_key = u.key;
-    position.halfmove_clock = u.halfmove_clock;
-    position.castling = u.castling;
-    position.ep_square = u.ep_square;
-    std::swap(position.side_to_move, position.other_side);
-    --position.ply;
 }
 
 // True when the node lies on the principal variation of the root window.
@@ -148,7 +119,8 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     // Null move, with the mate-threat detector.
     if ((flags & (NullOk | IidReentry)) == NullOk &&
         position.phase[position.side_to_move] >= NullMinPhase && !checked && threat == 0) {
-        make_null_move(position, move_stack);
+        move_stack.start_list(position.ply);
+        make_null_move(position);
         const int value =
             search_child(w, beta - 1, beta, depth - NullReduction, flags & ~(NullOk | IidReentry));
         unmake_null_move(position);

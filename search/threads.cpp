@@ -43,7 +43,7 @@ void helper_search(SearchContext& ctx, Worker& w, const Position& root) {
     root_setup(w);
     Move answer = EmptyMove;
     int last_done = 0;
-    deepen(w, HelperIterationLimit, nullptr, answer, last_done);
+    deepen(w, HelperIterationLimit, nullptr, nullptr, answer, last_done);
 }
 }  // namespace
 

@@ -2,11 +2,17 @@
 // PGN files, the files they write, what they print, and how they stop.
 #include "interface/annotate.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -124,9 +130,9 @@ TEST_F(AnnotateRun, PrintsOnlyResultLinesIntoAPipe) {
     const std::vector<std::string> lines = lines_of(result_->out);
     ASSERT_EQ(lines.size(), 5u) << result_->out;
     EXPECT_EQ(lines[0], "game 1: move 2. \"Ke3\" is not a legal move; the game stops there");
-    EXPECT_EQ(lines[1].rfind("game 1: ? - ? *, 2 moves; White: average centipawn loss ", 0), 0u);
-    EXPECT_EQ(lines[2].rfind("game 2: Ann - Bo 0-1, 10 moves; White: ", 0), 0u);
-    EXPECT_EQ(lines[3].rfind("game 3: ? - ? 0-1, 4 moves; ", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("game 1: ? - ? *, 1 move; White: average centipawn loss ", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("game 2: Ann - Bo 0-1, 5 moves; White: ", 0), 0u);
+    EXPECT_EQ(lines[3].rfind("game 3: ? - ? 0-1, 2 moves; ", 0), 0u);
     EXPECT_EQ(lines[4], "3 of 3 games reviewed into games.annotated.pgn and games.annotated.svg");
     EXPECT_EQ(result_->out.find_first_of("\r\x1b"), std::string::npos);
 }
@@ -190,7 +196,7 @@ TEST(Annotate, TheConsoleCommandReviewsToo) {
     ASSERT_FALSE(r.timed_out);
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 4u) << r.out;
-    EXPECT_EQ(lines[0].rfind("game 1: ? - ? 0-1, 4 moves; White: ", 0), 0u);
+    EXPECT_EQ(lines[0].rfind("game 1: ? - ? 0-1, 2 moves; White: ", 0), 0u);
     EXPECT_EQ(lines[1], "1 of 1 games reviewed into mate.annotated.pgn and mate.annotated.svg");
     EXPECT_EQ(lines[2], "usage: annotate games.pgn [seconds]");
     EXPECT_EQ(lines[3], "usage: annotate games.pgn [seconds]");
@@ -250,6 +256,144 @@ TEST(Annotate, StopsCleanlyWithTheFinishedGamesWritten) {
         EXPECT_EQ(count(dir.read("g.annotated.pgn"), "[Event "), 1u);
         EXPECT_EQ(count(dir.read("g.annotated.svg"), "class=\"eval\""), 1u);
     }
+}
+
+// The files of a folder other than the personality.
+std::vector<std::string> files_in(const e2e::TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename() != "default.ini") names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The input, whatever its name, and the files that outputs link to are
+// left as they were; a link at an output's name is replaced by the file.
+TEST(Annotate, NeverWritesIntoItsInputOrThroughALink) {
+    const std::string game = "1. e4 e5 *\n";
+    {
+        SCOPED_TRACE("the input is log.txt");
+        e2e::TempDir dir;
+        dir.write(small_ini.first, small_ini.second);
+        dir.write("log.txt", game);
+        const e2e::RunResult r = e2e::run_in(dir, {"annotate", "log.txt", "0.05"}, "", 60);
+        EXPECT_EQ(dir.read("log.txt"), game);
+        EXPECT_NE(r.out.find("1 of 1 games reviewed into log.txt.annotated.pgn"), std::string::npos)
+            << r.out;
+    }
+    {
+        SCOPED_TRACE("the outputs are links to the input and to another file");
+        e2e::TempDir dir;
+        dir.write(small_ini.first, small_ini.second);
+        dir.write("g.pgn", game);
+        dir.write("victim.txt", "keep me\n");
+        ASSERT_EQ(::symlink("g.pgn", (dir.path() + "/g.annotated.pgn").c_str()), 0);
+        ASSERT_EQ(::symlink("victim.txt", (dir.path() + "/g.annotated.svg").c_str()), 0);
+        const e2e::RunResult r = e2e::run_in(dir, {"annotate", "g.pgn", "0.05"}, "", 60);
+        EXPECT_EQ(dir.read("g.pgn"), game);
+        EXPECT_EQ(dir.read("victim.txt"), "keep me\n");
+        for (const char* name : {"g.annotated.pgn", "g.annotated.svg"})
+            EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/" + name)) << name;
+        EXPECT_EQ(count(dir.read("g.annotated.pgn"), "[Event "), 1u) << r.out;
+        EXPECT_EQ(count(dir.read("g.annotated.svg"), "class=\"eval\""), 1u);
+        EXPECT_EQ(files_in(dir), (std::vector<std::string>{"g.annotated.pgn", "g.annotated.svg",
+                                                           "g.pgn", "victim.txt"}));
+    }
+}
+
+// As a tool the review writes no log and says nothing of a missing personality.
+TEST(Annotate, WritesNoLogAndNoNotice) {
+    e2e::TempDir dir;
+    dir.write("g.pgn", "1. e4 e5 *\n");
+    const e2e::RunResult r = e2e::run_in(dir, {"annotate", "g.pgn", "0.05"}, "", 60);
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0].rfind("game 1: ? - ? *, 1 move; ", 0), 0u) << r.out;
+    EXPECT_EQ(files_in(dir),
+              (std::vector<std::string>{"g.annotated.pgn", "g.annotated.svg", "g.pgn"}));
+}
+
+TEST(Annotate, AZeroByteReadsAsABlank) {
+    using namespace std::string_literals;
+    const std::string game = "[White \"Ann\0Lee\"]\n\n1. e4\0e5 2. Nf3 *\n"s;
+    e2e::TempDir dir;
+    dir.write(small_ini.first, small_ini.second);
+    dir.write("g.pgn", game);
+    const e2e::RunResult r = e2e::run_in(dir, {"annotate", "g.pgn", "0.05"}, "", 60);
+    EXPECT_EQ(r.out.rfind("game 1: Ann Lee - ? *, 2 moves; ", 0), 0u) << r.out;
+    const std::string pgn = dir.read("g.annotated.pgn");
+    EXPECT_NE(one_line(pgn).find("1... e5 "), std::string::npos) << pgn;
+    EXPECT_EQ(pgn.find('\0'), std::string::npos);
+    EXPECT_EQ(dir.read("g.annotated.svg").find('\0'), std::string::npos);
+}
+
+// A folder at an output's name is found before any search (one second a
+// position would otherwise pass first); the other output is left unmade.
+TEST(Annotate, AnOutputThatCannotBeWrittenStopsTheReviewBeforeItBegins) {
+    for (const std::string blocked : {"g.annotated.pgn", "g.annotated.svg"}) {
+        SCOPED_TRACE(blocked);
+        e2e::TempDir dir;
+        dir.write(small_ini.first, small_ini.second);
+        dir.write("g.pgn", "1. e4 e5 2. Nf3 Nc6 *\n");
+        std::filesystem::create_directory(dir.path() + "/" + blocked);
+        const e2e::RunResult r = e2e::run_in(dir, {"annotate", "g.pgn", "1"}, "", 60);
+        EXPECT_EQ(r.out, "cannot write " + blocked + " (Is a directory)\n");
+        EXPECT_EQ(files_in(dir), (std::vector<std::string>{blocked, "g.pgn"}));
+    }
+}
+
+// Runs zar in dir with its output on a terminal (input from /dev/null) and
+// returns what it wrote there.
+std::string run_on_terminal(const e2e::TempDir& dir, const std::vector<std::string>& args) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
+    const int terminal = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    const int null = ::open("/dev/null", O_RDONLY);
+    std::vector<std::string> words = {ZAR_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(null, STDIN_FILENO);
+        dup2(terminal, STDOUT_FILENO);
+        dup2(terminal, STDERR_FILENO);
+        if (chdir(dir.path().c_str()) != 0) _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ::close(terminal);
+    ::close(null);
+    std::string got;
+    pollfd readable{master, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&readable, 1, 60000) > 0) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;  // the terminal's last holder has gone
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got;
+}
+
+// Three moves, five of them half-moves: the progress line says 1 to 3 of 3,
+// and the summary 3 moves.
+TEST(Annotate, MovesAreCountedAsAPlayerCountsThem) {
+    e2e::TempDir dir;
+    dir.write(small_ini.first, small_ini.second);
+    dir.write("g.pgn", "1. e4 e5 2. Nf3 Nc6 3. Bc4 *\n");
+    const std::string shown = run_on_terminal(dir, {"annotate", "g.pgn", "0.05"});
+    const std::regex progress(R"(move (\d+) of (\d+))");
+    std::vector<std::string> counts;
+    for (auto it = std::sregex_iterator(shown.begin(), shown.end(), progress);
+         it != std::sregex_iterator(); ++it)
+        counts.push_back((*it)[1].str() + "/" + (*it)[2].str());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    EXPECT_EQ(counts, (std::vector<std::string>{"1/3", "2/3", "3/3"})) << shown;
+    EXPECT_NE(shown.find("game 1: ? - ? *, 3 moves; "), std::string::npos) << shown;
 }
 
 TEST(Annotate, OutputNamesStandBesideTheInput) {
