@@ -91,8 +91,10 @@ Move search_until_input(Engine& engine, Waiting what, int depth) {
     engine.xboard.waiting = what;
     engine.xboard.line_answer = answer_xboard_line;
     const bool quiet = engine.game.report.quiet;
+    engine.game.analysing = what == Waiting::Analysis;
     const Move answer =
         engine.go([&engine] { return line_during_search(engine); }, Unlimited, 0, depth);
+    engine.game.analysing = false;
     engine.game.report.quiet = quiet;
     engine.xboard.line_answer = nullptr;
     engine.xboard.waiting = Waiting::Nothing;

@@ -68,7 +68,7 @@ bool command_level_option(Game& game, const char* raw) {
         if (name != o.name) continue;
         long v = 0;
         if (!read_number(eq + 1, v) || v < o.min || v > o.max)
-            std::printf("Error (bad value): %s\n", line);
+            std::printf("telluser option %s: value '%s' refused\n", o.name, eq + 1);
         else
             o.apply(game, v);
         return true;

@@ -38,7 +38,7 @@ constexpr std::chrono::milliseconds TickInterval{1000};
 // else the search for several lines, reported here, from which a weakened
 // engine chooses its move.
 Move search_game(Game& game, int64_t budget, int64_t extra_budget, int depth, const char* target) {
-    const bool weak = is_weakened(game.strength);
+    const bool weak = is_weakened(game.strength) && !game.analysing;
     if ((game.multipv <= 1 && !weak) || target != nullptr)
         return think(game.search, game.worker, game.position, budget, extra_budget, depth, target);
     const LevelPlan plan = level_plan(playing_elo(game.strength));
@@ -59,9 +59,17 @@ Move search_game(Game& game, int64_t budget, int64_t extra_budget, int depth, co
     }
     if (!weak) return lines.front().move;
     const Move chosen = pick_line(lines, plan, game.strength.seed);
+    const RootLine* played = &lines.front();
     for (const RootLine& l : lines)
-        if (same_move(l.move, chosen)) return l.move;
-    return lines.front().move;
+        if (same_move(l.move, chosen)) played = &l;
+    // The last line shown is the one of the move played, and the reply it
+    // expects (the ponder move, the hint) is read from it.
+    Worker& w = game.worker;
+    const int length = std::min<int>(static_cast<int>(played->pv.size()), PlyTableSize - 2);
+    for (int j = 0; j < length; ++j) w.pv[1][1 + j] = played->pv[static_cast<size_t>(j)];
+    w.pv_length[1] = 1 + length;
+    game.report.show_played_line(w, *played);
+    return played->move;
 }
 
 // Runs job beside the input; stop is called when a line or the end of input

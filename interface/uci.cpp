@@ -876,10 +876,13 @@ void handle_go(Engine& engine, const UciLine& l) {
     if (running.stop_at_once) depth = 0;
     const bool own = !running.pondering;
     running.searching = true;
+    // "infinite" is how interfaces analyse: at full strength, whatever the level.
+    engine.game.analysing = g.infinite && !g.ponder;
     const Move best = engine.go([&engine] { return answer_during_search(engine); },
                                 own ? running.own.regular : Unlimited, own ? running.own.extra : 0,
                                 depth, nullptr, [&engine] { report_progress(engine); });
     engine.game.search.search_limits = SearchLimits{};
+    engine.game.analysing = false;
     if (best.to == OffBoard)
         std::printf("info depth 0 score %s\n", best.score < 0 ? "mate 0" : "cp 0");
     std::fflush(stdout);

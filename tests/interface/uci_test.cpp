@@ -823,6 +823,40 @@ TEST_F(UciDialogue, AWeakenedEngineAnswersWithinItsClock) {
     }
 }
 
+// At a level the last line shown before bestmove is the line of the move
+// played, and its ponder move is that line's reply; analysis ("infinite")
+// searches at full strength, deeper than any level's node budget reaches.
+TEST_F(UciDialogue, ALevelShowsThePlayedLineAndAnalysesAtFullStrength) {
+    send("setoption name UCI_LimitStrength value true");
+    send("setoption name UCI_Elo value 900");
+    e2e::Referee referee("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    std::string moves;
+    for (int ply = 0; ply < 12; ++ply) {
+        send("position startpos" + (moves.empty() ? "" : " moves" + moves));
+        const size_t from = seen.size();
+        send("go wtime 4000 btime 4000");
+        const auto best = read_bestmove();
+        ASSERT_TRUE(best);
+        std::vector<std::string> last_pv;
+        for (const std::string& l : since(from))
+            if (std::regex_match(l, info_line) && !pv_of(l).empty()) last_pv = pv_of(l);
+        ASSERT_FALSE(last_pv.empty()) << *best;
+        std::string expected = "bestmove " + last_pv[0];
+        if (last_pv.size() > 1) expected += " ponder " + last_pv[1];
+        EXPECT_EQ(*best, expected) << "ply " << ply;
+        const std::string move = best->substr(9, best->find(' ', 9) - 9);
+        ASSERT_TRUE(referee.play(move)) << *best;
+        moves += " " + move;
+    }
+
+    send("position startpos moves e2e4");
+    send("go infinite");
+    EXPECT_TRUE(read_until([](const std::string& l) { return depth_of(l) >= 8; }, 15000))
+        << "analysis was weakened";
+    send("stop");
+    ASSERT_TRUE(read_bestmove(5000));
+}
+
 #endif  // ZAR_BINARY
 
 }  // namespace
