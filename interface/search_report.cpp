@@ -233,8 +233,12 @@ void SearchReport::on_fail_high(const Worker& w, int depth, int score, int64_t e
 void SearchReport::on_iteration(const Worker& w, const IterationReport& r) {
     if (quiet) return;
     const bool uci = form == ReportForm::Uci;
+    // A cut iteration's new best move is shown at the iteration's own depth
+    // in the thinking columns; UCI keeps the depth last completed, with the
+    // score as a bound.
+    const int depth = !uci && r.bound == LowerBound ? r.iteration : r.depth;
     std::string text =
-        uci ? uci_numbers(w, r.depth, r.score, r.bound) : numbers(w, r.depth, r.score, r.elapsed);
+        uci ? uci_numbers(w, r.depth, r.score, r.bound) : numbers(w, depth, r.score, r.elapsed);
     // The moves are written in the positions they are played in, on a copy
     // of the root: the first in the worker's own root list, as the search
     // saw it.

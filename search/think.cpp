@@ -252,6 +252,7 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
         const bool new_best = !same_move(pass.iteration_best, previous_best);
         IterationReport report;
         report.depth = cut && d > 1 ? d - 1 : d;
+        report.iteration = d;
         report.score = best;
         report.bound = cut && new_best ? LowerBound : Exact;
         report.elapsed = pass.elapsed;

@@ -349,6 +349,34 @@ TEST_F(ThinkTest, CutAfterTheFirstMoveFailsLowKeepsTheCompletedScore) {
     }
 }
 
+// The clock runs out once a root move other than the first has become the
+// pass's best (it then leads row 1 of the principal variation).
+int64_t out_of_time_once_a_new_move_leads() {
+    if (worker.iteration == stop_iteration &&
+        !same_move(worker.pv[1][1], *move_stack.list_begin(1)))
+        return 1000000000;
+    return 0;
+}
+
+// Depth 5 finds Kh7 where depth 4 had Rfe8: cut once Kh7 leads, the
+// iteration's line is shown at its own depth in the thinking columns (UCI
+// shows the depth last completed, with the score as a bound).
+TEST_F(ThinkTest, ACutIterationsNewBestIsShownAtItsOwnDepth) {
+    set_up("1r3rk1/pp1bnp2/2np1Bp1/q1p1p2p/2P4N/2PP2PP/P2QPPB1/1R2K2R b K - 7 16");
+    worker.iteration = 0;
+    stop_iteration = 4;
+    game.search.clock_source = out_of_time_once_a_new_move_leads;
+    std::string out;
+    const Move answer = think_captured(out, 1000, 0, 10);
+    game.search.clock_source = nullptr;
+    const auto lines = lines_of(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(game.search.stop_search, 1);
+    EXPECT_EQ(text_of(answer), "Kh7") << out;
+    EXPECT_EQ(depth_of(lines.back()), 5) << out;
+    EXPECT_EQ(first_pv_move(lines.back()), "Kh7") << out;
+}
+
 // Elapsed time a quarter of the budget from the first reading on: past the
 // fifth that ends an easy move, short of the whole.
 constexpr int64_t EasyBudget = 1000000000;
