@@ -823,6 +823,32 @@ TEST_F(UciDialogue, AWeakenedEngineAnswersWithinItsClock) {
     }
 }
 
+// Several lines after a deep search for one, as a GUI switches MultiPV
+// during analysis: the table's cuts must not end the lines early, each
+// carries its principal variation to about its depth.
+TEST(UciSession, LinesAfterAChangeOfMultiPvCarryTheirWholeVariation) {
+#ifndef ZAR_BINARY
+    GTEST_SKIP() << "the zar program is not built";
+#else
+    const e2e::RunResult r = e2e::run_with_files(
+        {{"default.ini", "main_hash 65535\npawn_hash 4095\n"}}, {"uci"},
+        "uci\nsetoption name Hash value 16\nsetoption name OwnBook value false\n"
+        "position startpos\ngo depth 9\nsetoption name MultiPV value 3\ngo depth 8\nquit\n",
+        120);
+    ASSERT_FALSE(r.timed_out);
+    int lines = 0;
+    size_t at = 0;
+    for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string l = r.out.substr(at, end - at);
+        if (l.find(" multipv ") == std::string::npos) continue;
+        ++lines;
+        const int depth = depth_of(l);
+        EXPECT_GE(static_cast<int>(pv_of(l).size()), depth - 2) << l;
+    }
+    EXPECT_EQ(lines, 24);
+#endif
+}
+
 // At a level the last line shown before bestmove is the line of the move
 // played, and its ponder move is that line's reply; analysis ("infinite")
 // searches at full strength, deeper than any level's node budget reaches.
