@@ -12,14 +12,14 @@
 #include "board/tables.h"
 #include "core/log.h"
 #include "core/personality.h"
+#include "engine/engine.h"
 #include "eval/pawn_table.h"
-#include "interface/annotate.h"
-#include "interface/bench_signature.h"
-#include "interface/command_loop.h"
-#include "interface/engine.h"
-#include "interface/test_suite.h"
-#include "interface/uci.h"
+#include "review/annotate.h"
 #include "search/hash_table.h"
+#include "suites/bench_signature.h"
+#include "suites/test_suite.h"
+#include "uci/uci.h"
+#include "xboard/command_loop.h"
 
 int main(int argc, char** argv) {
     // The one engine of the process, handed to the mode it runs (too large

@@ -9,7 +9,7 @@
 
 #include "board/fen.h"
 #include "board/tables.h"
-#include "interface/engine.h"
+#include "engine/engine.h"
 #include "search/listener.h"
 #include "search/multi_pv.h"
 #include "search/think.h"

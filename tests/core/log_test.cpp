@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
+#include "tools/match/engine_process.h"
 
 namespace {
 
-using Millis = e2e::EngineProcess::Millis;
+using Millis = match::EngineProcess::Millis;
 
 size_t count_of(const std::string& text, const std::string& piece) {
     size_t n = 0;
@@ -25,19 +25,19 @@ TEST(LogFile, TwoProcessesInOneFolderEachAddWholeEntries) {
 #else
     e2e::TempDir dir;
     dir.write("default.ini", "main_hash 65535\npawn_hash 4095\n");
-    const auto hint = [](e2e::EngineProcess& engine) {
+    const auto hint = [](match::EngineProcess& engine) {
         engine.send("hint");
         return engine
             .read_until([](const std::string& l) { return l.find("Hint: ") != std::string::npos; },
                         Millis(20000))
             .has_value();
     };
-    e2e::EngineProcess first(ZAR_BINARY, dir.path());
+    match::EngineProcess first(ZAR_BINARY, dir.path());
     first.send("nobook");
     first.send("sd 2");
     ASSERT_TRUE(hint(first));
     // The second process empties the log, which the first goes on writing.
-    e2e::EngineProcess second(ZAR_BINARY, dir.path());
+    match::EngineProcess second(ZAR_BINARY, dir.path());
     second.send("nobook");
     second.send("sd 2");
     ASSERT_TRUE(hint(second));
@@ -46,7 +46,7 @@ TEST(LogFile, TwoProcessesInOneFolderEachAddWholeEntries) {
         ASSERT_TRUE(hint(first));
         ASSERT_TRUE(hint(second));
     }
-    for (e2e::EngineProcess* engine : {&first, &second}) {
+    for (match::EngineProcess* engine : {&first, &second}) {
         engine->send("quit");
         ASSERT_TRUE(engine->wait_exit(Millis(10000)).has_value());
     }

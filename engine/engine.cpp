@@ -1,0 +1,151 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "core/table_memory.h"
+#include "eval/pawn_table.h"
+#include "movegen/generate.h"
+#include "movegen/move.h"
+#include "movegen/notation.h"
+#include "search/hash_table.h"
+#include "search/threads.h"
+
+Engine::Engine() { add_options(); }
+
+void Engine::set_position(const char* fen) { start_position(game.position, game.worker, fen); }
+
+void Engine::new_game() { set_position(StartFen); }
+
+bool Engine::play_move(const Move& move) {
+    make_room_in_record(game.position);
+    if (!make_move(game.position, move)) return false;
+    generate_game_moves(game.position, game.worker);
+    return true;
+}
+
+Move Engine::go(const SearchLimits& limits, LineAnswer answer, int64_t budget, int64_t extra_budget,
+                int depth, const char* target, ProgressTick tick) {
+    game.search.search_limits = limits;
+    const Move best = go(std::move(answer), budget, extra_budget, depth, target, std::move(tick));
+    game.search.search_limits = SearchLimits{};
+    return best;
+}
+
+Move Engine::go(LineAnswer answer, int64_t budget, int64_t extra_budget, int depth,
+                const char* target, ProgressTick tick) {
+    return run_search(game, watch_input, std::move(answer), budget, extra_budget, depth, target,
+                      std::move(tick));
+}
+
+void Engine::stop() { stop_running_search(game); }
+
+void Engine::deny_extra_time() { game.search.search_extra_budget = 0; }
+
+void Engine::take_position(const Position& p) {
+    game.position = p;
+    to_root();
+}
+
+void Engine::set_side_to_move(Colour side) {
+    Position& p = game.position;
+    if (p.side_to_move != side) p.hash_key = ~p.hash_key;
+    p.side_to_move = side;
+    p.other_side = side ^ 1;
+    generate_moves(p, game.worker.move_stack, game.worker.history);
+}
+
+void Engine::to_root() { generate_game_moves(game.position, game.worker); }
+
+bool Engine::legal_move(Position& p, const std::string& text, Move& move) {
+    p.ply = 1;
+    MoveStack& moves = game.worker.move_stack;
+    moves.reset_base();
+    generate_moves(p, moves, game.worker.history);
+    if (!parse_move(p, moves, text.c_str(), move)) return false;
+    if (text.size() == 5 && promotion_piece(move.kind) == Empty) return false;
+    if (!make_move(p, move)) return false;
+    unmake_move(p);
+    p.ply = 1;
+    return true;
+}
+
+std::string Engine::book_choice() {
+    if (!book_enabled) return "";
+    return game.book.choose(game.position, game.worker.move_stack);
+}
+
+bool Engine::expected_reply(const Move& best, Move& reply) {
+    const Worker& w = game.worker;
+    if (w.pv_length[1] <= 2 || !same_move(w.pv[1][1], best)) return false;
+    const Move candidate = w.pv[1][2];
+    if (!make_move(game.position, best)) return false;
+    char text[8];
+    long_algebraic_text(game.position, candidate, text);
+    const bool legal = on_board(candidate.from) && on_board(candidate.to) &&
+                       legal_move(game.position, text, reply);
+    unmake_move(game.position);
+    to_root();
+    return legal;
+}
+
+void Engine::set_report(ReportForm form, bool say) {
+    game.report.form = form;
+    game.report.say = say;
+}
+
+void Engine::ponder_hit(const TimeAllocation& a) { take_own_clock(game, a); }
+
+SearchProgress Engine::progress() const { return running_search_progress(game); }
+
+void Engine::resize_table(uint32_t mask) { tt_resize(game.table, mask); }
+
+void Engine::resize_pawn_table(uint32_t mask) { pawn_resize(game.pawns, mask); }
+
+void Engine::clear_tables() {
+    tt_clear(game.table);
+    pawn_clear(game.pawns);
+}
+
+void Engine::size_table_in_megabytes(int64_t megabytes) {
+    uci.hash_megabytes = megabytes;
+    // The largest power of two of entries within the megabytes that leaves
+    // every searching thread's pawn table room in the machine's share.
+    const uint64_t pawns = (uint64_t{game.pawns.mask} + 1) * TableEntryBytes *
+                           static_cast<uint64_t>(game.threads.threads());
+    const uint64_t cap = table_memory_cap(physical_memory());
+    const uint32_t mask = mask_within(
+        std::min(static_cast<uint64_t>(megabytes) << 20, cap > pawns ? cap - pawns : 0));
+    if (mask == game.table.mask) return;
+    if (sizing_answer_)
+        run_beside_input(
+            watch_input, [this, mask] { resize_table(mask); }, sizing_answer_,
+            "sizing the hash table");
+    else
+        resize_table(mask);
+}
+
+void Engine::set_threads(int count) {
+    game.threads.set_threads(count);
+    // The new threads' pawn tables count too: a table that leaves them no
+    // room in the machine's share shrinks.
+    const TableSizes sizes{game.table.mask, game.pawns.mask};
+    if (table_bytes(sizes, game.threads.threads()) > table_memory_cap(physical_memory()))
+        size_table_in_megabytes(uci.hash_megabytes);
+}
+
+PersonalityFile Engine::read_personality(const std::string& path) {
+    Personality read = personality;
+    const PersonalityFile result = load_personality(path.c_str(), read);
+    if (result != PersonalityFile::Read) return result;
+    personality = read;
+    clear_tables();
+    return result;
+}
+
+void print_notice(const Engine& engine, const char* text) {
+    std::fputs(text, stdout);
+    if (engine.xboard.xboard_received) std::putchar('\n');
+}

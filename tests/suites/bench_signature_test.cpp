@@ -1,0 +1,40 @@
+#include "suites/bench_signature.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/fen_check.h"
+#include "search/hash_table.h"
+#include "tests/search/search_fixture.h"
+
+namespace search_test {
+namespace {
+
+// The signature at the test's depth; a change of search behaviour changes
+// it on purpose, and then this value is updated with it.
+constexpr int SignatureDepth = 3;
+constexpr uint64_t ExpectedSignature = 206642;
+
+class BenchSignatureTest : public SearchTest {};
+
+TEST_F(BenchSignatureTest, PositionsAreInsideTheModel) {
+    ASSERT_GE(bench_position_count(), 20);
+    for (int i = 0; i < bench_position_count(); ++i) {
+        std::string cleaned;
+        EXPECT_TRUE(fen_is_in_model(bench_position(i), cleaned, White)) << bench_position(i);
+        EXPECT_EQ(cleaned, bench_position(i));
+    }
+}
+
+TEST_F(BenchSignatureTest, SignatureIsReproducibleAndUnchanged) {
+    const uint32_t mask = game.table.mask;
+    const uint64_t first = bench_signature(game, SignatureDepth).nodes;
+    const uint64_t second = bench_signature(game, SignatureDepth).nodes;
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, ExpectedSignature);
+    EXPECT_EQ(game.table.mask, mask);
+}
+
+}  // namespace
+}  // namespace search_test
