@@ -5,15 +5,20 @@
 
 #include "board/fen.h"
 #include "board/make_move.h"
+#include "board/queries.h"
 #include "core/table_memory.h"
+#include "eval/evaluate.h"
 #include "eval/pawn_table.h"
 #include "movegen/generate.h"
+#include "movegen/legality.h"
 #include "movegen/move.h"
 #include "movegen/notation.h"
+#include "search/context.h"
 #include "search/hash_table.h"
+#include "search/node.h"
+#include "search/perft.h"
 #include "search/threads.h"
-
-Engine::Engine() { add_options(); }
+#include "search/worker.h"
 
 void Engine::set_position(const char* fen) { start_position(game.position, game.worker, fen); }
 
@@ -90,6 +95,77 @@ bool Engine::expected_reply(const Move& best, Move& reply) {
     to_root();
     return legal;
 }
+
+bool Engine::parse_game_move(const char* text, Move& move) {
+    return parse_move(game.position, game.worker.move_stack, text, move);
+}
+
+void Engine::take_back(int plies) {
+    for (int i = 0; i < plies; ++i) unmake_move(game.position);
+    to_root();
+}
+
+bool Engine::play_book_move(std::string& text) {
+    text = book_choice();
+    Move m;
+    if (text.empty() || !parse_game_move(text.c_str(), m)) return false;
+    return make_move(game.position, m);
+}
+
+Move Engine::line_reply(const Move& played) const {
+    const Worker& w = game.worker;
+    const bool known = w.pv_length[1] > 2 && same_move(w.pv[1][1], played);
+    return known ? w.pv[1][2] : Move{};
+}
+
+bool Engine::listed_legal_move(const Move& move, Move& found) {
+    Position& p = game.position;
+    const MoveStack& s = game.worker.move_stack;
+    for (const Move* m = s.list_begin(p.ply); m < s.list_end_of(p.ply); ++m) {
+        if (!same_move(*m, move) || !make_move(p, *m)) continue;
+        unmake_move(p);
+        found = *m;
+        return true;
+    }
+    return false;
+}
+
+void Engine::list_moves_sorted() {
+    Position& p = game.position;
+    MoveStack& s = game.worker.move_stack;
+    generate_moves(p, s, game.worker.history);
+    if (in_check(p)) filter_legal(p, s);
+    sort_moves(s, p.ply);
+}
+
+void Engine::flip_position() {
+    ::flip_position(game.position);
+    restart_tables(game.position, game.worker);
+}
+
+bool Engine::set_book_file(const std::string& path, std::string& message) {
+    return game.book.set_file(path, message);
+}
+
+uint64_t Engine::perft(int depth) {
+    start_from(game.worker, game.position);
+    const uint64_t count = ::perft(game.worker, depth);
+    game.worker.search_stats.nodes = static_cast<int64_t>(count);
+    return count;
+}
+
+int Engine::search_to_depth(int depth, int64_t clock_units, int& seldepth) {
+    game.position.ply = 1;
+    start_from(game.worker, game.position);
+    game.search.stop_search = 0;
+    game.worker.search_stats.max_ply = 0;
+    game.search.time_limit = game.search.now() + clock_units;
+    const int value = search_node(game.worker, -Infinity, Infinity, depth, 0);
+    seldepth = game.worker.search_stats.max_ply;
+    return value;
+}
+
+int Engine::evaluate_position() { return evaluate(game.position, game.worker.eval); }
 
 void Engine::set_report(ReportForm form, bool say) {
     game.report.form = form;

@@ -735,12 +735,12 @@ void handle_go(Engine& engine, const UciLine& l) {
     const bool own = !running.pondering;
     running.searching = true;
     // "infinite" is how interfaces analyse: at full strength, whatever the level.
-    engine.game.analysing = g.infinite && !g.ponder;
+    engine.set_analysing(g.infinite && !g.ponder);
     const Move best = engine.go(
         limits, [&engine] { return answer_during_search(engine); },
         own ? running.own.regular : Unlimited, own ? running.own.extra : 0, depth, nullptr,
         [&engine] { report_progress(engine); });
-    engine.game.analysing = false;
+    engine.set_analysing(false);
     if (best.to == OffBoard)
         std::printf("info depth 0 score %s\n", best.score < 0 ? "mate 0" : "cp 0");
     std::fflush(stdout);
