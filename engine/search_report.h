@@ -15,6 +15,7 @@
 #include "movegen/history.h"
 #include "movegen/move.h"
 #include "search/listener.h"
+#include "search/multi_pv.h"
 
 class LinesOutput;
 struct TransTable;
@@ -45,6 +46,9 @@ class SearchReport : public SearchListener {
     void on_iteration(const Worker& w, const IterationReport& r) override;
     void on_lines(const LinesReport& r) override;
     void on_finished(const Worker& w, const Move& answer, int64_t elapsed, int last_done) override;
+    // A weakened engine's chosen line, shown last with the figures of the
+    // last iteration shown, so that the line read last is the move played.
+    void show_played_line(const Worker& w, const RootLine& line);
 
    protected:
     // The score as a thinking line shows it: the engine's own figure here.
@@ -53,8 +57,11 @@ class SearchReport : public SearchListener {
     std::string numbers(const Worker& w, int depth, int score, int64_t elapsed) const;
     // A line written whole, unless the report is quiet by then.
     void write_line(const std::string& text) const;
-    // The lines of a search for several, as the protocol writes them.
-    void print_lines(const LinesReport& r, bool uci_lines, bool xboard_scores);
+    // How the lines of a search for several are written: as UCI's info
+    // lines, and with XBoard's scores; thinking lines with the engine's
+    // own scores here.
+    virtual bool uci_lines() const { return false; }
+    virtual bool xboard_scores() const { return false; }
 
     // A copy of the root to write a line's moves in.
     struct Scratch {
@@ -68,6 +75,7 @@ class SearchReport : public SearchListener {
    private:
     std::unique_ptr<LinesOutput> lines_;
     int lines_shown_ = 1;
+    LinesReport last_lines_;  // the figures of the last lines shown (no lines)
 };
 
 // A move of p in the engine's algebraic text (s holds p's list), and in

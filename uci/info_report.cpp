@@ -39,5 +39,3 @@ void InfoReport::on_iteration(const Worker& w, const IterationReport& r) {
     while (made-- > 0) unmake_move(p);
     write_line(text + "\n");
 }
-
-void InfoReport::on_lines(const LinesReport& r) { print_lines(r, true, false); }

@@ -13,5 +13,7 @@ class InfoReport : public SearchReport {
     void on_fail_high(const Worker& w, int depth, int score, int64_t elapsed,
                       const Move& move) override;
     void on_iteration(const Worker& w, const IterationReport& r) override;
-    void on_lines(const LinesReport& r) override;
+
+   protected:
+    bool uci_lines() const override { return true; }
 };

@@ -22,5 +22,3 @@ void ThinkingReport::on_fail_high(const Worker& w, int depth, int score, int64_t
     write_line(numbers(w, depth, score, elapsed) + algebraic_text(w.position, w.move_stack, move) +
                "!\n");
 }
-
-void ThinkingReport::on_lines(const LinesReport& r) { print_lines(r, false, true); }

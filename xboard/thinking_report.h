@@ -12,8 +12,8 @@ class ThinkingReport : public SearchReport {
                      const Move& move) override;
     void on_fail_high(const Worker& w, int depth, int score, int64_t elapsed,
                       const Move& move) override;
-    void on_lines(const LinesReport& r) override;
 
    protected:
     int shown_score(int score) const override;
+    bool xboard_scores() const override { return true; }
 };
