@@ -222,6 +222,10 @@ void set_personality(Engine& engine, const std::string& value) {
     info_string("personality read from " + value);
 }
 
+void set_show_wdl(Engine& engine, const std::string& value) {
+    engine.game.report.show_wdl = value == "true";
+}
+
 void set_multipv(Engine& engine, const std::string& value) {
     engine.game.multipv = std::atoi(value.c_str());
 }
@@ -257,6 +261,7 @@ const std::vector<UciOption>& option_table() {
         {"UCI_Elo", UciOptionType::Spin, std::to_string(FullElo), LowestElo, FullElo, set_uci_elo},
         {"Skill Level", UciOptionType::Spin, std::to_string(TopSkill), 0, TopSkill,
          set_skill_level},
+        {"UCI_ShowWDL", UciOptionType::Check, "false", 0, 0, set_show_wdl},
     };
     return table;
 }
