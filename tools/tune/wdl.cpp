@@ -28,6 +28,33 @@ std::vector<WdlSample> wdl_samples(const std::vector<LabelledPosition>& position
     return out;
 }
 
+double wdl_expected(const WdlModel& m, double score, double material) {
+    const double a = m.a0 + m.a1 * material;
+    const double b = std::max(1.0, m.b0 + m.b1 * material);
+    const double win = chance(score, a, b);
+    const double loss = chance(-score, a, b);
+    return win + (1 - win - loss) / 2;
+}
+
+double wdl_squared_error(const std::vector<WdlSample>& samples, const WdlModel& m) {
+    double sum = 0;
+    for (const WdlSample& s : samples) {
+        const double d = s.result - wdl_expected(m, s.score, s.material);
+        sum += d * d;
+    }
+    return samples.empty() ? 0 : sum / static_cast<double>(samples.size());
+}
+
+double review_curve_squared_error(const std::vector<WdlSample>& samples) {
+    constexpr double ReviewSlope = 0.00368208;
+    double sum = 0;
+    for (const WdlSample& s : samples) {
+        const double d = s.result - 1.0 / (1.0 + std::exp(-ReviewSlope * s.score));
+        sum += d * d;
+    }
+    return samples.empty() ? 0 : sum / static_cast<double>(samples.size());
+}
+
 double wdl_log_likelihood(const std::vector<WdlSample>& samples, const WdlModel& m) {
     if (samples.empty()) return 0;
     double sum = 0;

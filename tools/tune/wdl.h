@@ -29,6 +29,12 @@ struct WdlModel {
 std::vector<WdlSample> wdl_samples(const std::vector<LabelledPosition>& positions, int threads);
 // The model of the largest likelihood of the results.
 WdlModel fit_wdl(const std::vector<WdlSample>& samples);
+// The expected result (win + draw / 2) under a model.
+double wdl_expected(const WdlModel& m, double score, double material);
+// The mean squared error of the expected result of a model, and of the
+// review's material-blind curve 1 / (1 + exp(-0.00368208 s)).
+double wdl_squared_error(const std::vector<WdlSample>& samples, const WdlModel& m);
+double review_curve_squared_error(const std::vector<WdlSample>& samples);
 // The mean log-likelihood of the results under a model (higher is better).
 double wdl_log_likelihood(const std::vector<WdlSample>& samples, const WdlModel& m);
 

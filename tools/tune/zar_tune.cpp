@@ -195,14 +195,14 @@ int run_tune(int argc, char** argv) {
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
     const int64_t start = read_clock();
-    size_t sweep_seen = 0;
+    size_t tries_done = 0;
     tune::descend(train, chosen, settings, state, stop_asked,
                   [&](const tune::TuneState& s, size_t done, size_t tries) {
                       const double elapsed = static_cast<double>(read_clock() - start) / 1e6;
                       const double per_try = elapsed / static_cast<double>(tries);
                       // A sweep tries each parameter once or twice; 1.5 on average.
                       const double left = per_try * 1.5 * static_cast<double>(chosen.size() - done);
-                      if (s.sweep != static_cast<int>(sweep_seen)) sweep_seen = s.sweep;
+                      tries_done = tries;
                       std::fprintf(stderr,
                                    "\rstep %d sweep %d: %zu/%zu %-24s error %.6f  %s elapsed, "
                                    "sweep ends in %s   ",
@@ -211,6 +211,10 @@ int run_tune(int argc, char** argv) {
                                    clock_text(elapsed).c_str(), clock_text(left).c_str());
                   });
     std::fprintf(stderr, "\n");
+    const double seconds = static_cast<double>(read_clock() - start) / 1e6;
+    std::printf("%zu tries in %s on %d threads: %.0f positions evaluated a second\n", tries_done,
+                clock_text(seconds).c_str(), settings.threads,
+                seconds > 0 ? static_cast<double>(tries_done * train.size()) / seconds : 0.0);
     if (stop_asked)
         std::printf("stopped; take it up again with --resume (state in %s)\n",
                     settings.state_path.c_str());
@@ -241,6 +245,8 @@ int run_wdl(int argc, char** argv) {
     const tune::WdlModel m = tune::fit_wdl(samples);
     std::printf("%zu positions: a = %.2f + %.3f m, b = %.2f + %.3f m; log-likelihood %.5f\n",
                 samples.size(), m.a0, m.a1, m.b0, m.b1, tune::wdl_log_likelihood(samples, m));
+    std::printf("squared error of the expected result: this model %.6f, the review's curve %.6f\n",
+                tune::wdl_squared_error(samples, m), tune::review_curve_squared_error(samples));
     return 0;
 }
 
