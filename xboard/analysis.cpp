@@ -46,7 +46,8 @@ void take_ponder_hit(Engine& engine) {
     engine.xboard.waiting = Waiting::Nothing;
     engine.xboard.line_answer = nullptr;
     count_move(engine.time);
-    engine.ponder_hit(allocate_time(engine.time, engine.game.position.side_to_move));
+    engine.ponder_hit(
+        allocate_time(engine.time, engine.game.position.side_to_move, engine.move_overhead));
 }
 
 bool line_during_search(Engine& engine) {

@@ -248,12 +248,8 @@ void handle_memory(Engine& engine, const CommandLine& cmd) {
 
 // "cores N": search with N threads (clamped to what the machine allows).
 // A search never runs here, so the helper threads start or end cleanly.
-void handle_multipv(Engine& engine, const CommandLine& cmd) {
-    command_multipv(engine.game, cmd.text);
-}
-void handle_strength(Engine& engine, const CommandLine& cmd) {
-    command_strength(engine.game, cmd.text);
-}
+void handle_multipv(Engine& engine, const CommandLine& cmd) { command_multipv(engine, cmd.text); }
+void handle_strength(Engine& engine, const CommandLine& cmd) { command_strength(engine, cmd.text); }
 
 void handle_cores(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() < 2) return;
@@ -287,8 +283,8 @@ void handle_exit(Engine& engine, const CommandLine&) {
     if (exit_ends_process(engine)) end_process();
 }
 void handle_force(Engine& engine, const CommandLine&) { command_force(engine); }
-void handle_white(Engine& engine, const CommandLine&) { command_white(engine); }
-void handle_black(Engine& engine, const CommandLine&) { command_black(engine); }
+void handle_white(Engine& engine, const CommandLine&) { command_side(engine, White); }
+void handle_black(Engine& engine, const CommandLine&) { command_side(engine, Black); }
 void handle_st(Engine& engine, const CommandLine& cmd) { command_st(engine.time, cmd.text); }
 void handle_level(Engine& engine, const CommandLine& cmd) { command_level(engine.time, cmd.text); }
 void handle_sd(Engine& engine, const CommandLine& cmd) { command_sd(engine.time, cmd.text); }
