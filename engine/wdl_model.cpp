@@ -9,8 +9,10 @@ namespace {
 
 // win = 1 / (1 + exp(-(score - a) / b)), loss likewise at -score, with
 // a = A0 + A1 m and b = B0 + B1 m for m pawns of material; fitted by zar_tune
-// wdl to the engine's own games (see docs/tuning.md).
-constexpr double A0 = 100, A1 = 2, B0 = 60, B1 = 1;
+// wdl to 85,546 quiet positions of 1,200 games of the engine against itself
+// at 1 s + 0.01 s (see docs/tuning.md). The fewer the pieces, the larger the
+// lead a win takes.
+constexpr double A0 = 213.28, A1 = -2.062, B0 = 125.16, B1 = 0.453;
 
 double chance(double score, double a, double b) { return 1.0 / (1.0 + std::exp(-(score - a) / b)); }
 
