@@ -1,18 +1,24 @@
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board/fen.h"
 #include "board/make_move.h"
+#include "board/queries.h"
 #include "core/table_memory.h"
+#include "eval/evaluate.h"
 #include "eval/pawn_table.h"
 #include "movegen/generate.h"
+#include "movegen/legality.h"
 #include "movegen/move.h"
 #include "movegen/notation.h"
+#include "search/context.h"
 #include "search/hash_table.h"
+#include "search/node.h"
+#include "search/perft.h"
 #include "search/threads.h"
-
-Engine::Engine() { add_options(); }
+#include "search/worker.h"
 
 void Engine::set_position(const char* fen) { start_position(game.position, game.worker, fen); }
 
@@ -90,6 +96,77 @@ bool Engine::expected_reply(const Move& best, Move& reply) {
     return legal;
 }
 
+bool Engine::parse_game_move(const char* text, Move& move) {
+    return parse_move(game.position, game.worker.move_stack, text, move);
+}
+
+void Engine::take_back(int plies) {
+    for (int i = 0; i < plies; ++i) unmake_move(game.position);
+    to_root();
+}
+
+bool Engine::play_book_move(std::string& text) {
+    text = book_choice();
+    Move m;
+    if (text.empty() || !parse_game_move(text.c_str(), m)) return false;
+    return make_move(game.position, m);
+}
+
+Move Engine::line_reply(const Move& played) const {
+    const Worker& w = game.worker;
+    const bool known = w.pv_length[1] > 2 && same_move(w.pv[1][1], played);
+    return known ? w.pv[1][2] : Move{};
+}
+
+bool Engine::listed_legal_move(const Move& move, Move& found) {
+    Position& p = game.position;
+    const MoveStack& s = game.worker.move_stack;
+    for (const Move* m = s.list_begin(p.ply); m < s.list_end_of(p.ply); ++m) {
+        if (!same_move(*m, move) || !make_move(p, *m)) continue;
+        unmake_move(p);
+        found = *m;
+        return true;
+    }
+    return false;
+}
+
+void Engine::list_moves_sorted() {
+    Position& p = game.position;
+    MoveStack& s = game.worker.move_stack;
+    generate_moves(p, s, game.worker.history);
+    if (in_check(p)) filter_legal(p, s);
+    sort_moves(s, p.ply);
+}
+
+void Engine::flip_position() {
+    ::flip_position(game.position);
+    restart_tables(game.position, game.worker);
+}
+
+bool Engine::set_book_file(const std::string& path, std::string& message) {
+    return game.book.set_file(path, message);
+}
+
+uint64_t Engine::perft(int depth) {
+    start_from(game.worker, game.position);
+    const uint64_t count = ::perft(game.worker, depth);
+    game.worker.search_stats.nodes = static_cast<int64_t>(count);
+    return count;
+}
+
+int Engine::search_to_depth(int depth, int64_t clock_units, int& seldepth) {
+    game.position.ply = 1;
+    start_from(game.worker, game.position);
+    game.search.stop_search = 0;
+    game.worker.search_stats.max_ply = 0;
+    game.search.time_limit = game.search.now() + clock_units;
+    const int value = search_node(game.worker, -Infinity, Infinity, depth, 0);
+    seldepth = game.worker.search_stats.max_ply;
+    return value;
+}
+
+int Engine::evaluate_position() { return evaluate(game.position, game.worker.eval); }
+
 void Engine::set_report(ReportForm form, bool say) {
     game.report.form = form;
     game.report.say = say;
@@ -109,12 +186,15 @@ void Engine::clear_tables() {
 }
 
 void Engine::size_table_in_megabytes(int64_t megabytes) {
-    const uint64_t bytes = static_cast<uint64_t>(megabytes) << 20;
-    const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
-    uint64_t entries = 1;
-    while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
-    if (entries - 1 == game.table.mask) return;
-    const auto mask = static_cast<uint32_t>(entries - 1);
+    uci.hash_megabytes = megabytes;
+    // The largest power of two of entries within the megabytes that leaves
+    // every searching thread's pawn table room in the machine's share.
+    const uint64_t pawns = (uint64_t{game.pawns.mask} + 1) * TableEntryBytes *
+                           static_cast<uint64_t>(game.threads.threads());
+    const uint64_t cap = table_memory_cap(physical_memory());
+    const uint32_t mask = mask_within(
+        std::min(static_cast<uint64_t>(megabytes) << 20, cap > pawns ? cap - pawns : 0));
+    if (mask == game.table.mask) return;
     if (sizing_answer_)
         run_beside_input(
             watch_input, [this, mask] { resize_table(mask); }, sizing_answer_,
@@ -123,7 +203,14 @@ void Engine::size_table_in_megabytes(int64_t megabytes) {
         resize_table(mask);
 }
 
-void Engine::set_threads(int count) { game.threads.set_threads(count); }
+void Engine::set_threads(int count) {
+    game.threads.set_threads(count);
+    // The new threads' pawn tables count too: a table that leaves them no
+    // room in the machine's share shrinks.
+    const TableSizes sizes{game.table.mask, game.pawns.mask};
+    if (table_bytes(sizes, game.threads.threads()) > table_memory_cap(physical_memory()))
+        size_table_in_megabytes(uci.hash_megabytes);
+}
 
 PersonalityFile Engine::read_personality(const std::string& path) {
     Personality read = personality;

@@ -49,6 +49,7 @@ enum class Waiting { Nothing, Analysis, Ponder };
 struct XboardSession {
     bool xboard_received = false;  // an interface has said "xboard"
     bool ponder_enabled = false;   // "hard": the engine thinks on the opponent's time
+    uint64_t memory_bytes = 0;     // "memory": what every table may take, 0 before one
     // The second move of the engine's last principal variation, and the
     // position it answers.
     Move reply_after_move;
@@ -65,16 +66,13 @@ struct XboardSession {
 
 // The UCI "go" being carried out: searching once think runs; pondering until
 // "ponderhit"; waiting for "stop" (after "infinite", or while pondering);
-// bounded when a limit of its own ends it (a clock, a fixed time, a depth or
-// a node count); the allocation the search gets, at once or from
-// "ponderhit" on.
+// the allocation the search gets, at once or from "ponderhit" on.
 struct RunningGo {
     bool active = false;
     bool searching = false;
     bool pondering = false;
     bool infinite = false;
     bool waiting_for_stop = false;
-    bool bounded = false;
     bool timed = false;
     bool stop_at_once = false;
     TimeAllocation own{int64_t{1} << 50, 0};  // a search without a clock
@@ -83,13 +81,14 @@ struct RunningGo {
 // What a UCI session remembers between lines.
 struct UciSession {
     bool debug_mode = false;
+    int64_t hash_megabytes = 64;  // the Hash option
     // Lines read while a search ran that are carried out once it is over,
     // in the order they came.
     std::deque<std::string> deferred;
     bool input_ended = false;
     bool session_over = false;
-    // True once the session's options have their starting values: a table
-    // is then sized while the input is answered.
+    // True once the session's options have their starting values: the
+    // time a table takes to size is then logged.
     bool session_running = false;
     RunningGo running;
     // Where the position command builds its position before it replaces
@@ -179,11 +178,50 @@ class Engine {
     // The reply the last search's line expects to best, when it is legal
     // after best.
     bool expected_reply(const Move& best, Move& reply);
+    // The game's move lists, for the notation of the position's moves.
+    const MoveStack& moves() const { return game.worker.move_stack; }
+    // Parses a move of the game position (its list at ply 1) from text.
+    bool parse_game_move(const char* text, Move& move);
+    // Takes back plies moves of the game; the position becomes the root.
+    void take_back(int plies);
+    // Makes room in a full game record before a move (see make_room_in_record).
+    void make_room() { make_room_in_record(game.position); }
+    // The book's move for the game position made on the board (its moves
+    // not generated yet); text gets it as the book wrote it.
+    bool play_book_move(std::string& text);
+    // The second move of the last search's line when its first is played.
+    Move line_reply(const Move& played) const;
+    // The legal move of the game list that is move; false when none is.
+    bool listed_legal_move(const Move& move, Move& found);
+    // The game list generated (legal moves only when in check) and sorted.
+    void list_moves_sorted();
+    // The colours swapped on the board (the console's flip), tables cleared.
+    void flip_position();
+    void set_chess960(bool on) { game.position.chess960 = on; }
+    // The book file of the console's bookfile command; false and a message
+    // when it is refused.
+    bool set_book_file(const std::string& path, std::string& message);
+    // The leaves below the game position to depth, counted; the count is
+    // the worker's node figure afterwards.
+    uint64_t perft(int depth);
+    // A bare search of the game position to depth under a short clock (the
+    // console's search command); seldepth gets the deepest ply reached.
+    int search_to_depth(int depth, int64_t clock_units, int& seldepth);
+    // The static evaluation of the game position for the side to move.
+    int evaluate_position();
+    bool search_stopped() const { return game.search.stop_search != 0; }
+
     // The protocol form of the search report and the console's say mode;
     // a quiet report prints nothing on standard output.
     void set_report(ReportForm form, bool say);
+    void set_report_form(ReportForm form) { game.report.form = form; }
+    bool says() const { return game.report.say; }
+    void set_say(bool say) { game.report.say = say; }
     bool report_quiet() const { return game.report.quiet; }
     void set_report_quiet(bool quiet) { game.report.quiet = quiet; }
+    // The searches from now on analyse (at full strength, whatever the
+    // level) or play.
+    void set_analysing(bool on) { game.analysing = on; }
     const TransTable& table() const { return game.table; }
 
     // The options, in the order the front ends list them.

@@ -45,6 +45,10 @@ OptionResult nothing_to_say() { return {}; }
 
 }  // namespace
 
+// The options are added as the engine is made, in the order both front ends
+// list them.
+Engine::Engine() { add_options(); }
+
 void Engine::add_options() {
     OptionsMap& options = options_;
     // The transposition table in at most the given megabytes: the largest

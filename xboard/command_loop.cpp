@@ -14,6 +14,7 @@
 #include "board/fen.h"
 #include "board/fen_check.h"
 #include "core/log.h"
+#include "core/table_memory.h"
 #include "engine/game.h"
 #include "engine/input_reader.h"
 #include "engine/search_runner.h"
@@ -88,8 +89,8 @@ void handle_help(Engine&, const CommandLine&) {
 
 void handle_quit(Engine&, const CommandLine&) { end_process(); }
 void handle_bye(Engine& engine, const CommandLine&) { engine.loop.running = false; }
-void handle_say(Engine& engine, const CommandLine&) { engine.game.report.say = true; }
-void handle_nosay(Engine& engine, const CommandLine&) { engine.game.report.say = false; }
+void handle_say(Engine& engine, const CommandLine&) { engine.set_say(true); }
+void handle_nosay(Engine& engine, const CommandLine&) { engine.set_say(false); }
 void handle_book(Engine& engine, const CommandLine&) { engine.book_enabled = true; }
 void handle_nobook(Engine& engine, const CommandLine&) { engine.book_enabled = false; }
 // "bookfile PATH" plays from a Polyglot book; "bookfile" alone goes back to
@@ -101,7 +102,7 @@ void handle_bookfile(Engine& engine, const CommandLine& cmd) {
     path = start == std::string::npos ? "" : path.substr(start);
     while (!path.empty() && std::strchr(" \t\r\n", path.back()) != nullptr) path.pop_back();
     std::string message;
-    engine.game.book.set_file(path, message);
+    engine.set_book_file(path, message);
     std::printf("%s\n", message.c_str());
 }
 void handle_option(Engine& engine, const CommandLine& cmd) { command_option(engine, cmd.text); }
@@ -122,7 +123,6 @@ void handle_ping(Engine&, const CommandLine& cmd) {
 // Fields the line leaves out keep the previous setboard's values; a position
 // the engine cannot hold is refused and nothing changes.
 void handle_setboard(Engine& engine, const CommandLine& cmd) {
-    Game& game = engine.game;
     const size_t n = cmd.words.size();
     if (n > 1) copy_bounded(engine.loop.argument_text, ArgumentTextSize, cmd.words[1]);
     if (n > 2) copy_bounded(engine.loop.setboard_side, SetboardFieldSize, cmd.words[2]);
@@ -132,8 +132,8 @@ void handle_setboard(Engine& engine, const CommandLine& cmd) {
                       " " + engine.loop.setboard_castling + " " + engine.loop.setboard_ep;
     if (n > 5) fen += " " + cmd.words[5];  // the half-move clock
     std::string cleaned;
-    if (!fen_is_in_model(fen.c_str(), cleaned, game.position.side_to_move,
-                         game.position.chess960)) {
+    if (!fen_is_in_model(fen.c_str(), cleaned, engine.position().side_to_move,
+                         engine.position().chess960)) {
         // Named as given, so that an interface that parks the engine on an
         // empty board can tell the answer to its own line.
         std::string given;
@@ -142,30 +142,26 @@ void handle_setboard(Engine& engine, const CommandLine& cmd) {
                     given.c_str());
         return;
     }
-    start_position(game.position, game.worker, cleaned.c_str());
+    engine.set_position(cleaned.c_str());
 }
 
 // "fen shredder" writes the castling field in Shredder-FEN, by rook files.
 void handle_fen(Engine& engine, const CommandLine& cmd) {
     static_assert(ArgumentTextSize >= FenTextSize);
     const bool shredder = cmd.words.size() > 1 && cmd.words[1] == "shredder";
-    write_fen(engine.game.position, engine.loop.argument_text,
+    write_fen(engine.position(), engine.loop.argument_text,
               shredder ? CastlingNotation::Shredder : CastlingNotation::XFen);
     std::printf("%s\n", engine.loop.argument_text);
 }
 
-void handle_flip(Engine& engine, const CommandLine&) {
-    Game& game = engine.game;
-    flip_position(game.position);
-    restart_tables(game.position, game.worker);
-}
-void handle_display(Engine& engine, const CommandLine&) { display_board(engine.game.position); }
+void handle_flip(Engine& engine, const CommandLine&) { engine.flip_position(); }
+void handle_display(Engine& engine, const CommandLine&) { display_board(engine.position()); }
 
 void handle_zobrist(Engine& engine, const CommandLine&) {
-    std::printf("%llu\n", static_cast<unsigned long long>(engine.game.position.hash_key));
+    std::printf("%llu\n", static_cast<unsigned long long>(engine.position().hash_key));
 }
 
-void handle_phist(Engine& engine, const CommandLine&) { command_phist(engine.game); }
+void handle_phist(Engine& engine, const CommandLine&) { command_phist(engine); }
 
 // Kilobytes to an entry mask: the largest power of two of 16-byte entries
 // that fits, less one. 0 when the size is out of range (after the message).
@@ -220,30 +216,28 @@ void handle_phash(Engine& engine, const CommandLine& cmd) {
         [&engine] { return answer_while_sizing(engine); }, "sizing the pawn hash");
 }
 
-// The mask of the largest power-of-two table of 16-byte entries within bytes.
-uint32_t mask_within(uint64_t bytes) {
-    const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
-    uint64_t entries = 1;
-    while (entries * 2 * BytesPerEntry <= bytes && entries * 2 <= most) entries *= 2;
-    return static_cast<uint32_t>(entries - 1);
+// Both tables sized as sizes says, beside the input.
+void size_tables(Engine& engine, const TableSizes& sizes) {
+    run_beside_input(
+        engine.watch_input,
+        [&engine, sizes] {
+            engine.resize_table(sizes.main_mask);
+            engine.resize_pawn_table(sizes.pawn_mask);
+        },
+        [&engine] { return answer_while_sizing(engine); }, "sizing both hash tables");
 }
 
-// "memory N": both tables together in at most N megabytes, a sixteenth of
-// it for the pawn table. Sizes are powers of two, so some room may be left.
+// "memory N": every table the engine keeps, each searching thread's pawn
+// table included, in at most N megabytes (and in its share of the machine),
+// a sixteenth of it for the pawn tables. Sizes are powers of two, so some
+// room may be left.
 void handle_memory(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() < 2) return;
     const long long megabytes = std::atoll(cmd.words[1].c_str());
     if (megabytes < 1) return;
-    const uint64_t total = static_cast<uint64_t>(std::min(megabytes, 1LL << 20)) << 20;
-    const uint32_t pawn_mask = mask_within(total / 16);
-    const uint32_t main_mask = mask_within(total - (uint64_t{pawn_mask} + 1) * BytesPerEntry);
-    run_beside_input(
-        engine.watch_input,
-        [&engine, main_mask, pawn_mask] {
-            engine.resize_table(main_mask);
-            engine.resize_pawn_table(pawn_mask);
-        },
-        [&engine] { return answer_while_sizing(engine); }, "sizing both hash tables");
+    engine.xboard.memory_bytes = static_cast<uint64_t>(std::min(megabytes, 1LL << 30)) << 20;
+    size_tables(engine, tables_within(engine.xboard.memory_bytes, engine.game.threads.threads(),
+                                      physical_memory()));
 }
 
 // "cores N": search with N threads (clamped to what the machine allows).
@@ -256,6 +250,12 @@ void handle_cores(Engine& engine, const CommandLine& cmd) {
     const long long n = std::atoll(cmd.words[1].c_str());
     if (n < 1) return;
     engine.set_threads(static_cast<int>(std::min<long long>(n, max_search_threads())));
+    // Each thread has a pawn table: "memory" bounds them all.
+    if (engine.xboard.memory_bytes == 0) return;
+    const TableSizes sizes =
+        tables_within(engine.xboard.memory_bytes, engine.game.threads.threads(), physical_memory());
+    if (sizes.main_mask != engine.game.table.mask || sizes.pawn_mask != engine.game.pawns.mask)
+        size_tables(engine, sizes);
 }
 
 // ---- Commands served by other modules --------------------------------------
@@ -277,7 +277,7 @@ void handle_variant(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() > 1) command_variant(engine, cmd.words[1].c_str());
 }
 void handle_chess960(Engine& engine, const CommandLine& cmd) {
-    command_chess960(engine.game, cmd.words.size() > 1 ? cmd.words[1].c_str() : "");
+    command_chess960(engine, cmd.words.size() > 1 ? cmd.words[1].c_str() : "");
 }
 void handle_exit(Engine& engine, const CommandLine&) {
     if (exit_ends_process(engine)) end_process();
@@ -295,17 +295,17 @@ void handle_draw(Engine& engine, const CommandLine&) { command_draw(engine); }
 void handle_hint(Engine& engine, const CommandLine&) {
     engine.loop.chosen_move = command_hint(engine);
 }
-void handle_undo(Engine& engine, const CommandLine&) { command_undo(engine.game); }
-void handle_remove(Engine& engine, const CommandLine&) { command_remove(engine.game); }
-void handle_eval(Engine& engine, const CommandLine&) { command_eval(engine.game); }
-void handle_list(Engine& engine, const CommandLine&) { command_list(engine.game); }
+void handle_undo(Engine& engine, const CommandLine&) { command_undo(engine); }
+void handle_remove(Engine& engine, const CommandLine&) { command_remove(engine); }
+void handle_eval(Engine& engine, const CommandLine&) { command_eval(engine); }
+void handle_list(Engine& engine, const CommandLine&) { command_list(engine); }
 void handle_perft(Engine& engine, const CommandLine& cmd) {
     read_numeric_argument(engine, cmd);
-    command_perft(engine.game, engine.loop.numeric_argument);
+    command_perft(engine, engine.loop.numeric_argument);
 }
 void handle_search(Engine& engine, const CommandLine& cmd) {
     read_numeric_argument(engine, cmd);
-    command_search(engine.game, engine.loop.numeric_argument);
+    command_search(engine, engine.loop.numeric_argument);
 }
 void handle_runsuite(Engine& engine, const CommandLine& cmd) { command_runsuite(engine, cmd.text); }
 void handle_evalsuite(Engine& engine, const CommandLine& cmd) {
@@ -414,7 +414,7 @@ bool dispatch_line(Engine& engine, const char* line) {
     }
     // XBoard writes castling in Fischer random chess as O-O and O-O-O.
     const bool castling_word =
-        engine.game.position.chess960 && (cmd.words[0] == "O-O" || cmd.words[0] == "O-O-O");
+        engine.position().chess960 && (cmd.words[0] == "O-O" || cmd.words[0] == "O-O-O");
     if (looks_like_move(line) || castling_word)
         handle_typed_move(engine, cmd);
     else
@@ -429,8 +429,8 @@ void command_loop(Engine& engine, bool log_on_first_line) {
     engine.new_game();
     for (;;) {
         std::fflush(stdout);
-        if (engine.game.report.say) display_board(engine.game.position);
-        if (engine.game.position.side_to_move == engine.engine_side) {
+        if (engine.says()) display_board(engine.position());
+        if (engine.position().side_to_move == engine.engine_side) {
             if (!engine_turn(engine)) return;
             continue;
         }

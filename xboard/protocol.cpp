@@ -41,25 +41,14 @@ constexpr int DrawOfferMinRecords = 80;
 constexpr int DrawOfferMaxSwing = 11;
 constexpr int MatesAtOnce = 9999;
 
-void to_ply_one(Engine& engine) {
-    Game& game = engine.game;
-    game.worker.search_stats.max_ply = 1;
-    generate_game_moves(game.position, game.worker);
-}
-
 // The book's move, when it has one for this position. True when played.
 bool play_book_move(Engine& engine) {
-    Game& game = engine.game;
-    if (!engine.book_enabled) return false;
-    const std::string text = game.book.choose(game.position, game.worker.move_stack);
-    Move m;
-    if (text.empty() || !parse_move(game.position, game.worker.move_stack, text.c_str(), m))
-        return false;
-    if (!make_move(game.position, m)) return false;
+    std::string text;
+    if (!engine.play_book_move(text)) return false;
     count_move(engine.time);
     std::printf("move %s\n", text.c_str());
     std::fflush(stdout);
-    to_ply_one(engine);
+    engine.to_root();
     return true;
 }
 
@@ -67,7 +56,7 @@ bool play_book_move(Engine& engine) {
 
 void command_xboard(Engine& engine) {
     engine.xboard.xboard_received = true;
-    engine.game.report.form = ReportForm::XBoard;
+    engine.set_report_form(ReportForm::XBoard);
     std::printf("feature done=0\n\n");
 }
 
@@ -164,7 +153,7 @@ void command_option(Engine& engine, const char* line) {
 
 void command_new(Engine& engine) {
     // A new game is standard chess until "variant" says otherwise.
-    engine.game.position.chess960 = false;
+    engine.set_chess960(false);
     engine.new_game();
     log_stream << "\n**** NEW GAME ****\n";
     engine.engine_side = EngineBlack;
@@ -174,7 +163,7 @@ void command_force(Engine& engine) { engine.engine_side = EngineNeither; }
 
 void command_variant(Engine& engine, const char* name) {
     if (std::strcmp(name, "normal") == 0 || std::strcmp(name, "fischerandom") == 0) {
-        engine.game.position.chess960 = name[0] == 'f';
+        engine.set_chess960(name[0] == 'f');
         engine.new_game();
         return;
     }
@@ -186,7 +175,7 @@ void command_side(Engine& engine, Colour side) {
     engine.engine_side = side == White ? EngineBlack : EngineWhite;
 }
 
-void command_go(Engine& engine) { engine.engine_side = engine.game.position.side_to_move; }
+void command_go(Engine& engine) { engine.engine_side = engine.position().side_to_move; }
 
 bool dead_draw(const Position& p) {
     int minors = 0;
@@ -239,7 +228,7 @@ bool engine_scores_even(const Position& p, int engine_colour) {
 
 void command_draw(const Engine& engine) {
     if (engine.engine_side != EngineWhite && engine.engine_side != EngineBlack) return;
-    const Position& p = engine.game.position;
+    const Position& p = engine.position();
     if (dead_draw(p) || (late_endgame(p) && engine_scores_even(p, engine.engine_side))) {
         std::printf("offer draw\n");
         std::fflush(stdout);
@@ -267,6 +256,12 @@ void print_held_pongs(Engine& engine) {
 
 bool answer_during_own_search(Engine& engine) {
     if (!read_input_line(engine)) return false;
+    // At the console any line, an empty one too, moves now; the loop then
+    // carries it out.
+    if (!engine.xboard.xboard_received) {
+        hold_input_line(engine);
+        return false;
+    }
     const std::vector<std::string> words = split_words(engine.loop.input_line);
     if (words.empty()) return true;
     if (words[0] == "?") return false;
@@ -287,7 +282,7 @@ bool engine_turn(Engine& engine) {
     if (play_book_move(engine)) return true;
 
     const TimeAllocation budget =
-        allocate_time(engine.time, engine.game.position.side_to_move, engine.move_overhead);
+        allocate_time(engine.time, engine.position().side_to_move, engine.move_overhead);
     engine.loop.chosen_move = engine.go([&engine] { return answer_during_own_search(engine); },
                                         budget.regular, budget.extra, engine.time.depth_limit);
     // After each move that leaves the game going, pondering may bring the
@@ -302,12 +297,11 @@ bool engine_turn(Engine& engine) {
 }
 
 bool play_searched_move(Engine& engine, bool& game_goes_on) {
-    Game& game = engine.game;
+    const Position& position = engine.position();
     game_goes_on = false;
     if (engine.loop.chosen_move.to == OffBoard) {
-        if (in_check(game.position))
-            std::printf(game.position.side_to_move == White ? "0-1 {Black mates}"
-                                                            : "1-0 {White mates}");
+        if (in_check(position))
+            std::printf(position.side_to_move == White ? "0-1 {Black mates}" : "1-0 {White mates}");
         else
             std::printf("1/2-1/2 {Stalemate}");
         std::printf("\n");
@@ -318,25 +312,24 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
     const int v = engine.loop.chosen_move.score;
     const long long reserve = 10LL * engine.time.moves_remaining;
     if (v < ResignScore && reserve < engine.time.opponent_time) {
-        std::printf(game.position.side_to_move == White ? "0-1 {White resigns}\n"
-                                                        : "1-0 {Black resigns}\n");
+        std::printf(position.side_to_move == White ? "0-1 {White resigns}\n"
+                                                   : "1-0 {Black resigns}\n");
         engine.engine_side = GameOver;
         return true;
     }
-    make_room_in_record(game.position);
+    engine.make_room();
     if (v >= ResignScore && v < DrawOfferCeiling && reserve < engine.time.opponent_time &&
-        game.position.undo_count > DrawOfferMinRecords &&
-        score_swing(game.position, v) < DrawOfferMaxSwing) {
+        position.undo_count > DrawOfferMinRecords && score_swing(position, v) < DrawOfferMaxSwing) {
         std::printf("offer draw\n");
         std::fflush(stdout);
     }
 
     char text[8];
-    announced_move_text(game.position, engine.loop.chosen_move, text);
+    announced_move_text(position, engine.loop.chosen_move, text);
     std::printf("move %s\n", text);
     std::fflush(stdout);
 
-    if (!make_move(game.position, engine.loop.chosen_move)) {
+    if (!engine.play_move(engine.loop.chosen_move)) {
         print_notice(engine, "error - bad move from search ... aborting");
         std::fflush(stdout);
         log_stream << "bad move recieved from think()";
@@ -346,11 +339,10 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
 
     bool game_over = true;
     if (v == MatesAtOnce)
-        std::printf(game.position.side_to_move == White ? "0-1 {Black mates}\n"
-                                                        : "1-0 {White mates}\n");
-    else if (game.position.halfmove_clock >= game.position.fifty_limit)
+        std::printf(position.side_to_move == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+    else if (position.halfmove_clock >= position.fifty_limit)
         std::printf("1/2-1/2 {Draw by 50 move rule}\n");
-    else if (third_repetition(game.position))
+    else if (third_repetition(position))
         std::printf("1/2-1/2 {Draw by repetition}\n");
     else
         game_over = false;
@@ -358,7 +350,7 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
         engine.engine_side = GameOver;
     else
         count_move(engine.time);
-    to_ply_one(engine);
+    engine.to_root();
     game_goes_on = !game_over;
     return true;
 }

@@ -572,6 +572,101 @@ TEST_F(UciDialogue, LinesDuringABoundedSearchWaitForItsEnd) {
                   1);
 }
 
+// "stop" ends the search running when it comes, not the "go" queued
+// behind it, whatever limit the running one has.
+TEST_F(UciDialogue, StopEndsTheRunningSearchNotTheQueuedOne) {
+    for (const char* first : {"go movetime 30000", "go depth 60", "go nodes 2000000000"}) {
+        SCOPED_TRACE(first);
+        send(std::string("position fen ") +
+             "r1b2rk1/pp1nqppp/2pbpn2/3p4/2PP4/2NBPN2/PPQ2PPP/R1B2RK1 w - - 0 10");
+        send(first);
+        send("go depth 3");
+        ASSERT_TRUE(read_until([](const std::string& l) { return depth_of(l) >= 3; }));
+        const auto stopped = EngineProcess::Clock::now();
+        send("stop");
+        ASSERT_TRUE(read_bestmove(5000)) << "the running search went on";
+        EXPECT_LT(std::chrono::duration_cast<Millis>(EngineProcess::Clock::now() - stopped).count(),
+                  5000);
+        const size_t from = seen.size();
+        ASSERT_TRUE(read_bestmove());
+        EXPECT_EQ(deepest(since(from)), 3) << "the queued search was cut";
+    }
+}
+
+// "isready" after a new table size is answered once the table is ready.
+TEST(UciSession, IsreadyAfterHashWaitsForTheTable) {
+#ifndef ZAR_BINARY
+    GTEST_SKIP() << "the zar program is not built";
+#else
+    e2e::TempDir dir;
+    dir.write("default.ini", "main_hash 65535\npawn_hash 4095\n");
+    dir.write("log.txt", "");  // asks for the log, which says when the table was ready
+    EngineProcess engine(ZAR_BINARY, dir.path(), {"uci"});
+    engine.send("uci");
+    engine.send("setoption name Hash value 512");
+    engine.send("isready");
+    ASSERT_TRUE(
+        engine.read_until([](const std::string& l) { return l == "readyok"; }, Millis(30000)));
+    EXPECT_NE(dir.read("log.txt").find("sizing the hash table took"), std::string::npos)
+        << "readyok came before the table was sized";
+    engine.send("quit");
+    EXPECT_TRUE(engine.wait_exit(Millis(10000)).has_value());
+#endif
+}
+
+// Scripts fed whole, their input ending behind them: each held line is
+// carried out in order, each "go" searched to its own depth as if nothing
+// followed it; "quit" or the end of input then ends the program.
+struct HeldScript {
+    const char* name;
+    std::string input;
+    std::vector<int> depths;  // the deepest iteration before each bestmove
+    int readyoks;
+};
+
+std::string repeated_text(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST(UciSession, HeldLinesAreAllCarriedOutBeforeTheEnd) {
+#ifndef ZAR_BINARY
+    GTEST_SKIP() << "the zar program is not built";
+#else
+    const HeldScript scripts[] = {
+        {"the end of input behind a go", "uci\nposition startpos\ngo depth 7\n", {7}, 0},
+        {"quit behind a held go",
+         "uci\nsetoption name OwnBook value false\nposition startpos\ngo depth 6\n"
+         "setoption name Hash value 2\nposition startpos moves e2e4\ngo depth 5\nquit\n",
+         {6, 5},
+         0},
+        {"isready among many",
+         "uci\n" + repeated_text("position startpos\ngo depth 1\nisready\n", 200) + "quit\n",
+         std::vector<int>(200, 1), 200},
+    };
+    for (const HeldScript& s : scripts) {
+        SCOPED_TRACE(s.name);
+        const e2e::RunResult r = e2e::run_with_files(
+            {{"default.ini", "main_hash 65535\npawn_hash 4095\n"}}, {"uci"}, s.input, 60);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 0);
+        std::vector<int> depths;
+        int deepest_line = 0;
+        int readyoks = 0;
+        size_t at = 0;
+        for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string l = r.out.substr(at, end - at);
+            deepest_line = std::max(deepest_line, depth_of(l));
+            if (l.rfind("bestmove", 0) == 0) depths.push_back(std::exchange(deepest_line, 0));
+            readyoks += l == "readyok" ? 1 : 0;
+        }
+        EXPECT_EQ(depths, s.depths);
+        EXPECT_EQ(readyoks, s.readyoks);
+    }
+#endif
+}
+
 // A bad line gets an info string naming what was wrong (or nothing, for
 // garbage), and the session goes on with the last good position.
 struct BadInput {
@@ -657,6 +752,8 @@ TEST_F(UciDialogue, BadInputIsNamedAndTheLastGoodPositionStays) {
 
 TEST_F(UciDialogue, ABookMoveAnswersAtOnce) {
     send("setoption name OwnBook value true");
+    // The weighted draw gives up now and then, and the search would answer.
+    send("setoption name BookBestMove value true");
     send("ucinewgame");
     send("position startpos");
     const auto asked = EngineProcess::Clock::now();
@@ -756,6 +853,66 @@ TEST_F(UciDialogue, AWeakenedEngineAnswersWithinItsClock) {
             moves += " " + move;
         }
     }
+}
+
+// Several lines after a deep search for one, as a GUI switches MultiPV
+// during analysis: the table's cuts must not end the lines early, each
+// carries its principal variation to about its depth.
+TEST(UciSession, LinesAfterAChangeOfMultiPvCarryTheirWholeVariation) {
+#ifndef ZAR_BINARY
+    GTEST_SKIP() << "the zar program is not built";
+#else
+    const e2e::RunResult r = e2e::run_with_files(
+        {{"default.ini", "main_hash 65535\npawn_hash 4095\n"}}, {"uci"},
+        "uci\nsetoption name Hash value 16\nsetoption name OwnBook value false\n"
+        "position startpos\ngo depth 9\nsetoption name MultiPV value 3\ngo depth 8\nquit\n",
+        120);
+    ASSERT_FALSE(r.timed_out);
+    int lines = 0;
+    size_t at = 0;
+    for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string l = r.out.substr(at, end - at);
+        if (l.find(" multipv ") == std::string::npos) continue;
+        ++lines;
+        const int depth = depth_of(l);
+        EXPECT_GE(static_cast<int>(pv_of(l).size()), depth - 2) << l;
+    }
+    EXPECT_EQ(lines, 24);
+#endif
+}
+
+// At a level the last line shown before bestmove is the line of the move
+// played, and its ponder move is that line's reply; analysis ("infinite")
+// searches at full strength, deeper than any level's node budget reaches.
+TEST_F(UciDialogue, ALevelShowsThePlayedLineAndAnalysesAtFullStrength) {
+    send("setoption name UCI_LimitStrength value true");
+    send("setoption name UCI_Elo value 900");
+    match::Referee referee("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    std::string moves;
+    for (int ply = 0; ply < 12; ++ply) {
+        send("position startpos" + (moves.empty() ? "" : " moves" + moves));
+        const size_t from = seen.size();
+        send("go wtime 4000 btime 4000");
+        const auto best = read_bestmove();
+        ASSERT_TRUE(best);
+        std::vector<std::string> last_pv;
+        for (const std::string& l : since(from))
+            if (std::regex_match(l, info_line) && !pv_of(l).empty()) last_pv = pv_of(l);
+        ASSERT_FALSE(last_pv.empty()) << *best;
+        std::string expected = "bestmove " + last_pv[0];
+        if (last_pv.size() > 1) expected += " ponder " + last_pv[1];
+        EXPECT_EQ(*best, expected) << "ply " << ply;
+        const std::string move = best->substr(9, best->find(' ', 9) - 9);
+        ASSERT_TRUE(referee.play(move)) << *best;
+        moves += " " + move;
+    }
+
+    send("position startpos moves e2e4");
+    send("go infinite");
+    EXPECT_TRUE(read_until([](const std::string& l) { return depth_of(l) >= 8; }, 15000))
+        << "analysis was weakened";
+    send("stop");
+    ASSERT_TRUE(read_bestmove(5000));
 }
 
 #endif  // ZAR_BINARY
