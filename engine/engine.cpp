@@ -170,6 +170,7 @@ int Engine::evaluate_position() { return evaluate(game.position, game.worker.eva
 void Engine::install_report(std::unique_ptr<SearchReport> report) {
     report->say = game.report->say;
     report->quiet = game.report->quiet.load();
+    report->show_wdl = game.report->show_wdl.load();
     game.report = std::move(report);
     game.search.listener = game.report.get();
 }

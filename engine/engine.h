@@ -224,6 +224,10 @@ class Engine {
     // level) or play.
     void set_analysing(bool on) { game.analysing = on; }
     const TransTable& table() const { return game.table; }
+    // The entry masks of the two tables and the searching threads.
+    uint32_t table_mask() const { return game.table.mask; }
+    uint32_t pawn_table_mask() const { return game.pawns.mask; }
+    int threads() const { return game.threads.threads(); }
 
     // The options, in the order the front ends list them.
     const OptionsMap& options() const { return options_; }

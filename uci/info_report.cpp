@@ -10,18 +10,18 @@
 
 void InfoReport::on_fail_low(const Worker& w, int depth, int score, int64_t, const Move&) {
     if (quiet) return;
-    write_line(uci_numbers(w, depth, score, UpperBound) + "\n");
+    write_line(uci_numbers(w, depth, score, UpperBound, show_wdl) + "\n");
 }
 
 void InfoReport::on_fail_high(const Worker& w, int depth, int score, int64_t, const Move& move) {
     if (quiet) return;
-    write_line(uci_numbers(w, depth, score, LowerBound) + " pv " +
+    write_line(uci_numbers(w, depth, score, LowerBound, show_wdl) + " pv " +
                coordinate_move_text(w.position, move) + "\n");
 }
 
 void InfoReport::on_iteration(const Worker& w, const IterationReport& r) {
     if (quiet) return;
-    std::string text = uci_numbers(w, r.depth, r.score, r.bound);
+    std::string text = uci_numbers(w, r.depth, r.score, r.bound, show_wdl);
     // The moves are written in the positions they are played in, on a copy
     // of the root.
     Position& p = scratch_->position;
