@@ -186,7 +186,7 @@ void SearchReport::on_fail_low(const Worker& w, int depth, int score, int64_t el
     if (quiet) return;
     switch (form) {
         case ReportForm::Uci:
-            write_line(uci_numbers(w, depth, score, UpperBound) + "\n", quiet);
+            write_line(uci_numbers(w, depth, score, UpperBound, show_wdl) + "\n", quiet);
             break;
         case ReportForm::XBoard:
             // An interface reads the text after the numbers as moves: the
@@ -207,7 +207,7 @@ void SearchReport::on_fail_high(const Worker& w, int depth, int score, int64_t e
     if (quiet) return;
     switch (form) {
         case ReportForm::Uci:
-            write_line(uci_numbers(w, depth, score, LowerBound) + " pv " +
+            write_line(uci_numbers(w, depth, score, LowerBound, show_wdl) + " pv " +
                            coordinates(w.position, move) + "\n",
                        quiet);
             break;
@@ -231,8 +231,8 @@ void SearchReport::on_iteration(const Worker& w, const IterationReport& r) {
     // in the thinking columns; UCI keeps the depth last completed, with the
     // score as a bound.
     const int depth = !uci && r.bound == LowerBound ? r.iteration : r.depth;
-    std::string text =
-        uci ? uci_numbers(w, r.depth, r.score, r.bound) : numbers(w, depth, r.score, r.elapsed);
+    std::string text = uci ? uci_numbers(w, r.depth, r.score, r.bound, show_wdl)
+                           : numbers(w, depth, r.score, r.elapsed);
     // The moves are written in the positions they are played in, on a copy
     // of the root: the first in the worker's own root list, as the search
     // saw it.

@@ -32,6 +32,8 @@ class SearchReport : public SearchListener {
     // The console's say mode: the board drawn every turn, a line per root
     // move searched and the statistics after each search.
     bool say = false;
+    // UCI_ShowWDL: each UCI score followed by the chances it stands for.
+    std::atomic<bool> show_wdl = false;
     // Nothing on standard output (benchmarks, and a search a front end
     // ended for a line that makes its report stale); the log summary is
     // still written.

@@ -169,11 +169,11 @@ TEST(UciOptions, LinesAndLevelsTakeValuesInRangeOnly) {
 TEST(UciOptions, OneTableListsEveryOption) {
     std::vector<std::string> names;
     for (const Option& o : test_engine().options().all()) names.push_back(o.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Hash", "Clear Hash", "OwnBook", "BookFile", "BookBestMove",
-                                        "BookDepth", "BookMinWeight", "Ponder", "Move Overhead",
-                                        "Threads", "Personality", "UCI_Chess960", "MultiPV",
-                                        "UCI_LimitStrength", "UCI_Elo", "Skill Level"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Hash", "Clear Hash", "OwnBook", "BookFile",
+                                               "BookBestMove", "BookDepth", "BookMinWeight",
+                                               "Ponder", "Move Overhead", "Threads", "Personality",
+                                               "UCI_Chess960", "MultiPV", "UCI_LimitStrength",
+                                               "UCI_Elo", "Skill Level", "UCI_ShowWDL"}));
 }
 
 #ifdef ZAR_BINARY
@@ -191,7 +191,7 @@ constexpr bool wall_time_checked = true;
 #endif
 
 const std::regex info_line(
-    R"(info depth \d+ seldepth \d+( multipv \d+)? score (cp -?\d+|mate -?\d+)( lowerbound| upperbound)? nodes \d+ nps \d+ time \d+ hashfull \d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?)");
+    R"(info depth \d+ seldepth \d+( multipv \d+)? score (cp -?\d+|mate -?\d+)( wdl \d+ \d+ \d+)?( lowerbound| upperbound)? nodes \d+ nps \d+ time \d+ hashfull \d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?)");
 const std::regex bestmove_line(
     R"(bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?)");
 
@@ -319,6 +319,7 @@ TEST_F(UciDialogue, HandshakeNamesTheEngineAndItsOptions) {
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 2000 min 800 max 2000",
         "option name Skill Level type spin default 20 min 0 max 20",
+        "option name UCI_ShowWDL type check default false",
         "uciok",
     };
     ASSERT_GE(seen.size(), expected.size());
@@ -345,8 +346,8 @@ TEST_F(UciDialogue, TheConsoleLineUciSwitchesForGood) {
     for (const char* line : {"display", "xboard", "new", "e2e4", "help"}) send(line);
     send("isready");
     ASSERT_TRUE(read_until("readyok", 2000));
-    // id name, id author, sixteen options, uciok, readyok.
-    EXPECT_EQ(seen.size(), 20u) << seen.back();
+    // id name, id author, seventeen options, uciok, readyok.
+    EXPECT_EQ(seen.size(), 21u) << seen.back();
 }
 
 // One search: the position, the go line and what its output must show.
@@ -794,6 +795,37 @@ TEST_F(UciDialogue, MultiPvReportsEachLineOfEveryDepth) {
         EXPECT_EQ(firsts.size(), 3u) << "depth " << d;
     }
     EXPECT_EQ(best->substr(9, 4), pv_of(lines_by_depth[5][0]).at(0)) << *best;
+}
+
+// UCI_ShowWDL: each score is followed by the chances it stands for, in
+// thousandths summing to 1000; a mate is certain.
+TEST_F(UciDialogue, ShowWdlFollowsEveryScoreWithItsChances) {
+    send("setoption name UCI_ShowWDL value true");
+    send("position startpos moves e2e4 e7e5");
+    size_t from = seen.size();
+    send("go depth 4");
+    ASSERT_TRUE(read_bestmove());
+    const std::regex with_wdl(
+        R"(.* score cp -?\d+ wdl (\d+) (\d+) (\d+)( lowerbound| upperbound)? nodes .*)");
+    int lines = 0;
+    for (const std::string& l : since(from)) {
+        if (l.rfind("info depth", 0) != 0 || l.find(" score ") == std::string::npos) continue;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(l, m, with_wdl)) << l;
+        EXPECT_EQ(std::stoi(m[1]) + std::stoi(m[2]) + std::stoi(m[3]), 1000) << l;
+        ++lines;
+    }
+    EXPECT_GT(lines, 0);
+    send(std::string("position ") + MateInOne);
+    from = seen.size();
+    send("go depth 3");
+    ASSERT_TRUE(read_bestmove());
+    const std::vector<std::string> after = since(from);
+    const auto last = std::find_if(after.rbegin(), after.rend(), [](const std::string& l) {
+        return l.find(" score mate 1") != std::string::npos;
+    });
+    ASSERT_NE(last, after.rend());
+    EXPECT_NE(last->find(" score mate 1 wdl 1000 0 0 nodes"), std::string::npos) << *last;
 }
 
 // A weakened engine plays legal moves within its clock, at the lowest level
