@@ -256,6 +256,9 @@ void handle_multipv(Engine& engine, const CommandLine& cmd) {
 void handle_strength(Engine& engine, const CommandLine& cmd) {
     command_strength(engine.game, cmd.text);
 }
+void handle_classic(Engine& engine, const CommandLine& cmd) {
+    command_classic(engine.game, cmd.text);
+}
 
 void handle_cores(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() < 2) return;
@@ -380,7 +383,7 @@ constexpr Command Commands[] = {
     {"ics", handle_accepted},      {"cores", handle_cores},
     {"annotate", handle_annotate}, {"bookfile", handle_bookfile},
     {"option", handle_option},     {"multipv", handle_multipv},
-    {"strength", handle_strength},
+    {"strength", handle_strength}, {"classic", handle_classic},
 };
 
 void reset_loop_state(Engine& engine) {

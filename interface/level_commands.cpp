@@ -8,6 +8,7 @@
 
 #include "interface/game.h"
 #include "interface/strength.h"
+#include "search/context.h"
 
 namespace {
 // A whole number and nothing else (blanks around it aside).
@@ -35,13 +36,15 @@ constexpr LevelOption LevelOptions[] = {
      [](Game& game, long v) { game.strength.elo = static_cast<int>(v); }},
     {"Skill Level", false, 0, TopSkill,
      [](Game& game, long v) { game.strength.skill = static_cast<int>(v); }},
+    {"Classic Search", true, 0, 1, [](Game& game, long v) { game.search.set_classic(v != 0); }},
 };
 
 long current_value(const Game& game, const LevelOption& o) {
     if (o.apply == LevelOptions[0].apply) return game.multipv;
     if (o.apply == LevelOptions[1].apply) return game.strength.limit ? 1 : 0;
     if (o.apply == LevelOptions[2].apply) return game.strength.elo;
-    return game.strength.skill;
+    if (o.apply == LevelOptions[3].apply) return game.strength.skill;
+    return game.search.classic ? 1 : 0;
 }
 }  // namespace
 
@@ -103,4 +106,19 @@ void command_strength(Game& game, const char* line) {
     game.strength.limit = true;
     game.strength.elo = static_cast<int>(v);
     std::printf("strength: %ld Elo\n", v);
+}
+
+void command_classic(Game& game, const char* line) {
+    const char* arg = line + std::strlen("classic");
+    while (*arg == ' ') ++arg;
+    std::string word(arg);
+    while (!word.empty() && (word.back() == ' ' || word.back() == '\r' || word.back() == '\n'))
+        word.pop_back();
+    if (word == "on" || word == "off")
+        game.search.set_classic(word == "on");
+    else if (!word.empty()) {
+        std::printf("classic takes on or off\n");
+        return;
+    }
+    std::printf("classic search: %s\n", game.search.classic ? "on" : "off");
 }

@@ -234,6 +234,9 @@ void set_uci_elo(Engine& engine, const std::string& value) {
 void set_skill_level(Engine& engine, const std::string& value) {
     engine.game.strength.skill = std::atoi(value.c_str());
 }
+void set_classic_search(Engine& engine, const std::string& value) {
+    engine.game.search.set_classic(value == "true");
+}
 
 // The engine's options, in the order the "uci" answer lists them.
 const std::vector<UciOption>& option_table() {
@@ -257,6 +260,7 @@ const std::vector<UciOption>& option_table() {
         {"UCI_Elo", UciOptionType::Spin, std::to_string(FullElo), LowestElo, FullElo, set_uci_elo},
         {"Skill Level", UciOptionType::Spin, std::to_string(TopSkill), 0, TopSkill,
          set_skill_level},
+        {"Classic Search", UciOptionType::Check, "false", 0, 0, set_classic_search},
     };
     return table;
 }
