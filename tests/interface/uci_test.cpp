@@ -351,8 +351,8 @@ TEST_F(UciDialogue, TheConsoleLineUciSwitchesForGood) {
     for (const char* line : {"display", "xboard", "new", "e2e4", "help"}) send(line);
     send("isready");
     ASSERT_TRUE(read_until("readyok", 2000));
-    // id name, id author, sixteen options, uciok, readyok.
-    EXPECT_EQ(seen.size(), 20u) << seen.back();
+    // id name, id author, seventeen options, uciok, readyok.
+    EXPECT_EQ(seen.size(), 21u) << seen.back();
 }
 
 // One search: the position, the go line and what its output must show.
