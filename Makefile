@@ -14,10 +14,11 @@ TSAN := build/tsan
 # that run beside the input reader, with the front end reading the search's
 # progress as it runs (these cases run the zar program, built with the
 # tests).
-TSAN_CASES := ThreadsTest.*:ThreadsProcess.*:HashTableTest.*:CommandLoop.Cores*:MatchOfZar.ShortMatchAgainstItself:ReaderInput.*:UciDialogue.*:GuiDialogue.UciProgressDuringALongIteration:GuiDialogue.LinesDuringTheEnginesSearchAndMoveNow
+TSAN_CASES := ThreadsTest.*:ThreadsProcess.*:HashTableTest.*:CommandLoop.Cores*:MatchOfZar.ShortMatchAgainstItself:Referee.GamesOnSeveralThreads:ReaderInput.*:UciDialogue.*:GuiDialogue.UciProgressDuringALongIteration:GuiDialogue.LinesDuringTheEnginesSearchAndMoveNow
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 BINDIR ?= $(PREFIX)/bin
+MANDIR ?= $(PREFIX)/share/man
 # Debian programs some tests talk to (the games under xboard and polyglot
 # against fairymax on a virtual display, pgn-extract reading the self-play
 # games, taskset pinning the wall-clock test, stockfish counting the Fischer
@@ -67,9 +68,11 @@ run: engine
 install: engine
 	install -d "$(DESTDIR)$(BINDIR)"
 	install -m 755 $(RELEASE)/zar "$(DESTDIR)$(BINDIR)/zar"
+	install -d "$(DESTDIR)$(MANDIR)/man6"
+	install -m 644 docs/zar.6 "$(DESTDIR)$(MANDIR)/man6/zar.6"
 
 uninstall:
-	rm -f "$(DESTDIR)$(BINDIR)/zar"
+	rm -f "$(DESTDIR)$(BINDIR)/zar" "$(DESTDIR)$(MANDIR)/man6/zar.6"
 
 test: build test-deps
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)

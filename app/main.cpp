@@ -12,14 +12,14 @@
 #include "board/tables.h"
 #include "core/log.h"
 #include "core/personality.h"
+#include "engine/engine.h"
 #include "eval/pawn_table.h"
-#include "interface/annotate.h"
-#include "interface/bench_signature.h"
-#include "interface/command_loop.h"
-#include "interface/engine.h"
-#include "interface/test_suite.h"
-#include "interface/uci.h"
+#include "review/annotate.h"
 #include "search/hash_table.h"
+#include "suites/bench_signature.h"
+#include "suites/test_suite.h"
+#include "uci/uci.h"
+#include "xboard/command_loop.h"
 
 int main(int argc, char** argv) {
     // The one engine of the process, handed to the mode it runs (too large
@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The review takes its file and seconds from the whole line, as the bench
-    // does, but reads the personality and writes the log as a game would.
+    // does, and reads the personality; as a tool it writes no log and no
+    // notice of a missing personality (its input may be log.txt itself).
     const bool annotate = walk_annotate_line(argc, argv, options);
     if (annotate && options.mode != AnnotateMode) {
         std::printf("%s\n", UsageLine);
@@ -61,17 +62,15 @@ int main(int argc, char** argv) {
         options.mode == WinboardMode || options.mode == XboardMode || options.mode == UciMode;
     if (interface_mode)
         open_log_if_present();
-    else if (options.mode == SuiteMode || options.mode == AnnotateMode)
+    else if (options.mode == SuiteMode)
         open_log();
-    if (!default_read && !interface_mode) std::fputs("couldnt open ini file!", stdout);
+    if (!default_read && !interface_mode && !annotate) std::fputs("couldnt open ini file!", stdout);
     init_tables();
     engine->resize_table(capped_table_mask(personality.main_hash_mask, "main"));
     engine->resize_pawn_table(capped_table_mask(personality.pawn_hash_mask, "pawn"));
 
     if (options.mode == ConsoleMode) print_banner();
     if (options.mode == AnnotateMode) {
-        // The missing-file notice has no line end; the result lines start on their own.
-        if (!default_read) std::putchar('\n');
         // A batch run from a pipe or a file watches no input; at a terminal
         // the end of input (Ctrl-D) stops the review as the interrupt does.
         annotate_file(engine->game, options.games_path, options.review_budget,

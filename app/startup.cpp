@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "core/personality.h"
-#include "interface/annotate.h"
-#include "interface/time_control.h"
+#include "engine/time_control.h"
+#include "review/annotate.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/tests_folder.h"
-#include "interface/bench_signature.h"
+#include "suites/bench_signature.h"
 
 enum StartMode {
     ConsoleMode = 0,

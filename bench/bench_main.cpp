@@ -5,7 +5,7 @@
 
 #include "bench/bench.h"
 #include "board/tables.h"
-#include "interface/game.h"
+#include "engine/game.h"
 #include "search/context.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "bench/bench.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "engine/game.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_table.h"
 #include "eval/pawns.h"
-#include "interface/game.h"
 
 namespace {
 

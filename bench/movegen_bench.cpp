@@ -7,7 +7,7 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/position.h"
-#include "interface/game.h"
+#include "engine/game.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/move.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "bench/bench.h"
-#include "interface/bench_signature.h"
+#include "suites/bench_signature.h"
 
 void run_search_bench() {
     // ZAR_BENCH_DEPTH picks another depth, for quicker instruction counts.

@@ -9,9 +9,9 @@
 #include <initializer_list>
 
 #include "bench/bench.h"
-#include "interface/bench_signature.h"
-#include "interface/game.h"
+#include "engine/game.h"
 #include "search/threads.h"
+#include "suites/bench_signature.h"
 
 void run_threads_bench() {
     // ZAR_BENCH_DEPTH picks another depth.

@@ -1,5 +1,7 @@
 #include "board/make_move.h"
 
+#include <utility>
+
 #include "board/attacks.h"
 #include "board/move_rays.h"
 #include "board/tables.h"
@@ -195,4 +197,15 @@ bool make_move(Position& p, const Move& move, SlotPrefetch prefetch) {
     p.side_to_move ^= 1;
     p.other_side ^= 1;
     return true;
+}
+
+void make_null_move(Position& p) {
+    push_undo(p, Move{}, 0, EmptySquare);
+    ++p.ply;
+    ++p.halfmove_clock;
+    p.hash_key ^= zobrist_ep[p.ep_square] ^ zobrist_ep[0];
+    p.hash_key = ~p.hash_key;
+    p.ep_square = 0;
+    std::swap(p.side_to_move, p.other_side);
+    p.fifty_limit += NullFiftyRaise;
 }

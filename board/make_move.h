@@ -19,6 +19,12 @@ constexpr int PrefetchSlotBytes = 16;
 bool make_move(Position& p, const Move& move, SlotPrefetch prefetch = {});
 void unmake_move(Position& p);
 
+// Passing the turn, as a search tries it: the record holds only what the
+// undo needs, the en-passant square is cleared, and the fifty-move limit is
+// raised while the null move stands so that it never completes a draw.
+void make_null_move(Position& p);
+void unmake_null_move(Position& p);
+
 // What a move other than castling leaves of the key, the rights and the
 // en-passant square: make_move sets them from this, and a search can work out
 // the key of a child it has not made yet to fetch its table slot early.

@@ -41,6 +41,8 @@ constexpr int UndoCapacity = GameRecordLimit + MaxSearchPly;
 // Half-move count at which a game is drawn; the search raises the position's
 // limit while a null move stands on the board.
 constexpr int32_t FiftyMoveLimit = 100;
+// How far the fifty-move limit is raised while a null move stands.
+constexpr int32_t NullFiftyRaise = 100;
 
 // The attack sets of the 64 squares (rank by rank) as they stood before the
 // move whose undo record has the same index; make_move writes it and

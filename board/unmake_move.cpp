@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/tables.h"
@@ -79,4 +81,16 @@ void unmake_move(Position& p) {
         }
     }
     restore_attacks(p, p.attack_log[index]);
+}
+
+void unmake_null_move(Position& p) {
+    p.fifty_limit -= NullFiftyRaise;
+    --p.undo_count;
+    const UndoRecord& u = p.undo[p.undo_count];
+    p.hash_key = u.key;
+    p.halfmove_clock = u.halfmove_clock;
+    p.castling = u.castling;
+    p.ep_square = u.ep_square;
+    std::swap(p.side_to_move, p.other_side);
+    --p.ply;
 }

@@ -23,7 +23,11 @@ struct EvalWork {
     // table: the pawn table its evaluations use (to be given before the first).
     explicit EvalWork(PawnTable* table = nullptr);
 
-    PawnTable* pawns;                    // the table this work area's evaluations use
+    PawnTable* pawns;  // the table this work area's evaluations use
+    // Whether king, bishop and knight against a bare king scores as the
+    // win it is; off, it scores 0 as in the engine's first evaluation. Set
+    // by whoever owns the work area, kept between evaluations.
+    bool bishop_knight_mates = true;
     const Position* position = nullptr;  // the position being evaluated
     int32_t bonus[2] = {};               // credits by colour
     int32_t penalty[2] = {};  // debits by colour; a credit may be paid as the other side's debit

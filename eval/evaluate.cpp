@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 
 #include "board/bitboard.h"
 #include "board/position.h"
@@ -37,6 +38,36 @@ constexpr int MaxEvaluation = MateThreshold - 1;
 constexpr int SingleMinor = 325;
 constexpr int SinglePawn = 100;
 constexpr int TwoMinors = 650;
+
+// King, bishop and knight against a bare king: a win, worth more the nearer
+// the bare king is to the edge and to a corner the bishop can cover (the
+// only corners where it can be mated) and the nearer the kings stand.
+constexpr int BishopKnightWin = 1000;
+constexpr int CornerStep = 40;
+constexpr int EdgeStep = 20;
+constexpr int KingStep = 10;
+constexpr int KnightStep = 10;
+
+int steps_between(Square a, Square b) {
+    return std::abs(row_of(a) - row_of(b)) + std::abs(file_of(a) - file_of(b));
+}
+
+// From the side with the bishop and the knight, strong.
+int bishop_knight_win(const EvalWork& w, const Position& p, Colour strong) {
+    const Colour weak = 1 - strong;
+    const Square bishop = p.square_of[strong][bit_index(w.piece_set[strong][Bishop]) & 15];
+    const Square lone = p.square_of[weak][0];
+    // Rows count from the eighth rank, so a8 (row 0, file 0) is a light square.
+    const bool dark = ((row_of(bishop) + file_of(bishop)) & 1) != 0;
+    const Square first = dark ? make_square(7, 0) : make_square(0, 0);   // a1 or a8
+    const Square second = dark ? make_square(0, 7) : make_square(7, 7);  // h8 or h1
+    const int corner = std::min(steps_between(lone, first), steps_between(lone, second));
+    const int edge = std::min({row_of(lone), 7 - row_of(lone), file_of(lone), 7 - file_of(lone)});
+    const Square knight = p.square_of[strong][bit_index(w.piece_set[strong][Knight]) & 15];
+    return BishopKnightWin - CornerStep * corner - EdgeStep * edge -
+           KingStep * distance_between(p.square_of[strong][0], lone) -
+           KnightStep * distance_between(knight, lone);
+}
 
 int king_square_value(EvalWork& w, Colour c) {
     return piece_square[King][c][w.position->square_of[c][0]];
@@ -108,9 +139,14 @@ int evaluate_position(EvalWork& w, const Position& p) {
     if (total == TwoMinors && ms == mo) return 0;
 
     prepare_eval_work(w, p);
-    // Two minors against a bare king cannot force mate unless they are bishops.
-    if (total == TwoMinors && (w.piece_count[White][Knight] || w.piece_count[Black][Knight]))
-        return 0;
+    // Two minors against a bare king: two knights cannot force mate; bishop
+    // and knight can, unless the first engine's scoring (a draw) is asked for.
+    if (total == TwoMinors && (w.piece_count[White][Knight] || w.piece_count[Black][Knight])) {
+        const Colour strong = ms != 0 ? s : o;
+        if (!w.bishop_knight_mates || w.piece_count[strong][Bishop] != 1) return 0;
+        const int win = bishop_knight_win(w, p, strong);
+        return strong == s ? win : -win;
+    }
 
     const int ps = w.position->phase[s];
     const int po = w.position->phase[o];

@@ -1,6 +1,6 @@
-// A search for several best lines at once: one iterative deepening in which
-// every iteration finds the best root move, then the best of the others, and
-// so on. Analysis shows the lines side by side; a weakened player chooses
+// A search for several best lines at once: every iteration of the one
+// iterative deepening finds the best root move, then the best of the others,
+// and so on. Analysis shows the lines side by side; a weakened player chooses
 // among them. The search prints nothing: each finished iteration is handed
 // to the caller, which reports it in its protocol's form.
 #pragma once
@@ -30,11 +30,21 @@ struct LinesReport {
     const std::vector<RootLine>* lines = nullptr;  // best first
 };
 
-// Searches root for its count best lines (clamped to the legal moves) with
-// the same budget, iteration limit, limits and stops as think, and returns
-// the lines of the deepest finished iteration, best first; line 1 of an
-// iteration the clock cut short replaces the older one when it was found.
-// No legal move gives no line. stop_when_lost: end the search as soon as an
-// iteration proves that the side to move is mated, since no line then helps.
-std::vector<RootLine> think_lines(SearchContext& ctx, Worker& w, const Position& root,
-                                  int64_t budget, int depth_limit, int count, bool stop_when_lost);
+// A search for several lines as the iterative deepening carries it: what is
+// asked and, between iterations, the lines of the deepest finished one.
+struct LinesSearch {
+    int count = 0;                // lines wanted, at most the legal moves
+    int legal = 0;                // legal root moves
+    bool stop_when_lost = false;  // end as soon as the side to move is proven mated
+    std::vector<RootLine> lines;  // best first
+};
+
+// The legal moves of the worker's root list.
+int legal_root_moves(Worker& w);
+
+// One iteration of a search for several lines: the best root move, then the
+// best of the others, and so on, each in a window about its last score.
+// True when every line was found; the lines then stand best first, in
+// lines and at the head of the root list. False when the clock or a stop
+// ended the iteration: the lines it finished then lead the older ones.
+bool search_lines(Worker& w, LinesSearch& search);

@@ -25,8 +25,6 @@ constexpr int NullReduction = 3;
 // Below this phase the side to move has at most one minor piece: zugzwang
 // is too likely for a null move.
 constexpr int NullMinPhase = 5;
-// Fifty-move limit raise while a null move stands on the board.
-constexpr int NullFiftyRaise = 100;
 
 // The selective search's margins and limits (centipawns, plies).
 // Scores this far from a mate are taken for one: no margin test trusts them.
@@ -68,31 +66,6 @@ bool is_draw(const Position& position, bool& stood_before) {
         stood_before = before_root > 0;
     }
     return position.halfmove_clock >= position.fifty_limit;
-}
-
-// Plays the null move inline: the record holds only what the undo needs.
-void make_null_move(Position& position, MoveStack& move_stack) {
-    move_stack.start_list(position.ply);
-    push_undo(position, EmptyMove, 0, SquareInfo{});
-    ++position.ply;
-    ++position.halfmove_clock;
-    position.hash_key ^= zobrist_ep[position.ep_square] ^ zobrist_ep[0];
-    position.hash_key = ~position.hash_key;
-    position.ep_square = 0;
-    std::swap(position.side_to_move, position.other_side);
-    position.fifty_limit += NullFiftyRaise;
-}
-
-void unmake_null_move(Position& position) {
-    position.fifty_limit -= NullFiftyRaise;
-    --position.undo_count;
-    const UndoRecord& u = position.undo[position.undo_count];
-    position.hash_key = u.key;
-    position.halfmove_clock = u.halfmove_clock;
-    position.castling = u.castling;
-    position.ep_square = u.ep_square;
-    std::swap(position.side_to_move, position.other_side);
-    --position.ply;
 }
 
 // True when the node lies on the principal variation of the root window.
@@ -220,7 +193,8 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         if ((flags & NullOk) && eval >= beta && depth >= 2 &&
             position.phase[position.side_to_move] >= NullMinPhase && threat == 0) {
             const int r = 3 + depth / 4 + std::min(3, (eval - beta) / 200);
-            make_null_move(position, move_stack);
+            move_stack.start_list(position.ply);
+            make_null_move(position);
             int value = search_child(w, beta - 1, beta, depth - r, flags & ~(NullOk | IidReentry));
             unmake_null_move(position);
             if (w.context->stop_search) return 0;
@@ -246,7 +220,8 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     // Null move, with the mate-threat detector.
     if (!selective && (flags & (NullOk | IidReentry)) == NullOk &&
         position.phase[position.side_to_move] >= NullMinPhase && !checked && threat == 0) {
-        make_null_move(position, move_stack);
+        move_stack.start_list(position.ply);
+        make_null_move(position);
         const int value =
             search_child(w, beta - 1, beta, depth - NullReduction, flags & ~(NullOk | IidReentry));
         unmake_null_move(position);

@@ -1,5 +1,6 @@
 #include "search/think.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "search/context.h"
 #include "search/hash_table.h"
 #include "search/listener.h"
+#include "search/multi_pv.h"
 #include "search/node.h"
 #include "search/root.h"
 #include "search/threads.h"
@@ -56,6 +58,18 @@ void put_first(Worker& w, const RootPass& pass) {
     sort_moves(w.move_stack, w.position.ply);
 }
 
+// The stop rules of a completed iteration, for one line or several: the
+// budget spent, a mate proven or, when asked, the side to move proven
+// mated, the mate asked for found, a forced move.
+bool search_is_done(const SearchContext& ctx, const Worker& w, int best, int64_t elapsed, int legal,
+                    bool stop_when_lost) {
+    if (elapsed > ctx.search_budget) return true;
+    if (w.iteration >= 2 && std::abs(best) > Infinity - w.iteration) return true;
+    if (stop_when_lost && best < -MateThreshold) return true;
+    if (ctx.search_limits.mate > 0 && best >= MateScore - 2 * ctx.search_limits.mate) return true;
+    return legal < 2;
+}
+
 // Windows of the next iteration about its score.
 void aspire(Worker& w, int best) {
     w.root_alpha = best - AspirationWindow > -Infinity ? best - AspirationWindow : -Infinity;
@@ -95,7 +109,8 @@ void begin_search(SearchContext& ctx, Worker& w, const Position& root, int64_t b
     w.progress.move_number = 0;
 }
 
-bool deepen(Worker& w, int depth_limit, const char* target, Move& answer, int& last_done) {
+bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several, Move& answer,
+            int& last_done) {
     SearchContext& ctx = *w.context;
     SearchListener* const listener = is_main(w) ? ctx.listener : nullptr;
     const bool main = is_main(w);
@@ -119,6 +134,28 @@ bool deepen(Worker& w, int depth_limit, const char* target, Move& answer, int& l
     bool settled = false;
 
     while (w.iteration <= depth_limit) {
+        if (several != nullptr) {
+            // Several lines (searched by the main worker alone: its helpers
+            // deepen one line each): one windowed search of each line.
+            if (!search_lines(w, *several)) break;
+            const std::vector<RootLine>& lines = several->lines;
+            w.root_score = lines.front().score;
+            if (listener != nullptr) {
+                LinesReport report;
+                report.depth = w.iteration + 1;
+                report.seldepth = std::max(w.search_stats.max_ply - 1, report.depth);
+                report.nodes =
+                    w.search_stats.nodes + w.search_stats.qnodes + ctx.helper_node_total();
+                report.elapsed = w.last_elapsed;
+                report.lines = &lines;
+                listener->on_lines(report);
+            }
+            if (search_is_done(ctx, w, lines.front().score, w.last_elapsed, several->legal,
+                               several->stop_when_lost))
+                break;
+            ++w.iteration;
+            continue;
+        }
         if (!main) {
             // A helper goes on until the main worker ends the search, and
             // leaves out its share of the iterations.
@@ -217,11 +254,7 @@ bool deepen(Worker& w, int depth_limit, const char* target, Move& answer, int& l
             ctx.stop_search = 0;
             continue;
         }
-        if (pass.elapsed > ctx.search_budget) break;
-        if (w.iteration >= 2 && std::abs(best) > Infinity - w.iteration) break;  // mate proven
-        if (ctx.search_limits.mate > 0 && best >= MateScore - 2 * ctx.search_limits.mate)
-            break;                  // the mate asked for
-        if (pass.legal < 2) break;  // forced move
+        if (search_is_done(ctx, w, best, pass.elapsed, pass.legal, false)) break;
         if (target == nullptr) {
             if (easy) {
                 if (same_move(pass.iteration_best, easy_move)) {
@@ -280,7 +313,7 @@ Move think(SearchContext& ctx, Worker& w, const Position& root, int64_t budget,
     if (ctx.threads != nullptr) ctx.threads->start(ctx, w, *w.eval.pawns);
 
     int last_done = 0;
-    const bool legal = deepen(w, depth_limit, target, answer, last_done);
+    const bool legal = deepen(w, depth_limit, target, nullptr, answer, last_done);
     if (ctx.threads != nullptr) ctx.threads->stop();
     if (!legal) return answer;
 
@@ -294,4 +327,35 @@ Move think(SearchContext& ctx, Worker& w, const Position& root, int64_t budget,
     if (ctx.listener != nullptr)
         ctx.listener->on_finished(w, answer, ctx.now() - ctx.search_start, last_done);
     return answer;
+}
+
+std::vector<RootLine> think_lines(SearchContext& ctx, Worker& w, const Position& root,
+                                  int64_t budget, int depth_limit, int count, bool stop_when_lost) {
+    begin_search(ctx, w, root, budget, 0);
+    const Move fallback = root_setup(w);
+    w.search_stats = SearchStats{};
+
+    LinesSearch several;
+    several.legal = legal_root_moves(w);
+    several.count = std::min(count, several.legal);
+    several.stop_when_lost = stop_when_lost;
+    if (several.count <= 0) return {};
+    if (ctx.threads != nullptr) ctx.threads->start(ctx, w, *w.eval.pawns);
+    Move answer = fallback;
+    int last_done = 0;
+    deepen(w, depth_limit, nullptr, &several, answer, last_done);
+    if (ctx.threads != nullptr) ctx.threads->stop();
+
+    std::vector<RootLine>& lines = several.lines;
+    // A search stopped before its first line is found plays what one line
+    // would then play: the table's move or the first legal one.
+    if (lines.empty()) {
+        RootLine l;
+        l.move = fallback;
+        l.score = w.root_score > -Infinity ? w.root_score : evaluate(w.position, w.eval);
+        l.move.score = l.score;
+        l.pv.push_back(l.move);
+        lines.push_back(l);
+    }
+    return lines;
 }

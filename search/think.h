@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "board/position.h"
+#include "search/multi_pv.h"
 
 struct Worker;
 struct SearchContext;
@@ -25,14 +27,26 @@ void begin_search(SearchContext& ctx, Worker& w, const Position& root, int64_t b
 Move think(SearchContext& ctx, Worker& w, const Position& root, int64_t budget,
            int64_t extra_budget, int depth_limit, const char* target);
 
-// The iterations of one thread's search of its worker's root, once the root
-// is set up; answer holds the fallback move and gets the best move found.
+// Searches root for its count best lines (clamped to the legal moves) with
+// the same budget, iteration limit, limits and stops as think, and returns
+// the lines of the deepest finished iteration, best first; line 1 of an
+// iteration the clock cut short replaces the older one when it was found.
+// No legal move gives no line. stop_when_lost: end the search as soon as an
+// iteration proves that the side to move is mated, since no line then helps.
+std::vector<RootLine> think_lines(SearchContext& ctx, Worker& w, const Position& root,
+                                  int64_t budget, int depth_limit, int count, bool stop_when_lost);
+
+// The iterative deepening of one thread's search of its worker's root, once
+// the root is set up, for one line or, with several (main worker only), for
+// the lines it asks; answer holds the fallback move and gets the best move
+// found.
 // The main worker (thread 0) reports, keeps the time and decides; a helper
 // only fills the table, leaving out its share of the iterations, until the
 // main worker's pool ends the search. last_done gets the last iteration the
 // main worker completed. False when the root has no legal move (answer is
 // then the empty move scored as mate or stalemate).
-bool deepen(Worker& w, int depth_limit, const char* target, Move& answer, int& last_done);
+bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several, Move& answer,
+            int& last_done);
 
 // Helper index (from 1) leaves out iteration k when ((k + phase) / span) is
 // odd: helpers 1 and 2 take turns by one iteration, the next four by two

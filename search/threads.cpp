@@ -43,7 +43,7 @@ void helper_search(SearchContext& ctx, Worker& w, const Position& root) {
     root_setup(w);
     Move answer = EmptyMove;
     int last_done = 0;
-    deepen(w, HelperIterationLimit, nullptr, answer, last_done);
+    deepen(w, HelperIterationLimit, nullptr, nullptr, answer, last_done);
 }
 }  // namespace
 
@@ -112,6 +112,7 @@ void ThreadPool::start(SearchContext& ctx, const Worker& main, const PawnTable& 
         for (auto& h : helpers_) {
             // The pawn tables take the size the commands gave the main one.
             if (h->pawns.mask != main_pawns.mask) pawn_reallocate(h->pawns, main_pawns.mask);
+            h->worker.eval.bishop_knight_mates = main.eval.bishop_knight_mates;
             h->worker.search_stats = SearchStats{};
             h->worker.search_stats.nodes = 0;  // the main worker's count holds the root
         }

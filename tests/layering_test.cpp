@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 // Lowest first; folders of one rank do not include each other.
 const std::map<std::string, int> layer_rank = {
-    {"core", 0}, {"board", 1},  {"movegen", 2},   {"eval", 3},
-    {"book", 3}, {"search", 4}, {"interface", 5}, {"app", 6},
+    {"core", 0},   {"board", 1},  {"movegen", 2}, {"eval", 3}, {"book", 3},   {"search", 4},
+    {"engine", 5}, {"review", 6}, {"suites", 6},  {"uci", 7},  {"xboard", 8}, {"app", 9},
 };
 const char* const outside_layers[] = {"bench", "tools", "tests", "build", ".git", ".ci", "docs"};
 
@@ -83,10 +83,10 @@ TEST(Layering, UciReachesNoXboardModule) {
     // through another file, is the XBoard command loop, its protocol or its
     // analysis module.
     const fs::path root = ZAR_SOURCE_DIR;
-    const std::set<std::string> xboard = {"interface/command_loop.h", "interface/protocol.h",
-                                          "interface/analysis.h"};
+    const std::set<std::string> xboard = {"xboard/command_loop.h", "xboard/protocol.h",
+                                          "xboard/analysis.h"};
     std::set<std::string> seen;
-    std::vector<std::string> open = {"interface/uci.h", "interface/uci.cpp"};
+    std::vector<std::string> open = {"uci/uci.h", "uci/uci.cpp"};
     while (!open.empty()) {
         const std::string file = open.back();
         open.pop_back();
@@ -97,6 +97,54 @@ TEST(Layering, UciReachesNoXboardModule) {
         }
     }
     EXPECT_GT(seen.size(), 5u);
+}
+
+// Inside a folder above the search the concepts (a .h/.cpp pair each) form
+// no circle: some order of them has every one include only those before it.
+// (Below, some pairs still lean on each other: the position and its attack
+// sets, the moves and their history, the deepening and its helper threads.)
+TEST(Layering, NoCircleInsideAFolderAboveTheSearch) {
+    const fs::path root = ZAR_SOURCE_DIR;
+    const int search_rank = layer_rank.at("search");
+    int folders = 0;
+    for (const auto& [folder, rank] : layer_rank) {
+        if (rank <= search_rank || !fs::is_directory(root / folder)) continue;
+        ++folders;
+        // Each concept's includes of other concepts of the same folder.
+        std::map<std::string, std::set<std::string>> uses;
+        for (const auto& file : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = file.path().extension().string();
+            if (ext != ".h" && ext != ".cpp") continue;
+            const std::string concept_name =
+                fs::relative(file.path(), root).replace_extension().string();
+            std::set<std::string>& used = uses[concept_name];
+            for (const std::string& included : project_includes(file.path())) {
+                const std::string other = fs::path(included).replace_extension().string();
+                if (included_folder("#include \"" + included + "\"") == folder &&
+                    other != concept_name)
+                    used.insert(other);
+            }
+        }
+        // Concepts are taken off while one uses none of those left.
+        for (bool progress = true; progress && !uses.empty();) {
+            progress = false;
+            for (auto it = uses.begin(); it != uses.end();) {
+                bool free = true;
+                for (const std::string& u : it->second)
+                    if (uses.count(u) != 0) free = false;
+                if (free) {
+                    it = uses.erase(it);
+                    progress = true;
+                } else {
+                    ++it;
+                }
+            }
+        }
+        std::string circle;
+        for (const auto& [name, used] : uses) circle += " " + name;
+        EXPECT_TRUE(uses.empty()) << folder << "/ holds a circle among:" << circle;
+    }
+    EXPECT_GT(folders, 5);
 }
 
 }  // namespace

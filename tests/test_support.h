@@ -9,9 +9,10 @@
 
 #include "board/fen.h"
 #include "board/tables.h"
-#include "interface/engine.h"
+#include "engine/engine.h"
 #include "search/listener.h"
 #include "search/multi_pv.h"
+#include "search/think.h"
 
 // The test program's own engine (too large for the stack), fresh for the
 // first test and handed to the command layer's functions by the tests. The

@@ -2,7 +2,7 @@
 # Measures ZAR's playing levels against Stockfish's own UCI_LimitStrength
 # scale: at each level both engines get UCI_LimitStrength and the same
 # UCI_Elo, and the project's match runner plays the games. Run by hand; its
-# table goes into the README.
+# table goes into docs/testing.md.
 #
 #   tools/calibrate_levels.sh [-g GAMES] [-t TIME-CONTROL] [-p PARALLEL] LEVEL...
 #   tools/calibrate_levels.sh -g 40 -t 40/20 -p 2 1350 1600 1800

@@ -246,7 +246,7 @@ def main():
     parser.add_argument("-v", "--verbose", action="store_true",
                         help="print every search as it ends")
     parser.add_argument("--positions-from", default=os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "interface", "bench_signature.cpp"))
+        os.path.dirname(os.path.abspath(__file__)), "..", "suites", "bench_signature.cpp"))
     args = parser.parse_args()
 
     zar = os.path.abspath(args.zar)

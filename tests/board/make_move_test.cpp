@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "board/fen.h"
 #include "board/queries.h"
 #include "board/tables.h"
 #include "movegen/generate.h"
@@ -213,6 +214,26 @@ TEST(MakeMove, NullMoveOnlyPassesTheTurn) {
     EXPECT_EQ(position.hash_key, before.pos->hash_key);
     position.ply = before.pos->ply;
     EXPECT_EQ(differences(before), "");
+}
+
+// The search's null move: the key is that of the same position with the
+// other side to move and no en-passant square, the fifty-move limit is
+// raised while it stands, and its undo restores everything.
+TEST(MakeMove, SearchNullMovePassesAndUndoes) {
+    setup("r3k2r/8/8/8/4Pp2/8/8/R3K2R b KQkq e3");
+    const Snapshot before;
+    make_null_move(position);
+    MoveRecord record;
+    Position passed(record);
+    read_fen(passed, "r3k2r/8/8/8/4Pp2/8/8/R3K2R w KQkq -");
+    EXPECT_EQ(position.hash_key, passed.hash_key);
+    EXPECT_EQ(position.side_to_move, White);
+    EXPECT_EQ(position.ep_square, 0);
+    EXPECT_EQ(position.ply, before.pos->ply + 1);
+    EXPECT_EQ(position.halfmove_clock, before.pos->halfmove_clock + 1);
+    EXPECT_EQ(position.fifty_limit, FiftyMoveLimit + NullFiftyRaise);
+    unmake_null_move(position);
+    EXPECT_EQ(differences(before, position.undo_count), "");
 }
 
 }  // namespace

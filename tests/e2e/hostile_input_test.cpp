@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
+#include "tools/match/engine_process.h"
 
 namespace {
 
@@ -169,8 +169,8 @@ TEST(HostileInput, EachCaseGetsItsAnswerAndTheEngineEnds) {
 TEST(HostileInput, ZeroByteAfterAUciMove) {
     const e2e::TempDir dir;
     for (const auto& [name, content] : small_tables) dir.write(name, content);
-    e2e::EngineProcess engine(ZAR_BINARY, dir.path(), {"uci"});
-    using Millis = e2e::EngineProcess::Millis;
+    match::EngineProcess engine(ZAR_BINARY, dir.path(), {"uci"});
+    using Millis = match::EngineProcess::Millis;
     engine.send("uci");
     engine.send_raw(bytes("position startpos moves e2e4\0\n"));
     engine.send("go depth 1");

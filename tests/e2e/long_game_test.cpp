@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "board/types.h"
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
-#include "tests/e2e/referee.h"
+#include "tools/match/engine_process.h"
+#include "tools/match/referee.h"
 
 namespace {
 
 #ifdef ZAR_BINARY
 
-using e2e::Referee;
+using match::Referee;
 using Millis = std::chrono::milliseconds;
 
 // 640 undo records including the sentinel: 639 moves fit.
@@ -117,7 +117,7 @@ class LongGameTest : public testing::Test {
     }
 
     std::unique_ptr<e2e::TempDir> dir;
-    std::unique_ptr<e2e::EngineProcess> engine;
+    std::unique_ptr<match::EngineProcess> engine;
 };
 
 TEST_F(LongGameTest, RecordFillsToItsLimitAndStartsAgainAtTheLastPawnMove) {
@@ -129,8 +129,8 @@ TEST_F(LongGameTest, RecordFillsToItsLimitAndStartsAgainAtTheLastPawnMove) {
 
     dir = std::make_unique<e2e::TempDir>();
     dir->write("default.ini", "main_hash 65535\npawn_hash 4095\n");
-    engine = std::make_unique<e2e::EngineProcess>(ZAR_BINARY, dir->path(),
-                                                  std::vector<std::string>{"xboard"});
+    engine = std::make_unique<match::EngineProcess>(ZAR_BINARY, dir->path(),
+                                                    std::vector<std::string>{"xboard"});
     engine->send("xboard");
     engine->send("protover 2");
     ASSERT_TRUE(engine->read_until([](const std::string& l) { return l == "feature done=1"; },

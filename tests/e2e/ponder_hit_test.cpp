@@ -11,14 +11,14 @@
 #include "board/make_move.h"
 #include "movegen/notation.h"
 #include "movegen/san.h"
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
 #include "tests/test_support.h"
+#include "tools/match/engine_process.h"
 
 #ifdef ZAR_BINARY
 namespace {
 
-using e2e::EngineProcess;
+using match::EngineProcess;
 
 std::vector<std::string> words_of(const std::string& line) {
     std::istringstream in(line);

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
+#include "tools/match/engine_process.h"
 
 namespace {
 
-using Millis = e2e::EngineProcess::Millis;
+using Millis = match::EngineProcess::Millis;
 
 // Generous: the machine may be loaded; a stalled engine takes minutes or
 // hours in these cases.
@@ -130,7 +130,7 @@ TEST(ReaderInput, EveryCaseIsAnsweredAndTheEndOfInputEndsTheProgram) {
         e2e::TempDir dir;
         dir.write("default.ini", "main_hash 65535\npawn_hash 4095\n");
         if (!c.log.empty()) dir.write("log.txt", "");  // asks for the log
-        e2e::EngineProcess engine(ZAR_BINARY, dir.path(), c.args);
+        match::EngineProcess engine(ZAR_BINARY, dir.path(), c.args);
         engine.send_raw(c.input);
         if (c.end_input) engine.close_input();
         std::vector<std::string> seen;

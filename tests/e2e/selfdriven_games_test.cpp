@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
-#include "tests/e2e/referee.h"
+#include "tools/match/engine_process.h"
+#include "tools/match/referee.h"
 
 namespace {
 
 #ifdef ZAR_BINARY
 
-using e2e::EngineProcess;
-using e2e::Referee;
+using match::EngineProcess;
+using match::Referee;
 using Millis = std::chrono::milliseconds;
 
 struct GameSetup {
@@ -112,7 +112,7 @@ void check_result(const std::string& line, const std::smatch& m, int sender,
     const std::string score = m[1], reason = m[2];
     const Referee::Status status = referee.status();
     const std::string context = "claim \"" + line + "\" with position " + referee.fen() + " (" +
-                                e2e::status_name(status) + ")";
+                                match::status_name(status) + ")";
     if (reason == "White mates") {
         EXPECT_EQ(score, "1-0") << context;
         EXPECT_EQ(status, Referee::Status::BlackMated) << context;
@@ -238,7 +238,7 @@ void play_game(const GameSetup& setup, int game_number) {
                 [](const std::string& l) { return std::regex_match(l, result_pattern); },
                 Millis(2000));
             EXPECT_TRUE(claim.has_value())
-                << s.name << " did not claim the " << e2e::status_name(status) << " its move "
+                << s.name << " did not claim the " << match::status_name(status) << " its move "
                 << text << " made";
             if (claim) {
                 std::smatch cm;

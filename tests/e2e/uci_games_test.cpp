@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
-#include "tests/e2e/referee.h"
+#include "tools/match/engine_process.h"
+#include "tools/match/referee.h"
 
 namespace {
 
 #ifdef ZAR_BINARY
 
-using e2e::EngineProcess;
-using e2e::Referee;
+using match::EngineProcess;
+using match::Referee;
 using Millis = std::chrono::milliseconds;
 
 struct UciGame {
@@ -192,7 +192,8 @@ void play(const UciGame& g, int number) {
             }
         }
     }
-    if (referee.status() != Referee::Status::Ongoing) outcome = e2e::status_name(referee.status());
+    if (referee.status() != Referee::Status::Ongoing)
+        outcome = match::status_name(referee.status());
 
     for (Side& s : sides) {
         if (!s.pondering_on.empty()) {

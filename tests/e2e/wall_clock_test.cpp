@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/engine_process.h"
 #include "tests/e2e/harness.h"
+#include "tools/match/engine_process.h"
 
 namespace {
 
 #ifdef ZAR_BINARY
 
-using e2e::EngineProcess;
+using match::EngineProcess;
 using Millis = std::chrono::milliseconds;
 
 // A middlegame far from the book, with no forced move: the search runs

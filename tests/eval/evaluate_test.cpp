@@ -28,7 +28,6 @@ const EndingCase ending_cases[] = {
     {"single_knight", "4k3/8/8/8/8/8/8/1N2K3 b - -", 0},
     {"bishop_against_knight", "4k3/8/8/3n4/8/8/8/2B1K3 w - -", 0},
     {"two_knights", "4k3/8/8/8/8/8/8/1NN1K3 w - -", 0},
-    {"bishop_and_knight", "4k3/8/8/8/8/8/8/1NB1K3 b - -", 0},
     // Pawnless rooks: king square values (d4 4, a8 0) x 4, phases equal.
     {"rook_against_rook", "k7/8/8/8/3K4/8/8/R6r w - -", 16},
     {"rook_against_rook_other_side", "k7/8/8/8/3K4/8/8/R6r b - -", -16},
@@ -49,6 +48,38 @@ TEST(Evaluate, TwoBishopsAgainstBareKingAreEvaluated) {
     EXPECT_GT(evaluate(position, eval_work), 500);
     set_up("6k1/8/8/8/8/8/8/2BBK3 b - -");
     EXPECT_LT(evaluate(position, eval_work), -500);
+}
+
+// Bishop and knight mate a bare king only in a corner of the bishop's
+// colour: the bare king is worse off there than in the other corners, and
+// worse off on the edge than in the middle; the first evaluation's 0 stays
+// behind the work area's switch.
+TEST(Evaluate, BishopAndKnightAgainstBareKingAreAWin) {
+    set_up("8/8/8/3k4/8/8/8/1NB1K3 w - -");  // dark bishop: a1 and h8
+    const int middle = evaluate(position, eval_work);
+    EXPECT_GT(middle, 500);
+    set_up("8/8/8/3k4/8/8/8/1NB1K3 b - -");
+    EXPECT_EQ(evaluate(position, eval_work), -middle);
+    set_up("k7/8/8/8/8/2K5/8/1NB5 w - -");
+    const int wrong_corner = evaluate(position, eval_work);
+    set_up("7k/8/8/8/8/2K5/8/1NB5 w - -");
+    const int right_corner = evaluate(position, eval_work);
+    set_up("3k4/8/8/8/8/2K5/8/1NB5 w - -");
+    const int edge = evaluate(position, eval_work);
+    EXPECT_GT(right_corner, wrong_corner);
+    EXPECT_GT(right_corner, edge);
+    // The light bishop turns the corners round.
+    set_up("k7/8/8/8/8/2K5/8/1N1B4 w - -");
+    EXPECT_GT(evaluate(position, eval_work), wrong_corner);
+    EXPECT_GT(wrong_corner, middle - 200);
+
+    eval_work.bishop_knight_mates = false;
+    set_up("8/8/8/3k4/8/8/8/1NB1K3 w - -");
+    EXPECT_EQ(evaluate(position, eval_work), 0);
+    eval_work.bishop_knight_mates = true;
+    // Two knights never mate by force, with or without the switch.
+    set_up("8/8/8/3k4/8/8/8/1NN1K3 w - -");
+    EXPECT_EQ(evaluate(position, eval_work), 0);
 }
 
 TEST(Evaluate, QueenAgainstRookRunsTheFullEvaluation) {

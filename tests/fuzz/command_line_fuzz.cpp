@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "board/position.h"
-#include "interface/command_loop.h"
-#include "interface/game.h"
-#include "interface/time_control.h"
-#include "interface/uci.h"
+#include "engine/game.h"
+#include "engine/time_control.h"
 #include "search/context.h"
 #include "search/hash_table.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "uci/uci.h"
+#include "xboard/command_loop.h"
 
 // The engine's turn of the loop, when the loop offers it on its own.
 __attribute__((weak)) bool engine_turn(Engine& engine);

@@ -4,8 +4,8 @@
 // stops each at its first input test.
 #include <string>
 
-#include "interface/eval_suite.h"
-#include "interface/test_suite.h"
+#include "suites/eval_suite.h"
+#include "suites/test_suite.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -17,9 +17,9 @@
 
 #include "board/tables.h"
 #include "core/personality.h"
+#include "engine/engine.h"
+#include "engine/game.h"
 #include "eval/pawn_table.h"
-#include "interface/engine.h"
-#include "interface/game.h"
 #include "search/hash_table.h"
 
 // The fuzz target's own engine (too large for the stack), whose game the

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "interface/annotated_pgn.h"
-#include "interface/eval_chart.h"
-#include "interface/pgn_reader.h"
-#include "interface/pgn_replay.h"
-#include "interface/review.h"
+#include "review/annotated_pgn.h"
+#include "review/eval_chart.h"
+#include "review/pgn_reader.h"
+#include "review/pgn_replay.h"
+#include "review/review.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

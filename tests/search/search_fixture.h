@@ -13,13 +13,13 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/position.h"
-#include "interface/command_loop.h"
 #include "movegen/generate.h"
 #include "movegen/move.h"
 #include "movegen/notation.h"
 #include "search/context.h"
 #include "search/think.h"
 #include "tests/test_support.h"
+#include "xboard/command_loop.h"
 
 namespace search_test {
 

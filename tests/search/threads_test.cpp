@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "interface/bench_signature.h"
 #include "search/hash_table.h"
-#include "tests/e2e/engine_process.h"
+#include "suites/bench_signature.h"
 #include "tests/e2e/harness.h"
 #include "tests/search/mate_oracle.h"
 #include "tests/search/search_fixture.h"
+#include "tools/match/engine_process.h"
 
 namespace search_test {
 namespace {
@@ -114,7 +114,7 @@ TEST(ThreadsProcess, QuitDuringASearchEndsEveryThread) {
     using Millis = std::chrono::milliseconds;
     e2e::TempDir dir;
     dir.write("default.ini", "main_hash 65535\npawn_hash 4095\n");
-    e2e::EngineProcess engine(ZAR_BINARY, dir.path(), {"xboard"});
+    match::EngineProcess engine(ZAR_BINARY, dir.path(), {"xboard"});
     engine.send("xboard");
     engine.send("protover 2");
     std::vector<std::string> features;

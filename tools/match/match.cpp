@@ -16,8 +16,8 @@
 #include "board/chess960.h"
 #include "board/fen_check.h"
 #include "board/types.h"
-#include "tests/e2e/engine_process.h"
-#include "tests/e2e/referee.h"
+#include "tools/match/engine_process.h"
+#include "tools/match/referee.h"
 
 namespace match {
 
@@ -31,10 +31,6 @@ constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR 
 constexpr Millis HandshakeTimeout{10000};
 // How long an engine that overstepped its time gets to obey "stop".
 constexpr Millis StopTimeout{2000};
-
-// The referee works on the one engine state of this program: one game at a
-// time touches it.
-std::mutex referee_mutex;
 
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
@@ -90,7 +86,7 @@ class UciEngine {
             return false;
         }
         try {
-            process_ = std::make_unique<e2e::EngineProcess>(setup_.path, directory_);
+            process_ = std::make_unique<EngineProcess>(setup_.path, directory_);
         } catch (const std::exception& e) {
             error = setup_.name + ": " + e.what();
             return false;
@@ -176,7 +172,7 @@ class UciEngine {
     EngineSetup setup_;
     std::string directory_;
     bool owns_directory_ = false;
-    std::unique_ptr<e2e::EngineProcess> process_;
+    std::unique_ptr<EngineProcess> process_;
 };
 
 std::string format(const char* pattern, double a, double b) {
@@ -189,13 +185,8 @@ std::string format(const char* pattern, double a, double b) {
 // before the game ended.
 std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& opening,
                                      const MatchSettings& s, const std::atomic<bool>& stop) {
-    std::unique_ptr<e2e::Referee> referee;
-    {
-        const std::lock_guard<std::mutex> lock(referee_mutex);
-        referee = std::make_unique<e2e::Referee>(
-            opening.fen.empty() ? InitialFen : four_fields(opening.fen), s.chess960);
-        for (const std::string& m : opening.moves) referee->play(m);
-    }
+    Referee referee(opening.fen.empty() ? InitialFen : four_fields(opening.fen), s.chess960);
+    for (const std::string& m : opening.moves) referee.play(m);
     const std::string start = opening.fen.empty()
                                   ? "position startpos"
                                   : "position fen " + four_fields(opening.fen) + " 0 1";
@@ -212,36 +203,32 @@ std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& openi
     };
     for (;;) {
         if (stop) return std::nullopt;
-        int side;
-        {
-            const std::lock_guard<std::mutex> lock(referee_mutex);
-            g.plies = referee->moves_played();
-            switch (referee->status()) {
-                case e2e::Referee::Status::WhiteMated:
-                    decide(0, "Black mates");
-                    break;
-                case e2e::Referee::Status::BlackMated:
-                    decide(1, "White mates");
-                    break;
-                case e2e::Referee::Status::Stalemate:
-                    decide(0.5, "stalemate");
-                    break;
-                case e2e::Referee::Status::FiftyMoves:
-                    decide(0.5, "fifty-move rule");
-                    break;
-                case e2e::Referee::Status::Repetition:
-                    decide(0.5, "threefold repetition");
-                    break;
-                case e2e::Referee::Status::Ongoing:
-                    if (insufficient_material(referee->fen()))
-                        decide(0.5, "insufficient material");
-                    else if (g.plies - static_cast<int>(opening.moves.size()) >= s.max_plies)
-                        decide(0.5, "move limit");
-                    break;
-            }
-            side = referee->side_to_move() == White ? 0 : 1;
+        g.plies = referee.moves_played();
+        switch (referee.status()) {
+            case Referee::Status::WhiteMated:
+                decide(0, "Black mates");
+                break;
+            case Referee::Status::BlackMated:
+                decide(1, "White mates");
+                break;
+            case Referee::Status::Stalemate:
+                decide(0.5, "stalemate");
+                break;
+            case Referee::Status::FiftyMoves:
+                decide(0.5, "fifty-move rule");
+                break;
+            case Referee::Status::Repetition:
+                decide(0.5, "threefold repetition");
+                break;
+            case Referee::Status::Ongoing:
+                if (insufficient_material(referee.fen()))
+                    decide(0.5, "insufficient material");
+                else if (g.plies - static_cast<int>(opening.moves.size()) >= s.max_plies)
+                    decide(0.5, "move limit");
+                break;
         }
         if (!g.result.empty()) return g;
+        const int side = referee.side_to_move() == White ? 0 : 1;
 
         std::string go = "go wtime " + std::to_string(std::max<int64_t>(clock_us[0] / 1000, 1)) +
                          " btime " + std::to_string(std::max<int64_t>(clock_us[1] / 1000, 1));
@@ -271,12 +258,7 @@ std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& openi
             decide(loss, std::string(mover) + " loses on time");
             return g;
         }
-        bool legal;
-        {
-            const std::lock_guard<std::mutex> lock(referee_mutex);
-            legal = referee->play(move);
-        }
-        if (!legal) {
+        if (!referee.play(move)) {
             decide(loss, std::string(mover) + " makes an illegal move: " + move);
             return g;
         }
@@ -521,28 +503,24 @@ bool run_match(const MatchSettings& given, MatchSummary& summary, std::string& e
         error = "no openings";
         return false;
     }
-    {
-        // Every opening must be legal before a game starts from it.
-        const std::lock_guard<std::mutex> lock(referee_mutex);
-        for (const Opening& o : settings.openings) {
-            const std::string fen = o.fen.empty() ? InitialFen : four_fields(o.fen);
-            std::string cleaned;
-            if (!fen_is_in_model(fen.c_str(), cleaned, White, settings.chess960) ||
-                cleaned != fen) {
-                error = "opening outside the rules: " + opening_text(o);
+    // Every opening must be legal before a game starts from it.
+    for (const Opening& o : settings.openings) {
+        const std::string fen = o.fen.empty() ? InitialFen : four_fields(o.fen);
+        std::string cleaned;
+        if (!fen_is_in_model(fen.c_str(), cleaned, White, settings.chess960) || cleaned != fen) {
+            error = "opening outside the rules: " + opening_text(o);
+            return false;
+        }
+        Referee referee(fen, settings.chess960);
+        for (const std::string& m : o.moves) {
+            if (!referee.play(m)) {
+                error = "illegal move " + m + " in opening " + opening_text(o);
                 return false;
             }
-            e2e::Referee referee(fen, settings.chess960);
-            for (const std::string& m : o.moves) {
-                if (!referee.play(m)) {
-                    error = "illegal move " + m + " in opening " + opening_text(o);
-                    return false;
-                }
-            }
-            if (referee.status() != e2e::Referee::Status::Ongoing) {
-                error = "opening ends the game: " + opening_text(o);
-                return false;
-            }
+        }
+        if (referee.status() != Referee::Status::Ongoing) {
+            error = "opening ends the game: " + opening_text(o);
+            return false;
         }
     }
     MatchState st(settings, out, summary);

@@ -1,0 +1,17 @@
+// A reviewed game written back as PGN: the original tags with the result and
+// an Annotator tag, every move with its evaluation as GUIs read it
+// ({[%eval 0.35,14]}: pawns or #moves to mate from White's side, then the
+// search depth), ?! ? ?? as $6 $2 $4 with the engine's line as a variation,
+// and each player's summary in a comment before the result.
+#pragma once
+
+#include <string>
+
+#include "review/review.h"
+
+// The game's PGN text, ending with an empty line.
+std::string annotated_pgn(const ReviewedGame& game);
+
+// The players' names as the tags give them ("?" when missing).
+std::string white_name(const ReviewedGame& game);
+std::string black_name(const ReviewedGame& game);
