@@ -109,7 +109,11 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     int threat = 0;
     uint8_t flags = node_flags;
     Move& hash_move = move_stack.hash_move[position.ply];
-    const bool selective = w.context->selective;
+    // Against a bare king the search stays full width: the mating side
+    // needs its few exact quiet moves, which the margins made for fights
+    // over material would thin out.
+    const bool selective =
+        w.context->selective && position.material[White] > 0 && position.material[Black] > 0;
     const bool pv_node = beta - alpha > 1;
     // A table score that bounds the evaluation on the right side replaces it.
     int table_score = NoEval;

@@ -310,12 +310,13 @@ TEST_F(NodeTest, TableEntryOfAnEarlierOccurrenceDoesNotHideARepetition) {
 
 TEST_F(NodeTest, FarAboveBetaOffThePrincipalVariationReturnsTheEvaluation) {
     // A rook up against a window near zero: reverse futility answers at once.
-    set_up(rook_up);
+    const char* rook_and_pawns = "4k3/p7/8/8/8/8/P7/R3K3 w - -";
+    set_up(rook_and_pawns);
     const int value = search_node(worker, -1, 0, 3, NullOk);
     EXPECT_GT(value, 300);
     EXPECT_EQ(worker.search_stats.nodes, 2);  // the node alone
     // On the principal variation it searches.
-    set_up(rook_up);
+    set_up(rook_and_pawns);
     worker.search_stats = SearchStats{};
     search_node(worker, -1, 1, 3, NullOk);
     EXPECT_GT(worker.search_stats.nodes, 2);
