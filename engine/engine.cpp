@@ -4,9 +4,20 @@
 
 #include "board/fen.h"
 #include "board/make_move.h"
+#include "board/queries.h"
+#include "core/table_memory.h"
+#include "eval/evaluate.h"
 #include "eval/pawn_table.h"
+#include "movegen/generate.h"
+#include "movegen/legality.h"
+#include "movegen/move.h"
+#include "movegen/notation.h"
+#include "search/context.h"
 #include "search/hash_table.h"
+#include "search/node.h"
+#include "search/perft.h"
 #include "search/threads.h"
+#include "search/worker.h"
 
 void Engine::set_position(const char* fen) { start_position(game.position, game.worker, fen); }
 
@@ -19,6 +30,14 @@ bool Engine::play_move(const Move& move) {
     return true;
 }
 
+Move Engine::go(const SearchLimits& limits, LineAnswer answer, int64_t budget, int64_t extra_budget,
+                int depth, const char* target, ProgressTick tick) {
+    game.search.search_limits = limits;
+    const Move best = go(std::move(answer), budget, extra_budget, depth, target, std::move(tick));
+    game.search.search_limits = SearchLimits{};
+    return best;
+}
+
 Move Engine::go(LineAnswer answer, int64_t budget, int64_t extra_budget, int depth,
                 const char* target, ProgressTick tick) {
     return run_search(game, watch_input, std::move(answer), budget, extra_budget, depth, target,
@@ -26,6 +45,131 @@ Move Engine::go(LineAnswer answer, int64_t budget, int64_t extra_budget, int dep
 }
 
 void Engine::stop() { stop_running_search(game); }
+
+void Engine::deny_extra_time() { game.search.search_extra_budget = 0; }
+
+void Engine::take_position(const Position& p) {
+    game.position = p;
+    to_root();
+}
+
+void Engine::set_side_to_move(Colour side) {
+    Position& p = game.position;
+    if (p.side_to_move != side) p.hash_key = ~p.hash_key;
+    p.side_to_move = side;
+    p.other_side = side ^ 1;
+    generate_moves(p, game.worker.move_stack, game.worker.history);
+}
+
+void Engine::to_root() { generate_game_moves(game.position, game.worker); }
+
+bool Engine::legal_move(Position& p, const std::string& text, Move& move) {
+    p.ply = 1;
+    MoveStack& moves = game.worker.move_stack;
+    moves.reset_base();
+    generate_moves(p, moves, game.worker.history);
+    if (!parse_move(p, moves, text.c_str(), move)) return false;
+    if (text.size() == 5 && promotion_piece(move.kind) == Empty) return false;
+    if (!make_move(p, move)) return false;
+    unmake_move(p);
+    p.ply = 1;
+    return true;
+}
+
+std::string Engine::book_choice() {
+    if (!book_enabled) return "";
+    return game.book.choose(game.position, game.worker.move_stack);
+}
+
+bool Engine::expected_reply(const Move& best, Move& reply) {
+    const Worker& w = game.worker;
+    if (w.pv_length[1] <= 2 || !same_move(w.pv[1][1], best)) return false;
+    const Move candidate = w.pv[1][2];
+    if (!make_move(game.position, best)) return false;
+    char text[8];
+    long_algebraic_text(game.position, candidate, text);
+    const bool legal = on_board(candidate.from) && on_board(candidate.to) &&
+                       legal_move(game.position, text, reply);
+    unmake_move(game.position);
+    to_root();
+    return legal;
+}
+
+bool Engine::parse_game_move(const char* text, Move& move) {
+    return parse_move(game.position, game.worker.move_stack, text, move);
+}
+
+void Engine::take_back(int plies) {
+    for (int i = 0; i < plies; ++i) unmake_move(game.position);
+    to_root();
+}
+
+bool Engine::play_book_move(std::string& text) {
+    text = book_choice();
+    Move m;
+    if (text.empty() || !parse_game_move(text.c_str(), m)) return false;
+    return make_move(game.position, m);
+}
+
+Move Engine::line_reply(const Move& played) const {
+    const Worker& w = game.worker;
+    const bool known = w.pv_length[1] > 2 && same_move(w.pv[1][1], played);
+    return known ? w.pv[1][2] : Move{};
+}
+
+bool Engine::listed_legal_move(const Move& move, Move& found) {
+    Position& p = game.position;
+    const MoveStack& s = game.worker.move_stack;
+    for (const Move* m = s.list_begin(p.ply); m < s.list_end_of(p.ply); ++m) {
+        if (!same_move(*m, move) || !make_move(p, *m)) continue;
+        unmake_move(p);
+        found = *m;
+        return true;
+    }
+    return false;
+}
+
+void Engine::list_moves_sorted() {
+    Position& p = game.position;
+    MoveStack& s = game.worker.move_stack;
+    generate_moves(p, s, game.worker.history);
+    if (in_check(p)) filter_legal(p, s);
+    sort_moves(s, p.ply);
+}
+
+void Engine::flip_position() {
+    ::flip_position(game.position);
+    restart_tables(game.position, game.worker);
+}
+
+bool Engine::set_book_file(const std::string& path, std::string& message) {
+    return game.book.set_file(path, message);
+}
+
+uint64_t Engine::perft(int depth) {
+    start_from(game.worker, game.position);
+    const uint64_t count = ::perft(game.worker, depth);
+    game.worker.search_stats.nodes = static_cast<int64_t>(count);
+    return count;
+}
+
+int Engine::search_to_depth(int depth, int64_t clock_units, int& seldepth) {
+    game.position.ply = 1;
+    start_from(game.worker, game.position);
+    game.search.stop_search = 0;
+    game.worker.search_stats.max_ply = 0;
+    game.search.time_limit = game.search.now() + clock_units;
+    const int value = search_node(game.worker, -Infinity, Infinity, depth, 0);
+    seldepth = game.worker.search_stats.max_ply;
+    return value;
+}
+
+int Engine::evaluate_position() { return evaluate(game.position, game.worker.eval); }
+
+void Engine::set_report(ReportForm form, bool say) {
+    game.report.form = form;
+    game.report.say = say;
+}
 
 void Engine::ponder_hit(const TimeAllocation& a) { take_own_clock(game, a); }
 
@@ -38,6 +182,21 @@ void Engine::resize_pawn_table(uint32_t mask) { pawn_resize(game.pawns, mask); }
 void Engine::clear_tables() {
     tt_clear(game.table);
     pawn_clear(game.pawns);
+}
+
+void Engine::size_table_in_megabytes(int64_t megabytes) {
+    const uint64_t bytes = static_cast<uint64_t>(megabytes) << 20;
+    const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
+    uint64_t entries = 1;
+    while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
+    if (entries - 1 == game.table.mask) return;
+    const auto mask = static_cast<uint32_t>(entries - 1);
+    if (sizing_answer_)
+        run_beside_input(
+            watch_input, [this, mask] { resize_table(mask); }, sizing_answer_,
+            "sizing the hash table");
+    else
+        resize_table(mask);
 }
 
 void Engine::set_threads(int count) { game.threads.set_threads(count); }

@@ -16,6 +16,7 @@
 #include "core/personality.h"
 #include "engine/game.h"
 #include "engine/input_reader.h"
+#include "engine/options.h"
 #include "engine/search_runner.h"
 #include "engine/time_control.h"
 
@@ -100,7 +101,7 @@ struct UciSession {
 
 class Engine {
    public:
-    Engine() = default;
+    Engine();  // with every option at its default
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -108,9 +109,10 @@ class Engine {
     int32_t engine_side = EngineNeither;  // an EngineSide
     bool book_enabled = true;             // the opening book is consulted
     TimeControl time;
-    // Milliseconds kept back from every clock and fixed time for the
-    // interface and the pipe between it and the engine ("Move Overhead").
-    int64_t move_overhead_ms = 50;
+    // Kept back from every clock and fixed time, once, for the interface
+    // and the pipe between it and the engine, in clock units (the option
+    // "Move Overhead" sets it in milliseconds).
+    int64_t move_overhead = 50 * ClockUnitsPerMilli;
     // Off for benchmarks and tests whose fixed-depth searches must not be
     // ended by whatever the process's input holds: searches then run on the
     // caller's thread and nothing is read.
@@ -129,10 +131,17 @@ class Engine {
     // refuses it.
     bool play_move(const Move& move);
     // Searches the game position beside the input (see run_search).
+    // With limits: the search stops at their node count or mate and looks
+    // only at their root moves; the next search has none unless given.
+    Move go(const SearchLimits& limits, LineAnswer answer, int64_t budget, int64_t extra_budget,
+            int depth, const char* target = nullptr, ProgressTick tick = nullptr);
     Move go(LineAnswer answer, int64_t budget, int64_t extra_budget, int depth,
             const char* target = nullptr, ProgressTick tick = nullptr);
     // Ends the running search as soon as it next tests its clock.
     void stop();
+    // The running search gets no extra time: it ends when its regular
+    // budget is spent, or at once when that is spent already.
+    void deny_extra_time();
     // The running search becomes the engine's own, on the given allocation
     // from this moment.
     void ponder_hit(const TimeAllocation& a);
@@ -147,6 +156,93 @@ class Engine {
     // changes nothing. The tables hold results of the old values and are
     // cleared when it is read.
     PersonalityFile read_personality(const std::string& path);
+
+    // The game position, to read; the front ends change it by the
+    // operations here.
+    const Position& position() const { return game.position; }
+    // The game goes on from p, a position a front end built and checked.
+    void take_position(const Position& p);
+    // The side to move becomes side, the pieces staying (XBoard's "white"
+    // and "black"), and its moves are generated.
+    void set_side_to_move(Colour side);
+    // The game position becomes the root again: ply 1, its moves generated.
+    void to_root();
+    // The legal move of p (at ply 1) that coordinate text names, generated
+    // into the game worker's lists; false when it names none.
+    bool legal_move(Position& p, const std::string& text, Move& move);
+    bool legal_game_move(const std::string& text, Move& move) {
+        return legal_move(game.position, text, move);
+    }
+    // The book's move for the game position as text; empty when the book
+    // is off or has none.
+    std::string book_choice();
+    // The reply the last search's line expects to best, when it is legal
+    // after best.
+    bool expected_reply(const Move& best, Move& reply);
+    // The game's move lists, for the notation of the position's moves.
+    const MoveStack& moves() const { return game.worker.move_stack; }
+    // Parses a move of the game position (its list at ply 1) from text.
+    bool parse_game_move(const char* text, Move& move);
+    // Takes back plies moves of the game; the position becomes the root.
+    void take_back(int plies);
+    // Makes room in a full game record before a move (see make_room_in_record).
+    void make_room() { make_room_in_record(game.position); }
+    // The book's move for the game position made on the board (its moves
+    // not generated yet); text gets it as the book wrote it.
+    bool play_book_move(std::string& text);
+    // The second move of the last search's line when its first is played.
+    Move line_reply(const Move& played) const;
+    // The legal move of the game list that is move; false when none is.
+    bool listed_legal_move(const Move& move, Move& found);
+    // The game list generated (legal moves only when in check) and sorted.
+    void list_moves_sorted();
+    // The colours swapped on the board (the console's flip), tables cleared.
+    void flip_position();
+    void set_chess960(bool on) { game.position.chess960 = on; }
+    // The book file of the console's bookfile command; false and a message
+    // when it is refused.
+    bool set_book_file(const std::string& path, std::string& message);
+    // The leaves below the game position to depth, counted; the count is
+    // the worker's node figure afterwards.
+    uint64_t perft(int depth);
+    // A bare search of the game position to depth under a short clock (the
+    // console's search command); seldepth gets the deepest ply reached.
+    int search_to_depth(int depth, int64_t clock_units, int& seldepth);
+    // The static evaluation of the game position for the side to move.
+    int evaluate_position();
+    bool search_stopped() const { return game.search.stop_search != 0; }
+
+    // The protocol form of the search report and the console's say mode;
+    // a quiet report prints nothing on standard output.
+    void set_report(ReportForm form, bool say);
+    void set_report_form(ReportForm form) { game.report.form = form; }
+    bool says() const { return game.report.say; }
+    void set_say(bool say) { game.report.say = say; }
+    bool report_quiet() const { return game.report.quiet; }
+    void set_report_quiet(bool quiet) { game.report.quiet = quiet; }
+    const TransTable& table() const { return game.table; }
+
+    // The options, in the order the front ends list them.
+    const OptionsMap& options() const { return options_; }
+    // Applies a value the front end has checked against the option's type
+    // and range, in the option's own form.
+    OptionResult set_option(const Option& option, const std::string& value) {
+        return option.on_change(*this, value);
+    }
+    // The transposition table in at most the given megabytes: the largest
+    // power of two of entries that fits (one entry at the least); the same
+    // size keeps what the table holds.
+    void size_table_in_megabytes(int64_t megabytes);
+    // From now on a table sized by an option is sized beside the input,
+    // whose lines answer takes meanwhile (none: sized on the caller's
+    // thread, as while a session sets its options' defaults).
+    void answer_lines_while_sizing(LineAnswer answer) { sizing_answer_ = std::move(answer); }
+
+   private:
+    void add_options();  // declared once, in the order the front ends list them
+
+    OptionsMap options_;
+    LineAnswer sizing_answer_;
 };
 
 // Prints a notice that the console shows without a line end; an interface

@@ -159,16 +159,21 @@ void log_allocation(const TimeControl& tc, const TimeAllocation& a) {
 
 }  // namespace
 
-TimeAllocation allocate_time(TimeControl& tc, int side) {
+TimeAllocation allocate_time(TimeControl& tc, int side, int64_t overhead) {
     TimeAllocation a{tc.time_budget, 0};
+    const bool clock_rule = tc.base_time != 0 && tc.budget_is_clock;
     if (tc.base_time == 0 && tc.budget_is_clock) {
         // A GUI's "time" without a control (a fixed time per move): the clock
         // runs out at T, so the search stops a reserve short of it.
         a.regular = std::max<int64_t>(0, tc.time_budget - clock_reserve(tc.time_budget));
     } else if (tc.base_time != 0) {
-        a = allocate_under_control(tc, side, tc.budget_is_clock ? tc.xboard_move_overhead : 0);
+        a = allocate_under_control(tc, side, clock_rule ? overhead : 0);
     }
     log_allocation(tc, a);
+    if (!clock_rule) {
+        a.regular = std::max(a.regular / 4, a.regular - overhead);
+        a.extra = std::max<int64_t>(0, a.extra - overhead);
+    }
     return a;
 }
 

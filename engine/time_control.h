@@ -10,8 +10,8 @@
 
 constexpr int64_t ClockUnitsPerSecond = 1000000;
 constexpr int64_t ClockUnitsPerCentisecond = 10000;
+constexpr int64_t ClockUnitsPerMilli = 1000;
 constexpr int64_t MinTimeReserve = 50000;
-constexpr int64_t DefaultMoveOverhead = 20000;
 
 struct TimeAllocation {
     int64_t regular;
@@ -38,8 +38,6 @@ struct TimeControl {
     // True while T is a clock the GUI sent with "time" (it runs out at T),
     // false after "st" or "sd" set it.
     bool budget_is_clock = false;
-    // Kept back of every move under a GUI's clock for the round trip.
-    int64_t xboard_move_overhead = DefaultMoveOverhead;
     // The count of moves to the control checked against the GUI's clock.
     ControlWatch control_watch;
 };
@@ -58,8 +56,11 @@ void command_otim(TimeControl& tc, const char* line);
 // and writes the allocation line to the log. Under a control the regular
 // part is the allocation rule's target and the extra part what lies between
 // it and the hard maximum; a count of moves to the control that the GUI's
-// clock contradicts gives way to the clock.
-TimeAllocation allocate_time(TimeControl& tc, int side_to_move);
+// clock contradicts gives way to the clock. The interface's overhead is
+// kept back once: under a GUI's clock by the allocation rule, which counts
+// it lost on every move to come, otherwise from the allocation itself (a
+// quarter of it stays at the least).
+TimeAllocation allocate_time(TimeControl& tc, int side_to_move, int64_t overhead);
 
 // A clock reading as a UCI interface sends it with every search: the
 // engine's clock and the opponent's, the engine's increment and the

@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "engine/engine.h"
 #include "engine/game.h"
@@ -27,6 +28,7 @@
 #include "review/pgn_replay.h"
 #include "review/review.h"
 #include "review/review_output.h"
+#include "review/review_page.h"
 #include "review/review_search.h"
 #include "search/context.h"
 
@@ -170,6 +172,18 @@ std::vector<std::string> line_text(Position& p, SanLists& lists, const std::vect
     return out;
 }
 
+// The square of the board's 0x88 index as a1 = 0 .. h8 = 63.
+int board_square(Square sq) { return (7 - row_of(sq)) * 8 + file_of(sq); }
+
+// The move as drawn: a castling as the king's own step, wherever the rook stands.
+BoardArrow arrow_of(const Move& m) {
+    if (is_empty_move(m) || !on_board(m.from) || !on_board(m.to)) return {};
+    Square to = m.to;
+    if (m.kind == CastleKingSide) to = make_square(row_of(m.from), 6);
+    if (m.kind == CastleQueenSide) to = make_square(row_of(m.from), 2);
+    return {board_square(m.from), board_square(to)};
+}
+
 struct Reviewer {
     Reviewer(ReviewSearch& rs, int64_t b, StopWatch& s, Progress& pr)
         : search(rs), budget(b), stop(s), progress(pr) {}
@@ -208,6 +222,8 @@ bool review_game(Reviewer& r, const PgnGame& source, const ReplayedGame& replay,
         const bool best = same_move(before.best, played);
         std::vector<std::string> best_line;
         if (!best) best_line = line_text(p, r.lists, before.line);
+        char fen[FenTextSize];
+        write_fen(p, fen);
         make_move(p, played);
         p.ply = 1;
 
@@ -229,19 +245,16 @@ bool review_game(Reviewer& r, const PgnGame& source, const ReplayedGame& replay,
         m.judgement =
             judge_move(before.eval, after.eval, mover(replay, i), best || replay.choices[i] == 1);
         if (m.judgement.judgement != Judgement::Good) m.best_line = std::move(best_line);
+        if (m.judgement.judgement >= Judgement::Mistake) {
+            m.fen_before = fen;
+            m.played = arrow_of(played);
+            m.best = arrow_of(before.best);
+        }
         (mover(replay, i) == White ? out.white : out.black).add(m.judgement);
         out.moves.push_back(std::move(m));
         before = std::move(after);
     }
     return true;
-}
-
-// The moves as a player counts them: the numbers the game's half-moves
-// carry, from the first to the last.
-int full_moves(const ReviewedGame& g) {
-    if (g.moves.empty()) return 0;
-    const size_t last = g.moves.size() - 1 + (g.first_side == 1 ? 1 : 0);
-    return static_cast<int>(last / 2) + 1;
 }
 
 std::string result_line(const ReviewedGame& g) {
@@ -300,14 +313,18 @@ bool read_review_seconds(const char* text, int64_t& budget) {
     return budget > 0;
 }
 
-std::string annotated_name(const std::string& path, const std::string& extension) {
+std::string output_name(const std::string& path, const std::string& ending) {
     std::string base = path;
     if (base.size() >= 4) {
         std::string tail = base.substr(base.size() - 4);
         for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         if (tail == ".pgn") base.resize(base.size() - 4);
     }
-    return base + ".annotated" + extension;
+    return base + ending;
+}
+
+std::string annotated_name(const std::string& path, const std::string& extension) {
+    return output_name(path, ".annotated" + extension);
 }
 
 bool annotate_file(Game& game, const std::string& path, int64_t budget, ReviewInput input) {
@@ -322,7 +339,8 @@ bool annotate_file(Game& game, const std::string& path, int64_t budget, ReviewIn
     // written is known before hours of search, not after.
     ReviewOutput pgn_out(annotated_name(path, ".pgn"));
     ReviewOutput svg_out(annotated_name(path, ".svg"));
-    for (ReviewOutput* out : {&pgn_out, &svg_out}) {
+    ReviewOutput page_out(output_name(path, ".review.html"));
+    for (ReviewOutput* out : {&pgn_out, &svg_out, &page_out}) {
         if (!out->open()) {
             std::printf("cannot write %s (%s)\n", out->name().c_str(), out->why().c_str());
             std::fflush(stdout);
@@ -371,11 +389,13 @@ bool annotate_file(Game& game, const std::string& path, int64_t budget, ReviewIn
         failed = &pgn_out;
     else if (!svg_out.replace(eval_chart_svg(reviewed)))
         failed = &svg_out;
+    else if (!page_out.replace(review_page_html(reviewed, path)))
+        failed = &page_out;
     progress.clear();
     if (stopped) std::printf("review stopped; the games finished are written\n");
     if (failed == nullptr)
-        std::printf("%zu of %zu games reviewed into %s and %s\n", reviewed.size(), games.size(),
-                    pgn_out.name().c_str(), svg_out.name().c_str());
+        std::printf("%zu of %zu games reviewed into %s, %s and %s\n", reviewed.size(), games.size(),
+                    pgn_out.name().c_str(), svg_out.name().c_str(), page_out.name().c_str());
     else
         std::printf("cannot write %s (%s)\n", failed->name().c_str(), failed->why().c_str());
     std::fflush(stdout);

@@ -1,6 +1,7 @@
 // Game review: every game of a PGN file searched move by move, written back
-// as an annotated PGN file and an SVG chart of the evaluation beside the
-// input (GAMES.pgn gives GAMES.annotated.pgn and GAMES.annotated.svg).
+// as an annotated PGN file, an SVG chart of the evaluation and a web page
+// beside the input (GAMES.pgn gives GAMES.annotated.pgn, GAMES.annotated.svg
+// and GAMES.review.html).
 //
 // On a terminal a progress line is kept up to date in place; into a pipe
 // only the result lines appear. The interrupt signal stops the review, and
@@ -22,8 +23,10 @@ constexpr double MaxReviewSeconds = 3600.0;
 // false when the text is not a number above 0 and up to MaxReviewSeconds.
 bool read_review_seconds(const char* text, int64_t& budget);
 
-// The output name beside path: its ".pgn" (any case) replaced by
-// ".annotated" + extension, or that appended.
+// The output name beside path: its ".pgn" (any case) replaced by ending,
+// or ending appended.
+std::string output_name(const std::string& path, const std::string& ending);
+// output_name with ".annotated" + extension.
 std::string annotated_name(const std::string& path, const std::string& extension);
 
 // Which input a review watches for its end. An input that has ended

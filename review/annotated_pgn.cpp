@@ -59,23 +59,6 @@ std::string wrap(const std::string& text) {
     return out;
 }
 
-// The engine's line as a variation replacing the move with that index.
-std::string variation(const ReviewedGame& g, size_t index, const std::vector<std::string>& line) {
-    std::string text = "(";
-    text += move_number_text(g, index);
-    for (size_t i = 0; i < line.size(); ++i) {
-        const size_t at = index + i;
-        const bool white_move = ((at + (g.first_side == 1 ? 1 : 0)) % 2) == 0;
-        if (i > 0 && white_move) {
-            text += ' ';
-            text += move_number_text(g, at);
-        }
-        text += ' ';
-        text += line[i];
-    }
-    return text + ")";
-}
-
 std::string move_comment(const ReviewedGame& g, size_t index) {
     const ReviewedMove& m = g.moves[index];
     const bool last = index + 1 == g.moves.size();
@@ -101,6 +84,22 @@ std::string move_comment(const ReviewedGame& g, size_t index) {
 }
 
 }  // namespace
+
+std::string numbered_line(const ReviewedGame& g, size_t index,
+                          const std::vector<std::string>& line) {
+    std::string text = move_number_text(g, index);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const size_t at = index + i;
+        const bool white_move = ((at + (g.first_side == 1 ? 1 : 0)) % 2) == 0;
+        if (i > 0 && white_move) {
+            text += ' ';
+            text += move_number_text(g, at);
+        }
+        text += ' ';
+        text += line[i];
+    }
+    return text;
+}
 
 std::string white_name(const ReviewedGame& game) {
     const std::string name = review_tag(game, "White");
@@ -147,7 +146,7 @@ std::string annotated_pgn(const ReviewedGame& game) {
         if (j != Judgement::Good) append(moves, {" $", std::to_string(judgement_nag(j))});
         append(moves, {" ", move_comment(game, i)});
         if (j >= Judgement::Mistake && !m.best_line.empty())
-            append(moves, {" ", variation(game, i, m.best_line)});
+            append(moves, {" (", numbered_line(game, i, m.best_line), ")"});
         moves += ' ';
     }
     std::string summary;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "review/review.h"
 
@@ -15,3 +16,8 @@ std::string annotated_pgn(const ReviewedGame& game);
 // The players' names as the tags give them ("?" when missing).
 std::string white_name(const ReviewedGame& game);
 std::string black_name(const ReviewedGame& game);
+
+// The engine's line in place of the move with that index, numbered as in
+// a game: "4. Nxg5 Qxg5 5. d3".
+std::string numbered_line(const ReviewedGame& g, size_t index,
+                          const std::vector<std::string>& line);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "review/annotated_pgn.h"
+#include "review/markup_text.h"
 
 namespace {
 
@@ -16,64 +17,6 @@ constexpr int Right = 14;
 constexpr int Top = 30;  // of the plot, below the title
 constexpr int PlotHeight = 160;
 constexpr int ClipPawnsCp = 500;
-
-// The length of the UTF-8 sequence at text[i], or 0 when none starts there.
-size_t utf8_length(const std::string& text, size_t i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    size_t n = lead < 0x80                    ? 1
-               : lead >= 0xC2 && lead <= 0xDF ? 2
-               : lead >= 0xE0 && lead <= 0xEF ? 3
-               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                              : 0;
-    if (n == 0 || i + n > text.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    // Overlong forms, surrogates and code points beyond the last plane.
-    if (n == 3 && ((lead == 0xE0 && byte(i + 1) < 0xA0) || (lead == 0xED && byte(i + 1) > 0x9F)))
-        return 0;
-    if (n == 4 && ((lead == 0xF0 && byte(i + 1) < 0x90) || (lead == 0xF4 && byte(i + 1) > 0x8F)))
-        return 0;
-    return n;
-}
-
-// Text for an XML document in UTF-8: the markup characters escaped, control
-// characters dropped and bytes that are not UTF-8 (tags written in Latin-1,
-// say) shown as "?", so that a browser still reads the picture.
-std::string xml_escape(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        const size_t n = utf8_length(text, i);
-        if (n == 0) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        if (n > 1) {
-            out.append(text, i, n);
-            i += n;
-            continue;
-        }
-        const char c = text[i++];
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
-        }
-    }
-    return out;
-}
 
 std::string number(double v) {
     char text[32];
@@ -106,11 +49,12 @@ const char* mark_colour(Judgement j) {
     }
 }
 
-std::string chart(const ReviewedGame& g, int top) {
+// One game's chart at height top; linked, its marks lead to the page's anchors.
+std::string chart(const ReviewedGame& g, int top, bool linked) {
     std::string s = "<g transform=\"translate(0," + std::to_string(top) + ")\">\n";
     const std::string title = "Game " + std::to_string(g.number) + ": " + white_name(g) + " - " +
                               black_name(g) + ", " + g.result;
-    s += "<text class=\"title\" x=\"" + std::to_string(Left) + "\" y=\"18\">" + xml_escape(title) +
+    s += "<text class=\"title\" x=\"" + std::to_string(Left) + "\" y=\"18\">" + markup_text(title) +
          "</text>\n";
     // The key to the marks, at the title's right.
     int key_x = Width - Right - 250;
@@ -119,17 +63,17 @@ std::string chart(const ReviewedGame& g, int top) {
                                    std::pair{Judgement::Blunder, "?? blunder"}}) {
         s += "<circle cx=\"" + std::to_string(key_x) + "\" cy=\"14\" r=\"4\" fill=\"" +
              mark_colour(j) + "\"/><text class=\"axis\" x=\"" + std::to_string(key_x + 7) +
-             "\" y=\"18\">" + xml_escape(label) + "</text>\n";
+             "\" y=\"18\">" + markup_text(label) + "</text>\n";
         key_x += 92;
     }
     const int plot_width = Width - Left - Right;
     // White's half above the line, Black's below.
     s += "<rect x=\"" + std::to_string(Left) + "\" y=\"" + std::to_string(Top) + "\" width=\"" +
          std::to_string(plot_width) + "\" height=\"" + std::to_string(PlotHeight / 2) +
-         "\" fill=\"#f4f4f4\"/>\n";
+         "\" class=\"upper\" fill=\"#f4f4f4\"/>\n";
     s += "<rect x=\"" + std::to_string(Left) + "\" y=\"" + std::to_string(Top + PlotHeight / 2) +
          "\" width=\"" + std::to_string(plot_width) + "\" height=\"" +
-         std::to_string(PlotHeight / 2) + "\" fill=\"#d8d8d8\"/>\n";
+         std::to_string(PlotHeight / 2) + "\" class=\"lower\" fill=\"#d8d8d8\"/>\n";
     for (int pawns : {5, 0, -5}) {
         const double y = y_of(centipawns(pawns * 100));
         s += "<text class=\"axis\" x=\"" + std::to_string(Left - 6) + "\" y=\"" + number(y + 4) +
@@ -139,7 +83,7 @@ std::string chart(const ReviewedGame& g, int top) {
     const double mid = y_of(centipawns(0));
     s += "<line x1=\"" + std::to_string(Left) + "\" y1=\"" + number(mid) + "\" x2=\"" +
          std::to_string(Left + plot_width) + "\" y2=\"" + number(mid) +
-         "\" stroke=\"#888\" stroke-width=\"1\"/>\n";
+         "\" class=\"middle\" stroke=\"#888\" stroke-width=\"1\"/>\n";
 
     const size_t n = g.moves.size();
     const auto x_of = [&](size_t index) {  // the move with that index; the start is at Left
@@ -171,7 +115,7 @@ std::string chart(const ReviewedGame& g, int top) {
         }
         s += "<polygon points=\"" + std::to_string(Left) + "," + number(mid) + " " + points + " " +
              number(x_of(n - 1)) + "," + number(mid) +
-             "\" fill=\"#ffffff\" fill-opacity=\"0.6\"/>\n";
+             "\" class=\"area\" fill=\"#ffffff\" fill-opacity=\"0.6\"/>\n";
         s += "<polyline class=\"eval\" points=\"" + points +
              "\" fill=\"none\" stroke=\"#222\" stroke-width=\"1.5\"/>\n";
         for (size_t i = 0; i < n; ++i) {
@@ -180,14 +124,19 @@ std::string chart(const ReviewedGame& g, int top) {
             const std::string tip = move_number_text(g, i) + " " + m.san +
                                     judgement_glyph(m.judgement.judgement) + " " +
                                     eval_text(m.after);
+            const Judgement j = m.judgement.judgement;
+            if (linked)
+                s += "<a href=\"#" +
+                     (j >= Judgement::Mistake ? diagram_anchor(g, i) : move_anchor(g, i)) + "\">";
             s += "<circle class=\"mark\" cx=\"" + number(x_of(i)) + "\" cy=\"" +
-                 number(y_of(m.after)) + "\" r=\"4\" fill=\"" + mark_colour(m.judgement.judgement) +
-                 "\"><title>" + xml_escape(tip) + "</title></circle>\n";
+                 number(y_of(m.after)) + "\" r=\"" + (linked ? "5" : "4") + "\" fill=\"" +
+                 mark_colour(j) + "\"><title>" + markup_text(tip) + "</title></circle>";
+            s += linked ? "</a>\n" : "\n";
         }
     }
     s += "<rect x=\"" + std::to_string(Left) + "\" y=\"" + std::to_string(Top) + "\" width=\"" +
          std::to_string(plot_width) + "\" height=\"" + std::to_string(PlotHeight) +
-         "\" fill=\"none\" stroke=\"#666\"/>\n";
+         "\" class=\"frame\" fill=\"none\" stroke=\"#666\"/>\n";
     return s + "</g>\n";
 }
 
@@ -203,6 +152,13 @@ std::string eval_chart_svg(const std::vector<ReviewedGame>& games) {
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     if (games.empty()) s += "<text class=\"axis\" x=\"10\" y=\"24\">No game was reviewed.</text>\n";
     for (size_t i = 0; i < games.size(); ++i)
-        s += chart(games[i], ChartHeight * static_cast<int>(i));
+        s += chart(games[i], ChartHeight * static_cast<int>(i), false);
     return s + "</svg>\n";
+}
+
+std::string eval_chart_element(const ReviewedGame& game) {
+    return "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+           std::to_string(Width) + " " + std::to_string(ChartHeight - 14) +
+           "\" role=\"img\" aria-label=\"Evaluation graph\" font-family=\"sans-serif\">\n" +
+           chart(game, 0, true) + "</svg>";
 }

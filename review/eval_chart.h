@@ -11,3 +11,8 @@
 #include "review/review.h"
 
 std::string eval_chart_svg(const std::vector<ReviewedGame>& games);
+
+// The chart of one game as an svg element for the review page: the page's
+// style sheet colours it by class, and each mark links to the move's board
+// diagram (a mistake or blunder) or to the move in the list of moves.
+std::string eval_chart_element(const ReviewedGame& game);

@@ -142,3 +142,19 @@ std::string move_number_text(const ReviewedGame& g, size_t index) {
     const bool white = half % 2 == 0;
     return std::to_string(g.first_number + static_cast<int>(half / 2)) + (white ? "." : "...");
 }
+
+int full_moves(const ReviewedGame& g) {
+    if (g.moves.empty()) return 0;
+    const size_t last = g.moves.size() - 1 + (g.first_side == 1 ? 1 : 0);
+    return static_cast<int>(last / 2) + 1;
+}
+
+std::string game_anchor(const ReviewedGame& g) { return "game" + std::to_string(g.number); }
+
+std::string move_anchor(const ReviewedGame& g, size_t index) {
+    return game_anchor(g) + "-move" + std::to_string(index + 1);
+}
+
+std::string diagram_anchor(const ReviewedGame& g, size_t index) {
+    return game_anchor(g) + "-board" + std::to_string(index + 1);
+}

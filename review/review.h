@@ -83,6 +83,13 @@ const char* judgement_glyph(Judgement j);
 int judgement_nag(Judgement j);
 const char* judgement_name(Judgement j);  // "Inaccuracy", "Mistake", "Blunder", ""
 
+// A move drawn on a board: squares numbered a1 = 0, b1 = 1 .. h8 = 63;
+// -1 when there is no move to draw.
+struct BoardArrow {
+    int from = -1;
+    int to = -1;
+};
+
 // One move of a reviewed game.
 struct ReviewedMove {
     std::string san;
@@ -92,6 +99,11 @@ struct ReviewedMove {
     // The engine's line from the position before the move, in standard
     // notation, when the move was not its choice.
     std::vector<std::string> best_line;
+    // For a mistake or a blunder, to draw it: the position before the move
+    // (FEN), the move and the engine's move; empty otherwise.
+    std::string fen_before;
+    BoardArrow played;
+    BoardArrow best;
 };
 
 struct ReviewedGame {
@@ -112,3 +124,12 @@ struct ReviewedGame {
 std::string review_tag(const ReviewedGame& g, const std::string& name);
 // "12." or "12..." for the move with that index.
 std::string move_number_text(const ReviewedGame& g, size_t index);
+// The moves as a player counts them: the numbers the half-moves carry, from
+// the first to the last (3 for 1. e4 e5 2. Nf3 Nc6 3. Bc4).
+int full_moves(const ReviewedGame& g);
+
+// The names of the review page's anchors: a game, the move with that index
+// in the list of moves, and its board diagram (mistakes and blunders).
+std::string game_anchor(const ReviewedGame& g);
+std::string move_anchor(const ReviewedGame& g, size_t index);
+std::string diagram_anchor(const ReviewedGame& g, size_t index);

@@ -97,7 +97,7 @@ int run_eval_suite(Engine& engine, const char* name) {
     return 1;
 }
 
-void command_eval(Game& game) { std::printf("%d\n", evaluate(game.position, game.worker.eval)); }
+void command_eval(Engine& engine) { std::printf("%d\n", engine.evaluate_position()); }
 
 void command_evalsuite(Engine& engine, const char* args) {
     char name[261] = "";

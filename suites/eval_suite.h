@@ -3,7 +3,6 @@
 #pragma once
 
 class Engine;
-struct Game;
 
 // Runs the suite named by name (a bare name is looked for under .\tests\, and
 // .epd is appended when no extension is given). Returns 1 after a completed
@@ -11,7 +10,7 @@ struct Game;
 int run_eval_suite(Engine& engine, const char* name);
 
 // Console "eval": prints evaluate() for the side to move and a line end.
-void command_eval(Game& game);
+void command_eval(Engine& engine);
 // Console "evalsuite": runs the suite named by the first word of args (the
 // text after the command word).
 void command_evalsuite(Engine& engine, const char* args);

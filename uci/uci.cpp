@@ -40,7 +40,6 @@ constexpr const char* EngineAuthor = "the ZAR developers";
 
 // A search without a clock ends on "stop", a limit or by itself.
 constexpr int64_t Unlimited = int64_t{1} << 50;
-constexpr int64_t ClockUnitsPerMilli = 1000;
 // Above this a mate distance could not be told from a score.
 constexpr int LongestMate = (MateScore - MateThreshold) / 2;
 
@@ -142,144 +141,22 @@ std::string lower_case(std::string text) {
 // order. False at the end of input, which the loop then finds.
 bool answer_while_sizing(Engine& engine);
 
-// The largest table this machine gives a personality, in megabytes.
-int64_t largest_hash_megabytes() {
-    const uint64_t entries = uint64_t{table_mask_cap(physical_memory())} + 1;
-    const uint64_t megabytes = entries * TableEntryBytes >> 20;
-    return megabytes < 1 ? 1 : static_cast<int64_t>(megabytes);
-}
-
-// The transposition table in at most the given megabytes: the largest
-// power of two of entries that fits (one entry at the least).
-void set_hash(Engine& engine, const std::string& value) {
-    const uint64_t bytes = static_cast<uint64_t>(std::atoll(value.c_str())) << 20;
-    const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
-    uint64_t entries = 1;
-    while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
-    // The same size keeps what the table holds.
-    if (entries - 1 == engine.game.table.mask) return;
-    const auto mask = static_cast<uint32_t>(entries - 1);
-    if (engine.uci.session_running)
-        run_beside_input(
-            engine.watch_input, [&engine, mask] { engine.resize_table(mask); },
-            [&engine] { return answer_while_sizing(engine); }, "sizing the hash table");
-    else
-        engine.resize_table(mask);
-}
-
-void clear_hash(Engine& engine, const std::string&) { engine.clear_tables(); }
-
-void set_own_book(Engine& engine, const std::string& value) {
-    engine.book_enabled = value == "true";
-}
-// The UCI layer has checked the value against the option's type and range.
-void set_book_option(Engine& engine, const char* name, const std::string& value) {
-    std::string message;
-    engine.game.book.set_option(name, value, message);
-    if (!message.empty()) info_string(message);
-}
-void set_book_file(Engine& engine, const std::string& value) {
-    if (value.empty() && !engine.game.book.has_file())
-        return;  // the session's default: nothing to say
-    set_book_option(engine, "BookFile", value);
-}
-void set_book_best_move(Engine& engine, const std::string& value) {
-    set_book_option(engine, "BookBestMove", value);
-}
-void set_book_depth(Engine& engine, const std::string& value) {
-    set_book_option(engine, "BookDepth", value);
-}
-void set_book_min_weight(Engine& engine, const std::string& value) {
-    set_book_option(engine, "BookMinWeight", value);
-}
-// The interface decides when to ponder; the option only tells it that the
-// engine can.
-void set_ponder(Engine&, const std::string&) {}
-void set_move_overhead(Engine& engine, const std::string& value) {
-    engine.move_overhead_ms = std::atoll(value.c_str());
-}
-void set_threads(Engine& engine, const std::string& value) {
-    engine.set_threads(std::atoi(value.c_str()));
-}
-// Fischer random chess: positions read with X-FEN's castling letters, and
-// castling written and read as the king taking its own rook.
-void set_chess960(Engine& engine, const std::string& value) {
-    engine.game.position.chess960 = value == "true";
-}
-
-// A second personality file, read over the values in force as the command
-// line's person.ini is; the tables hold results of the old values and are
-// cleared.
-void set_personality(Engine& engine, const std::string& value) {
-    if (value.empty()) return;
-    // Read into a copy: a refused file changes nothing.
-    const PersonalityFile result = engine.read_personality(value);
-    if (result != PersonalityFile::Read) {
-        info_string("personality file " + value + " " + personality_refusal(result) +
-                    "; personality unchanged");
-        return;
-    }
-    info_string("personality read from " + value);
-}
-
-void set_multipv(Engine& engine, const std::string& value) {
-    engine.game.multipv = std::atoi(value.c_str());
-}
-void set_limit_strength(Engine& engine, const std::string& value) {
-    engine.game.strength.limit = value == "true";
-}
-void set_uci_elo(Engine& engine, const std::string& value) {
-    engine.game.strength.elo = std::atoi(value.c_str());
-}
-void set_skill_level(Engine& engine, const std::string& value) {
-    engine.game.strength.skill = std::atoi(value.c_str());
-}
-void set_classic_search(Engine& engine, const std::string& value) {
-    engine.game.search.set_classic(value == "true");
-}
-
-// The engine's options, in the order the "uci" answer lists them.
-const std::vector<UciOption>& option_table() {
-    static const std::vector<UciOption> table = {
-        {"Hash", UciOptionType::Spin, "64", 1, largest_hash_megabytes(), set_hash},
-        {"Clear Hash", UciOptionType::Button, "", 0, 0, clear_hash},
-        {"OwnBook", UciOptionType::Check, "true", 0, 0, set_own_book},
-        {"BookFile", UciOptionType::String, "", 0, 0, set_book_file},
-        {"BookBestMove", UciOptionType::Check, "false", 0, 0, set_book_best_move},
-        {"BookDepth", UciOptionType::Spin, std::to_string(BookDepthDefault), 1, BookDepthMost,
-         set_book_depth},
-        {"BookMinWeight", UciOptionType::Spin, std::to_string(BookMinWeightDefault), 0,
-         BookMinWeightMost, set_book_min_weight},
-        {"Ponder", UciOptionType::Check, "false", 0, 0, set_ponder},
-        {"Move Overhead", UciOptionType::Spin, "50", 0, 5000, set_move_overhead},
-        {"Threads", UciOptionType::Spin, "1", 1, max_search_threads(), set_threads},
-        {"Personality", UciOptionType::String, "", 0, 0, set_personality},
-        {"UCI_Chess960", UciOptionType::Check, "false", 0, 0, set_chess960},
-        {"MultiPV", UciOptionType::Spin, "1", 1, MaxMultiPv, set_multipv},
-        {"UCI_LimitStrength", UciOptionType::Check, "false", 0, 0, set_limit_strength},
-        {"UCI_Elo", UciOptionType::Spin, std::to_string(FullElo), LowestElo, FullElo, set_uci_elo},
-        {"Skill Level", UciOptionType::Spin, std::to_string(TopSkill), 0, TopSkill,
-         set_skill_level},
-        {"Classic Search", UciOptionType::Check, "false", 0, 0, set_classic_search},
-    };
-    return table;
-}
-
-void print_option(const UciOption& o) {
+void print_option(const Option& o) {
     switch (o.type) {
-        case UciOptionType::Check:
-            std::printf("option name %s type check default %s\n", o.name, o.default_value.c_str());
+        case OptionType::Check:
+            std::printf("option name %s type check default %s\n", o.name.c_str(),
+                        o.default_value.c_str());
             break;
-        case UciOptionType::Spin:
-            std::printf("option name %s type spin default %s min %lld max %lld\n", o.name,
+        case OptionType::Spin:
+            std::printf("option name %s type spin default %s min %lld max %lld\n", o.name.c_str(),
                         o.default_value.c_str(), static_cast<long long>(o.min),
                         static_cast<long long>(o.max));
             break;
-        case UciOptionType::Button:
-            std::printf("option name %s type button\n", o.name);
+        case OptionType::Button:
+            std::printf("option name %s type button\n", o.name.c_str());
             break;
-        case UciOptionType::String:
-            std::printf("option name %s type string default %s\n", o.name,
+        case OptionType::String:
+            std::printf("option name %s type string default %s\n", o.name.c_str(),
                         o.default_value.empty() ? "<empty>" : o.default_value.c_str());
             break;
     }
@@ -287,43 +164,42 @@ void print_option(const UciOption& o) {
 
 // Checks a value against the option's type and range and applies it; an
 // unfit value is refused with a message and changes nothing.
-void set_option(Engine& engine, const UciOption& o, const std::string& raw) {
+void set_option(Engine& engine, const Option& o, const std::string& raw) {
     std::string value = raw;
     switch (o.type) {
-        case UciOptionType::Check:
+        case OptionType::Check:
             value = lower_case(raw);
             if (value != "true" && value != "false") {
-                info_string("option " + std::string(o.name) + " takes true or false, not '" + raw +
-                            "'");
+                info_string("option " + o.name + " takes true or false, not '" + raw + "'");
                 return;
             }
             break;
-        case UciOptionType::Spin: {
+        case OptionType::Spin: {
             long long n = 0;
             if (!whole_number(raw, n) || n < o.min || n > o.max) {
-                info_string("option " + std::string(o.name) + " takes a number from " +
-                            std::to_string(o.min) + " to " + std::to_string(o.max) + ", not '" +
-                            raw + "'");
+                info_string("option " + o.name + " takes a number from " + std::to_string(o.min) +
+                            " to " + std::to_string(o.max) + ", not '" + raw + "'");
                 return;
             }
             value = std::to_string(n);
             break;
         }
-        case UciOptionType::Button:
+        case OptionType::Button:
             value.clear();
             break;
-        case UciOptionType::String:
+        case OptionType::String:
             if (value == "<empty>") value.clear();
             break;
     }
-    if (o.apply != nullptr) o.apply(engine, value);
+    const OptionResult r = engine.set_option(o, value);
+    if (!r.message.empty()) info_string(r.message);
 }
 
 // ---- Commands -------------------------------------------------------------
 
-void handle_uci(Engine&, const UciLine&) {
+void handle_uci(Engine& engine, const UciLine&) {
     std::printf("id name %s\nid author %s\n", EngineName, EngineAuthor);
-    for (const UciOption& o : option_table()) print_option(o);
+    for (const Option& o : engine.options().all()) print_option(o);
     std::printf("uciok\n");
 }
 
@@ -349,9 +225,9 @@ void handle_setoption(Engine& engine, const UciLine& l) {
     while (value_at < l.words.size() && l.words[value_at] != "value") ++value_at;
     const std::string name = words_between(l, 2, value_at);
     const std::string value = value_at < l.words.size() ? text_from(l, value_at + 1) : "";
-    for (const UciOption& o : option_table()) {
+    for (const Option& o : engine.options().all()) {
         if (lower_case(o.name) != lower_case(name)) continue;
-        if (o.type != UciOptionType::Button && value_at >= l.words.size()) {
+        if (o.type != OptionType::Button && value_at >= l.words.size()) {
             info_string("option " + name + " needs a value");
             return;
         }
@@ -383,17 +259,12 @@ bool is_move_text(const std::string& w) {
 // The legal move of p (at ply 1) the text names, generated into the game
 // worker's lists; false when the text names none.
 bool find_legal_move(Engine& engine, Position& p, const std::string& text, Move& move) {
-    Game& game = engine.game;
-    if (!is_move_text(text)) return false;
-    p.ply = 1;
-    game.worker.move_stack.reset_base();
-    generate_moves(p, game.worker.move_stack, game.worker.history);
-    if (!parse_move(p, game.worker.move_stack, text.c_str(), move)) return false;
-    if (text.size() == 5 && promotion_piece(move.kind) == Empty) return false;
-    if (!make_move(p, move)) return false;
-    unmake_move(p);
-    p.ply = 1;
-    return true;
+    return is_move_text(text) && engine.legal_move(p, text, move);
+}
+
+// The same for the game position.
+bool find_game_move(Engine& engine, const std::string& text, Move& move) {
+    return is_move_text(text) && engine.legal_game_move(text, move);
 }
 
 // Sets p up from fen and plays moves from .. to - 1, all known to be legal.
@@ -412,7 +283,6 @@ void replay(Engine& engine, Position& p, const std::string& fen,
 // where it stands, is named in a message, and the last good position stays.
 void handle_position(Engine& engine, const UciLine& l) {
     Position& scratch = engine.uci.scratch;
-    Game& game = engine.game;
     const std::vector<std::string>& w = l.words;
     size_t i = 1;
     std::string fen;
@@ -425,7 +295,7 @@ void handle_position(Engine& engine, const UciLine& l) {
         const std::string given = words_between(l, i, end);
         std::string cleaned;
         if (!fen_is_well_formed(given) ||
-            !fen_is_in_model(given.c_str(), cleaned, White, game.position.chess960)) {
+            !fen_is_in_model(given.c_str(), cleaned, White, engine.position().chess960)) {
             info_string("illegal FEN: " + given + " (position unchanged)");
             return;
         }
@@ -443,7 +313,7 @@ void handle_position(Engine& engine, const UciLine& l) {
     // capture or pawn move, where repetitions and the fifty-move count begin.
     std::string restart_fen = fen;
     size_t restart_at = 0;
-    scratch.chess960 = game.position.chess960;
+    scratch.chess960 = engine.position().chess960;
     read_fen(scratch, fen.c_str());
     for (size_t k = 0; k < moves.size(); ++k) {
         if (scratch.undo_count >= GameRecordLimit) {
@@ -459,7 +329,7 @@ void handle_position(Engine& engine, const UciLine& l) {
         Move m;
         if (!find_legal_move(engine, scratch, moves[k], m)) {
             info_string("illegal move " + moves[k] + " in position (position unchanged)");
-            generate_game_moves(game.position, game.worker);
+            engine.to_root();
             return;
         }
         make_move(scratch, m);
@@ -469,8 +339,7 @@ void handle_position(Engine& engine, const UciLine& l) {
             restart_at = k + 1;
         }
     }
-    game.position = scratch;
-    generate_game_moves(game.position, game.worker);
+    engine.take_position(scratch);
 }
 
 void handle_stop(Engine& engine, const UciLine&) {
@@ -478,7 +347,7 @@ void handle_stop(Engine& engine, const UciLine&) {
     if (!running.active) return;
     running.waiting_for_stop = false;
     running.stop_at_once = true;
-    engine.game.search.search_extra_budget = 0;  // the search ends at once, extra time or not
+    engine.deny_extra_time();  // the search ends at once, extra time or not
 }
 
 // The ponder search becomes the engine's own, on its clock from now.
@@ -522,6 +391,9 @@ struct UciCommand {
     const char* name;
     void (*handler)(Engine& engine, const UciLine&);
     DuringSearch during_search;
+    // What the command is to a search: "go" starts one; "stop", "ponderhit"
+    // and "quit" belong to the one running.
+    enum Role { Other, Starts, Controls } role = Other;
 };
 
 void handle_go(Engine& engine, const UciLine& l);
@@ -535,10 +407,10 @@ constexpr UciCommand UciCommands[] = {
     {"register", handle_register, DuringSearch::Answered},
     {"ucinewgame", handle_ucinewgame, DuringSearch::Deferred},
     {"position", handle_position, DuringSearch::Deferred},
-    {"go", handle_go, DuringSearch::Deferred},
-    {"stop", handle_stop, DuringSearch::Stops},
-    {"ponderhit", handle_ponderhit, DuringSearch::Answered},
-    {"quit", handle_quit, DuringSearch::Stops},
+    {"go", handle_go, DuringSearch::Deferred, UciCommand::Starts},
+    {"stop", handle_stop, DuringSearch::Stops, UciCommand::Controls},
+    {"ponderhit", handle_ponderhit, DuringSearch::Answered, UciCommand::Controls},
+    {"quit", handle_quit, DuringSearch::Stops, UciCommand::Controls},
     {"bench", handle_bench, DuringSearch::Deferred},
 };
 
@@ -571,7 +443,7 @@ bool answer_while_sizing(Engine& engine) {
     const UciCommand* c = find_command(text, l);
     if (c == nullptr) return true;
     if (engine.uci.deferred.empty() && c->during_search == DuringSearch::Answered &&
-        c->handler != handle_ponderhit) {
+        c->role != UciCommand::Controls) {
         c->handler(engine, l);
         std::fflush(stdout);
     } else {
@@ -585,7 +457,7 @@ bool go_deferred(Engine& engine) {
     for (const std::string& text : engine.uci.deferred) {
         UciLine l;
         const UciCommand* c = find_command(text, l);
-        if (c != nullptr && c->handler == handle_go) return true;
+        if (c != nullptr && c->role == UciCommand::Starts) return true;
     }
     return false;
 }
@@ -602,7 +474,7 @@ bool act_during_go(Engine& engine, const std::string& text) {
         // would wait for it.
         if (!engine.uci.running.waiting_for_stop) return true;
         engine.uci.running.waiting_for_stop = false;
-        engine.game.search.search_extra_budget = 0;
+        engine.deny_extra_time();
         return false;
     }
     c->handler(engine, l);
@@ -623,8 +495,7 @@ bool answer_during_search(Engine& engine) {
         UciLine l;
         const UciCommand* c = find_command(text, l);
         if (c == nullptr) return true;
-        const bool ends_search = c->handler == handle_stop || c->handler == handle_ponderhit ||
-                                 c->handler == handle_quit;
+        const bool ends_search = c->role == UciCommand::Controls;
         if (!ends_search || (engine.uci.running.bounded && go_deferred(engine))) {
             engine.uci.deferred.push_back(text);
             return true;
@@ -633,7 +504,7 @@ bool answer_during_search(Engine& engine) {
     }
     engine.uci.running.waiting_for_stop = false;
     engine.uci.session_over = true;
-    engine.game.search.search_extra_budget = 0;
+    engine.deny_extra_time();
     return false;
 }
 
@@ -660,17 +531,17 @@ void wait_for_stop(Engine& engine) {
 // second of an iteration the root move it searches, so that an interface
 // hears from a long iteration.
 void report_progress(Engine& engine) {
-    if (engine.game.report.quiet) return;
+    if (engine.report_quiet()) return;
     const SearchProgress p = engine.progress();
     constexpr int64_t OneSecond = 1000000;
     const int64_t micros = std::max<int64_t>(p.elapsed, 1000);
     flockfile(stdout);
     std::printf("info nodes %" PRId64 " nps %" PRId64 " time %" PRId64 " hashfull %d\n", p.nodes,
                 p.nodes * 1000000 / micros, p.elapsed / ClockUnitsPerMilli,
-                uci_hashfull(engine.game.table));
+                uci_hashfull(engine.table()));
     if (p.depth > 0 && p.move_number > 0 && p.iteration_elapsed >= OneSecond) {
         char text[8];
-        long_algebraic_text(engine.game.position, p.move, text);
+        long_algebraic_text(engine.position(), p.move, text);
         std::printf("info depth %d currmove %s currmovenumber %d\n", p.depth, text, p.move_number);
     }
     std::fflush(stdout);
@@ -720,7 +591,7 @@ GoRequest read_go(Engine& engine, const UciLine& l) {
         if (key == "searchmoves") {
             while (i + 1 < w.size() && !is_go_keyword(w[i + 1])) {
                 Move m;
-                if (find_legal_move(engine, engine.game.position, w[++i], m))
+                if (find_game_move(engine, w[++i], m))
                     g.search_moves.push_back(m);
                 else
                     info_string("searchmoves: " + w[i] + " is not a legal move here");
@@ -774,20 +645,21 @@ GoRequest read_go(Engine& engine, const UciLine& l) {
 // The time the engine gives itself: its clock split by its own allocation,
 // a fixed time per move, or none; the interface's overhead kept back.
 void allocate(Engine& engine, const GoRequest& g, RunningGo& r) {
-    const int side = engine.game.position.side_to_move;
-    const long long overhead = engine.move_overhead_ms;
+    const int side = engine.position().side_to_move;
+    const int64_t overhead = engine.move_overhead;
     if (g.infinite) return;
     if (g.clock[side] >= 0) {
         const long long own = g.clock[side];
         const long long opponent = g.clock[side ^ 1] >= 0 ? g.clock[side ^ 1] : g.clock[side];
-        r.own = allocate_clock_time(
-            engine.time, own * ClockUnitsPerMilli, opponent * ClockUnitsPerMilli,
-            g.increment[side] * ClockUnitsPerMilli, static_cast<int>(g.moves_to_go),
-            overhead * ClockUnitsPerMilli, side);
+        r.own = allocate_clock_time(engine.time, own * ClockUnitsPerMilli,
+                                    opponent * ClockUnitsPerMilli,
+                                    g.increment[side] * ClockUnitsPerMilli,
+                                    static_cast<int>(g.moves_to_go), overhead, side);
         r.timed = true;
     }
     if (g.move_time >= 0) {
-        const int64_t fixed = std::max(0LL, g.move_time - overhead) * ClockUnitsPerMilli;
+        const int64_t fixed =
+            std::max<int64_t>(0, g.move_time - overhead / ClockUnitsPerMilli) * ClockUnitsPerMilli;
         if (r.timed) {
             r.own.regular = std::min(r.own.regular, fixed);
             r.own.extra = std::min(r.own.extra, fixed - r.own.regular);
@@ -800,26 +672,8 @@ void allocate(Engine& engine, const GoRequest& g, RunningGo& r) {
 
 // The book's move for the game position, when it has a legal one.
 bool book_answer(Engine& engine, Move& move) {
-    Game& game = engine.game;
-    if (!engine.book_enabled) return false;
-    const std::string text = game.book.choose(game.position, game.worker.move_stack);
-    return !text.empty() && find_legal_move(engine, game.position, text, move);
-}
-
-// The reply the search expects to its move, when the line holds a legal one.
-bool ponder_reply(Engine& engine, const Move& best, Move& reply) {
-    Game& game = engine.game;
-    const Worker& w = game.worker;
-    if (w.pv_length[1] <= 2 || !same_move(w.pv[1][1], best)) return false;
-    const Move candidate = w.pv[1][2];
-    if (!make_move(game.position, best)) return false;
-    char text[8];
-    long_algebraic_text(game.position, candidate, text);
-    const bool legal = on_board(candidate.from) && on_board(candidate.to) &&
-                       find_legal_move(engine, game.position, text, reply);
-    unmake_move(game.position);
-    generate_game_moves(game.position, game.worker);
-    return legal;
+    const std::string text = engine.book_choice();
+    return !text.empty() && find_game_move(engine, text, move);
 }
 
 // The move, and the reply the search expects when with_reply is true.
@@ -829,11 +683,11 @@ void print_bestmove(Engine& engine, const Move& best, bool with_reply) {
         return;
     }
     char text[8];
-    long_algebraic_text(engine.game.position, best, text);
+    long_algebraic_text(engine.position(), best, text);
     Move reply;
-    if (with_reply && ponder_reply(engine, best, reply)) {
+    if (with_reply && engine.expected_reply(best, reply)) {
         char reply_text[8];
-        long_algebraic_text(engine.game.position, reply, reply_text);
+        long_algebraic_text(engine.position(), reply, reply_text);
         std::printf("bestmove %s ponder %s\n", text, reply_text);
     } else {
         std::printf("bestmove %s\n", text);
@@ -842,7 +696,7 @@ void print_bestmove(Engine& engine, const Move& best, bool with_reply) {
 
 void handle_go(Engine& engine, const UciLine& l) {
     const GoRequest g = read_go(engine, l);
-    generate_game_moves(engine.game.position, engine.game.worker);
+    engine.to_root();
     const bool asks_search = g.ponder || g.infinite || !g.search_moves.empty() || g.depth > 0 ||
                              g.nodes > 0 || g.mate > 0;
     Move move;
@@ -866,18 +720,19 @@ void handle_go(Engine& engine, const UciLine& l) {
                     " ms, extra " + std::to_string(running.own.extra / ClockUnitsPerMilli) + " ms" +
                     (running.pondering ? " from ponderhit" : ""));
 
-    engine.game.search.search_limits.nodes = g.nodes;
-    engine.game.search.search_limits.mate = static_cast<int32_t>(g.mate);
-    engine.game.search.search_limits.root_moves = g.search_moves;
+    SearchLimits limits;
+    limits.nodes = g.nodes;
+    limits.mate = static_cast<int32_t>(g.mate);
+    limits.root_moves = g.search_moves;
     // A "stop" that came before the search began leaves it one iteration.
     int depth = g.depth > 0 ? static_cast<int>(g.depth) - 1 : MaxDepthLimit;
     if (running.stop_at_once) depth = 0;
     const bool own = !running.pondering;
     running.searching = true;
-    const Move best = engine.go([&engine] { return answer_during_search(engine); },
-                                own ? running.own.regular : Unlimited, own ? running.own.extra : 0,
-                                depth, nullptr, [&engine] { report_progress(engine); });
-    engine.game.search.search_limits = SearchLimits{};
+    const Move best = engine.go(
+        limits, [&engine] { return answer_during_search(engine); },
+        own ? running.own.regular : Unlimited, own ? running.own.extra : 0, depth, nullptr,
+        [&engine] { report_progress(engine); });
     if (best.to == OffBoard)
         std::printf("info depth 0 score %s\n", best.score < 0 ? "mate 0" : "cp 0");
     std::fflush(stdout);
@@ -889,8 +744,6 @@ void handle_go(Engine& engine, const UciLine& l) {
 }
 
 }  // namespace
-
-const std::vector<UciOption>& uci_options() { return option_table(); }
 
 bool uci_dispatch_line(Engine& engine, const std::string& line) {
     for (std::string next = line;;) {
@@ -907,23 +760,23 @@ bool uci_dispatch_line(Engine& engine, const std::string& line) {
 
 void start_uci_session(Engine& engine, bool size_tables) {
     std::signal(SIGINT, SIG_IGN);  // as in the command loop: an interrupt must not end the engine
-    engine.game.report.form = ReportForm::Uci;
-    engine.game.report.quiet = false;
-    engine.game.report.say = false;
+    engine.set_report(ReportForm::Uci, false);
+    engine.set_report_quiet(false);
     engine.engine_side = EngineNeither;
     reset_time_control(engine.time);
-    engine.game.search.search_limits = SearchLimits{};
     engine.uci.debug_mode = false;
     engine.uci.deferred.clear();
     engine.uci.input_ended = false;
     engine.uci.session_over = false;
     engine.uci.session_running = false;
     engine.uci.running = RunningGo{};
-    for (const UciOption& o : option_table()) {
-        if (o.type == UciOptionType::Button || (!size_tables && o.apply == set_hash)) continue;
+    engine.answer_lines_while_sizing(nullptr);
+    for (const Option& o : engine.options().all()) {
+        if (o.type == OptionType::Button || (!size_tables && o.name == "Hash")) continue;
         set_option(engine, o, o.default_value);
     }
     engine.uci.session_running = true;
+    engine.answer_lines_while_sizing([&engine] { return answer_while_sizing(engine); });
     engine.new_game();
 }
 

@@ -25,19 +25,3 @@ void start_uci_session(Engine& engine, bool size_tables);
 // "bestmove". False after "quit", or when the input ended while a search
 // waited for "stop".
 bool uci_dispatch_line(Engine& engine, const std::string& line);
-
-// One option of the "uci" answer and of "setoption". Every option the engine
-// has is a row of the table in uci.cpp: its name, type, default and range,
-// and the function that takes a checked value (the default at the start of a
-// session; "true"/"false" for a check, the number for a spin, the text for a
-// string, nothing for a button).
-enum class UciOptionType { Check, Spin, Button, String };
-struct UciOption {
-    const char* name;
-    UciOptionType type;
-    std::string default_value;  // the text after "default"; empty for a button
-    int64_t min = 0;            // spin only
-    int64_t max = 0;
-    void (*apply)(Engine& engine, const std::string& value) = nullptr;
-};
-const std::vector<UciOption>& uci_options();

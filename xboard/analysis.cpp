@@ -28,7 +28,7 @@ constexpr int64_t Unlimited = int64_t{1} << 50;
 // True when the line is the coordinate text of the move being pondered.
 bool names_ponder_move(const Engine& engine, const char* line) {
     char text[8];
-    announced_move_text(engine.game.position, engine.xboard.ponder_move, text);
+    announced_move_text(engine.position(), engine.xboard.ponder_move, text);
     // Fischer random castling comes as O-O or O-O-O.
     if (text[0] == 'O') {
         const size_t n = std::strlen(text);
@@ -46,7 +46,8 @@ void take_ponder_hit(Engine& engine) {
     engine.xboard.waiting = Waiting::Nothing;
     engine.xboard.line_answer = nullptr;
     count_move(engine.time);
-    engine.ponder_hit(allocate_time(engine.time, engine.game.position.side_to_move));
+    engine.ponder_hit(
+        allocate_time(engine.time, engine.position().side_to_move, engine.move_overhead));
 }
 
 bool line_during_search(Engine& engine) {
@@ -66,7 +67,7 @@ bool answer_xboard_line(Engine& engine) {
         }
         if (words[0] == "hint") {
             char text[5];
-            coordinate_text(engine.game.position, engine.xboard.ponder_move, text);
+            coordinate_text(engine.position(), engine.xboard.ponder_move, text);
             std::printf("Hint: %s\n", text);
             std::fflush(stdout);
             return true;
@@ -75,14 +76,14 @@ bool answer_xboard_line(Engine& engine) {
     if (engine.xboard.waiting == Waiting::Ponder && words[0] == "easy") {
         // Pondering is off from now: the search on the opponent's time ends.
         hand_line_to_loop(engine, engine.loop.input_line);
-        engine.game.report.quiet = true;
+        engine.set_report_quiet(true);
         return false;
     }
     if (answer_in_place(engine, words[0])) return true;
     hold_input_line(engine);
     // What the stopped search would still print belongs to the old
     // position, which the GUI no longer shows.
-    engine.game.report.quiet = true;
+    engine.set_report_quiet(true);
     return false;
 }
 
@@ -90,10 +91,10 @@ bool answer_xboard_line(Engine& engine) {
 Move search_until_input(Engine& engine, Waiting what, int depth) {
     engine.xboard.waiting = what;
     engine.xboard.line_answer = answer_xboard_line;
-    const bool quiet = engine.game.report.quiet;
+    const bool quiet = engine.report_quiet();
     const Move answer =
         engine.go([&engine] { return line_during_search(engine); }, Unlimited, 0, depth);
-    engine.game.report.quiet = quiet;
+    engine.set_report_quiet(quiet);
     engine.xboard.line_answer = nullptr;
     engine.xboard.waiting = Waiting::Nothing;
     return answer;
@@ -123,7 +124,7 @@ bool answer_in_place(Engine& engine, const std::string& word) {
 void print_search_status(const Engine& engine) {
     const SearchProgress p = engine.progress();
     char text[8] = "";
-    if (p.move_number > 0) announced_move_text(engine.game.position, p.move, text);
+    if (p.move_number > 0) announced_move_text(engine.position(), p.move, text);
     const int left = p.move_count > p.move_number ? p.move_count - p.move_number : 0;
     flockfile(stdout);
     std::printf("stat01: %lld %lld %d %d %d %s\n", static_cast<long long>(p.elapsed / 10000),
@@ -139,7 +140,7 @@ bool analyse(Engine& engine) {
         if (search) search_until_input(engine, Waiting::Analysis, MaxDepthLimit);
         // A search a line stopped is taken up again even when the line
         // changes nothing; one that ended by itself only for a new position.
-        const bool stopped = engine.game.search.stop_search != 0;
+        const bool stopped = engine.search_stopped();
         if (!read_input_line(engine)) return false;  // end of input
         const std::vector<std::string> words = split_words(engine.loop.input_line);
         if (words.empty() || words[0] == "." || words[0] == "analyze") {
@@ -154,13 +155,12 @@ bool analyse(Engine& engine) {
 }
 
 bool ponder(Engine& engine) {
-    Game& game = engine.game;
     const Move reply = expected_reply(engine);
     if (reply.to == OffBoard) return false;
     // The lines that follow are of the position after this reply; the hint
     // tells the interface so, since they leave the reply out.
     char text[8];
-    coordinate_text(game.position, reply, text);
+    coordinate_text(engine.position(), reply, text);
     if (!engine.play_move(reply)) return false;
     engine.xboard.ponder_move = reply;
     engine.xboard.ponder_hit = false;
@@ -171,7 +171,6 @@ bool ponder(Engine& engine) {
         engine.loop.chosen_move = answer;
         return true;
     }
-    unmake_move(game.position);
-    generate_game_moves(game.position, game.worker);
+    engine.take_back(1);
     return false;
 }

@@ -88,8 +88,8 @@ void handle_help(Engine&, const CommandLine&) {
 
 void handle_quit(Engine&, const CommandLine&) { end_process(); }
 void handle_bye(Engine& engine, const CommandLine&) { engine.loop.running = false; }
-void handle_say(Engine& engine, const CommandLine&) { engine.game.report.say = true; }
-void handle_nosay(Engine& engine, const CommandLine&) { engine.game.report.say = false; }
+void handle_say(Engine& engine, const CommandLine&) { engine.set_say(true); }
+void handle_nosay(Engine& engine, const CommandLine&) { engine.set_say(false); }
 void handle_book(Engine& engine, const CommandLine&) { engine.book_enabled = true; }
 void handle_nobook(Engine& engine, const CommandLine&) { engine.book_enabled = false; }
 // "bookfile PATH" plays from a Polyglot book; "bookfile" alone goes back to
@@ -101,7 +101,7 @@ void handle_bookfile(Engine& engine, const CommandLine& cmd) {
     path = start == std::string::npos ? "" : path.substr(start);
     while (!path.empty() && std::strchr(" \t\r\n", path.back()) != nullptr) path.pop_back();
     std::string message;
-    engine.game.book.set_file(path, message);
+    engine.set_book_file(path, message);
     std::printf("%s\n", message.c_str());
 }
 void handle_option(Engine& engine, const CommandLine& cmd) { command_option(engine, cmd.text); }
@@ -122,7 +122,6 @@ void handle_ping(Engine&, const CommandLine& cmd) {
 // Fields the line leaves out keep the previous setboard's values; a position
 // the engine cannot hold is refused and nothing changes.
 void handle_setboard(Engine& engine, const CommandLine& cmd) {
-    Game& game = engine.game;
     const size_t n = cmd.words.size();
     if (n > 1) copy_bounded(engine.loop.argument_text, ArgumentTextSize, cmd.words[1]);
     if (n > 2) copy_bounded(engine.loop.setboard_side, SetboardFieldSize, cmd.words[2]);
@@ -132,8 +131,8 @@ void handle_setboard(Engine& engine, const CommandLine& cmd) {
                       " " + engine.loop.setboard_castling + " " + engine.loop.setboard_ep;
     if (n > 5) fen += " " + cmd.words[5];  // the half-move clock
     std::string cleaned;
-    if (!fen_is_in_model(fen.c_str(), cleaned, game.position.side_to_move,
-                         game.position.chess960)) {
+    if (!fen_is_in_model(fen.c_str(), cleaned, engine.position().side_to_move,
+                         engine.position().chess960)) {
         // Named as given, so that an interface that parks the engine on an
         // empty board can tell the answer to its own line.
         std::string given;
@@ -142,30 +141,26 @@ void handle_setboard(Engine& engine, const CommandLine& cmd) {
                     given.c_str());
         return;
     }
-    start_position(game.position, game.worker, cleaned.c_str());
+    engine.set_position(cleaned.c_str());
 }
 
 // "fen shredder" writes the castling field in Shredder-FEN, by rook files.
 void handle_fen(Engine& engine, const CommandLine& cmd) {
     static_assert(ArgumentTextSize >= FenTextSize);
     const bool shredder = cmd.words.size() > 1 && cmd.words[1] == "shredder";
-    write_fen(engine.game.position, engine.loop.argument_text,
+    write_fen(engine.position(), engine.loop.argument_text,
               shredder ? CastlingNotation::Shredder : CastlingNotation::XFen);
     std::printf("%s\n", engine.loop.argument_text);
 }
 
-void handle_flip(Engine& engine, const CommandLine&) {
-    Game& game = engine.game;
-    flip_position(game.position);
-    restart_tables(game.position, game.worker);
-}
-void handle_display(Engine& engine, const CommandLine&) { display_board(engine.game.position); }
+void handle_flip(Engine& engine, const CommandLine&) { engine.flip_position(); }
+void handle_display(Engine& engine, const CommandLine&) { display_board(engine.position()); }
 
 void handle_zobrist(Engine& engine, const CommandLine&) {
-    std::printf("%llu\n", static_cast<unsigned long long>(engine.game.position.hash_key));
+    std::printf("%llu\n", static_cast<unsigned long long>(engine.position().hash_key));
 }
 
-void handle_phist(Engine& engine, const CommandLine&) { command_phist(engine.game); }
+void handle_phist(Engine& engine, const CommandLine&) { command_phist(engine); }
 
 // Kilobytes to an entry mask: the largest power of two of 16-byte entries
 // that fits, less one. 0 when the size is out of range (after the message).
@@ -248,15 +243,9 @@ void handle_memory(Engine& engine, const CommandLine& cmd) {
 
 // "cores N": search with N threads (clamped to what the machine allows).
 // A search never runs here, so the helper threads start or end cleanly.
-void handle_multipv(Engine& engine, const CommandLine& cmd) {
-    command_multipv(engine.game, cmd.text);
-}
-void handle_strength(Engine& engine, const CommandLine& cmd) {
-    command_strength(engine.game, cmd.text);
-}
-void handle_classic(Engine& engine, const CommandLine& cmd) {
-    command_classic(engine.game, cmd.text);
-}
+void handle_multipv(Engine& engine, const CommandLine& cmd) { command_multipv(engine, cmd.text); }
+void handle_strength(Engine& engine, const CommandLine& cmd) { command_strength(engine, cmd.text); }
+void handle_classic(Engine& engine, const CommandLine& cmd) { command_classic(engine, cmd.text); }
 
 void handle_cores(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() < 2) return;
@@ -284,14 +273,14 @@ void handle_variant(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() > 1) command_variant(engine, cmd.words[1].c_str());
 }
 void handle_chess960(Engine& engine, const CommandLine& cmd) {
-    command_chess960(engine.game, cmd.words.size() > 1 ? cmd.words[1].c_str() : "");
+    command_chess960(engine, cmd.words.size() > 1 ? cmd.words[1].c_str() : "");
 }
 void handle_exit(Engine& engine, const CommandLine&) {
     if (exit_ends_process(engine)) end_process();
 }
 void handle_force(Engine& engine, const CommandLine&) { command_force(engine); }
-void handle_white(Engine& engine, const CommandLine&) { command_white(engine); }
-void handle_black(Engine& engine, const CommandLine&) { command_black(engine); }
+void handle_white(Engine& engine, const CommandLine&) { command_side(engine, White); }
+void handle_black(Engine& engine, const CommandLine&) { command_side(engine, Black); }
 void handle_st(Engine& engine, const CommandLine& cmd) { command_st(engine.time, cmd.text); }
 void handle_level(Engine& engine, const CommandLine& cmd) { command_level(engine.time, cmd.text); }
 void handle_sd(Engine& engine, const CommandLine& cmd) { command_sd(engine.time, cmd.text); }
@@ -302,17 +291,17 @@ void handle_draw(Engine& engine, const CommandLine&) { command_draw(engine); }
 void handle_hint(Engine& engine, const CommandLine&) {
     engine.loop.chosen_move = command_hint(engine);
 }
-void handle_undo(Engine& engine, const CommandLine&) { command_undo(engine.game); }
-void handle_remove(Engine& engine, const CommandLine&) { command_remove(engine.game); }
-void handle_eval(Engine& engine, const CommandLine&) { command_eval(engine.game); }
-void handle_list(Engine& engine, const CommandLine&) { command_list(engine.game); }
+void handle_undo(Engine& engine, const CommandLine&) { command_undo(engine); }
+void handle_remove(Engine& engine, const CommandLine&) { command_remove(engine); }
+void handle_eval(Engine& engine, const CommandLine&) { command_eval(engine); }
+void handle_list(Engine& engine, const CommandLine&) { command_list(engine); }
 void handle_perft(Engine& engine, const CommandLine& cmd) {
     read_numeric_argument(engine, cmd);
-    command_perft(engine.game, engine.loop.numeric_argument);
+    command_perft(engine, engine.loop.numeric_argument);
 }
 void handle_search(Engine& engine, const CommandLine& cmd) {
     read_numeric_argument(engine, cmd);
-    command_search(engine.game, engine.loop.numeric_argument);
+    command_search(engine, engine.loop.numeric_argument);
 }
 void handle_runsuite(Engine& engine, const CommandLine& cmd) { command_runsuite(engine, cmd.text); }
 void handle_evalsuite(Engine& engine, const CommandLine& cmd) {
@@ -421,7 +410,7 @@ bool dispatch_line(Engine& engine, const char* line) {
     }
     // XBoard writes castling in Fischer random chess as O-O and O-O-O.
     const bool castling_word =
-        engine.game.position.chess960 && (cmd.words[0] == "O-O" || cmd.words[0] == "O-O-O");
+        engine.position().chess960 && (cmd.words[0] == "O-O" || cmd.words[0] == "O-O-O");
     if (looks_like_move(line) || castling_word)
         handle_typed_move(engine, cmd);
     else
@@ -436,8 +425,8 @@ void command_loop(Engine& engine, bool log_on_first_line) {
     engine.new_game();
     for (;;) {
         std::fflush(stdout);
-        if (engine.game.report.say) display_board(engine.game.position);
-        if (engine.game.position.side_to_move == engine.engine_side) {
+        if (engine.says()) display_board(engine.position());
+        if (engine.position().side_to_move == engine.engine_side) {
             if (!engine_turn(engine)) return;
             continue;
         }

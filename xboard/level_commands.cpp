@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/game.h"
+#include "engine/engine.h"
+#include "engine/options.h"
 #include "engine/strength.h"
-#include "search/context.h"
 
 namespace {
 // A whole number and nothing else (blanks around it aside).
@@ -21,44 +21,13 @@ bool read_number(const char* text, long& value) {
     return *end == '\0';
 }
 
-struct LevelOption {
-    const char* name;
-    bool check;  // a check box (0/1); a spin otherwise
-    long min, max;
-    void (*apply)(Game& game, long value);
-};
-
-constexpr LevelOption LevelOptions[] = {
-    {"MultiPV", false, 1, MaxMultiPv,
-     [](Game& game, long v) { game.multipv = static_cast<int32_t>(v); }},
-    {"UCI_LimitStrength", true, 0, 1, [](Game& game, long v) { game.strength.limit = v != 0; }},
-    {"UCI_Elo", false, LowestElo, FullElo,
-     [](Game& game, long v) { game.strength.elo = static_cast<int>(v); }},
-    {"Skill Level", false, 0, TopSkill,
-     [](Game& game, long v) { game.strength.skill = static_cast<int>(v); }},
-    {"Classic Search", true, 0, 1, [](Game& game, long v) { game.search.set_classic(v != 0); }},
-};
-
-long current_value(const Game& game, const LevelOption& o) {
-    if (o.apply == LevelOptions[0].apply) return game.multipv;
-    if (o.apply == LevelOptions[1].apply) return game.strength.limit ? 1 : 0;
-    if (o.apply == LevelOptions[2].apply) return game.strength.elo;
-    if (o.apply == LevelOptions[3].apply) return game.strength.skill;
-    return game.search.classic ? 1 : 0;
+// The console's level commands set the same options as the protocols.
+void set_level(Engine& engine, const char* name, const std::string& value) {
+    engine.set_option(*engine.options().find(name), value);
 }
 }  // namespace
 
-void print_level_features(const Game& game) {
-    for (const LevelOption& o : LevelOptions) {
-        if (o.check)
-            std::printf("feature option=\"%s -check %ld\"\n", o.name, current_value(game, o));
-        else
-            std::printf("feature option=\"%s -spin %ld %ld %ld\"\n", o.name, current_value(game, o),
-                        o.min, o.max);
-    }
-}
-
-bool command_level_option(Game& game, const char* raw) {
+bool command_level_option(Engine& engine, const char* raw) {
     std::string whole(raw);
     while (!whole.empty() && (whole.back() == '\n' || whole.back() == '\r')) whole.pop_back();
     const char* line = whole.c_str();
@@ -67,34 +36,38 @@ bool command_level_option(Game& game, const char* raw) {
     const char* eq = std::strchr(text, '=');
     if (eq == nullptr) return false;
     const std::string name(text, static_cast<size_t>(eq - text));
-    for (const LevelOption& o : LevelOptions) {
-        if (name != o.name) continue;
+    for (const Option& o : engine.options().all()) {
+        if (!o.level || name != o.name) continue;
+        const long least = o.type == OptionType::Check ? 0 : static_cast<long>(o.min);
+        const long most = o.type == OptionType::Check ? 1 : static_cast<long>(o.max);
         long v = 0;
-        if (!read_number(eq + 1, v) || v < o.min || v > o.max)
+        if (!read_number(eq + 1, v) || v < least || v > most)
             std::printf("Error (bad value): %s\n", line);
+        else if (o.type == OptionType::Check)
+            engine.set_option(o, v != 0 ? "true" : "false");
         else
-            o.apply(game, v);
+            engine.set_option(o, std::to_string(v));
         return true;
     }
     return false;
 }
 
-void command_multipv(Game& game, const char* line) {
+void command_multipv(Engine& engine, const char* line) {
     long v = 0;
     if (!read_number(line + std::strlen("multipv"), v) || v < 1 || v > MaxMultiPv) {
         std::printf("multipv takes a number from 1 to %d\n", MaxMultiPv);
         return;
     }
-    game.multipv = static_cast<int32_t>(v);
+    set_level(engine, "MultiPV", std::to_string(v));
     std::printf("lines shown: %ld\n", v);
 }
 
-void command_strength(Game& game, const char* line) {
+void command_strength(Engine& engine, const char* line) {
     const char* arg = line + std::strlen("strength");
     while (*arg == ' ') ++arg;
     if (std::strncmp(arg, "full", 4) == 0) {
-        game.strength.limit = false;
-        game.strength.skill = TopSkill;
+        set_level(engine, "UCI_LimitStrength", "false");
+        set_level(engine, "Skill Level", std::to_string(TopSkill));
         std::printf("strength: full\n");
         return;
     }
@@ -103,22 +76,22 @@ void command_strength(Game& game, const char* line) {
         std::printf("strength takes an Elo from %d to %d, or full\n", LowestElo, FullElo);
         return;
     }
-    game.strength.limit = true;
-    game.strength.elo = static_cast<int>(v);
+    set_level(engine, "UCI_LimitStrength", "true");
+    set_level(engine, "UCI_Elo", std::to_string(v));
     std::printf("strength: %ld Elo\n", v);
 }
 
-void command_classic(Game& game, const char* line) {
+void command_classic(Engine& engine, const char* line) {
     const char* arg = line + std::strlen("classic");
     while (*arg == ' ') ++arg;
     std::string word(arg);
     while (!word.empty() && (word.back() == ' ' || word.back() == '\r' || word.back() == '\n'))
         word.pop_back();
-    if (word == "on" || word == "off")
-        game.search.set_classic(word == "on");
-    else if (!word.empty()) {
+    if (word == "on" || word == "off") {
+        set_level(engine, "Classic Search", word == "on" ? "true" : "false");
+    } else if (!word.empty()) {
         std::printf("classic takes on or off\n");
         return;
     }
-    std::printf("classic search: %s\n", game.search.classic ? "on" : "off");
+    std::printf("classic search: %s\n", engine.game.search.classic ? "on" : "off");
 }

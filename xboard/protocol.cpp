@@ -41,25 +41,14 @@ constexpr int DrawOfferMinRecords = 80;
 constexpr int DrawOfferMaxSwing = 11;
 constexpr int MatesAtOnce = 9999;
 
-void to_ply_one(Engine& engine) {
-    Game& game = engine.game;
-    game.worker.search_stats.max_ply = 1;
-    generate_game_moves(game.position, game.worker);
-}
-
 // The book's move, when it has one for this position. True when played.
 bool play_book_move(Engine& engine) {
-    Game& game = engine.game;
-    if (!engine.book_enabled) return false;
-    const std::string text = game.book.choose(game.position, game.worker.move_stack);
-    Move m;
-    if (text.empty() || !parse_move(game.position, game.worker.move_stack, text.c_str(), m))
-        return false;
-    if (!make_move(game.position, m)) return false;
+    std::string text;
+    if (!engine.play_book_move(text)) return false;
     count_move(engine.time);
     std::printf("move %s\n", text.c_str());
     std::fflush(stdout);
-    to_ply_one(engine);
+    engine.to_root();
     return true;
 }
 
@@ -67,7 +56,7 @@ bool play_book_move(Engine& engine) {
 
 void command_xboard(Engine& engine) {
     engine.xboard.xboard_received = true;
-    engine.game.report.form = ReportForm::XBoard;
+    engine.set_report_form(ReportForm::XBoard);
     std::printf("feature done=0\n\n");
 }
 
@@ -75,84 +64,36 @@ namespace {
 
 // ---- Options ----------------------------------------------------------------
 
-enum class OptionKind { Check, Spin, File };
+// The options XBoard offers; it sets the others by commands of its own.
+bool offered_here(const Option& o) { return (o.fronts & BothFronts) == BothFronts; }
 
-// An option an interface's settings dialog shows; apply gets the value as
-// the "option" line gives it, already checked against the kind and range.
-// The feature line offers the value in force.
-struct XboardOption {
-    const char* name;
-    OptionKind kind;
-    std::string (*current)(const Engine& engine);
-    long long min;
-    long long max;
-    void (*apply)(Engine& engine, const std::string& value);
-};
-
-void set_own_book(Engine& engine, const std::string& value) { engine.book_enabled = value == "1"; }
-void set_move_overhead(Engine& engine, const std::string& value) {
-    engine.move_overhead_ms = std::atoll(value.c_str());
+// The value in force in XBoard's words: 1 or 0 for a check box.
+std::string feature_value(const Engine& engine, const Option& o) {
+    const std::string v = o.value(engine);
+    if (o.type == OptionType::Check) return v == "true" ? "1" : "0";
+    return v;
 }
 
-// The book's own settings; the book says why it refuses a value.
-void set_book_option(Engine& engine, const char* name, const std::string& value) {
-    std::string message;
-    if (!engine.game.book.set_option(name, value, message))
-        std::printf("telluser %s\n", message.c_str());
-}
-
-// A personality file read over the values in force; a refused file changes
-// nothing. The tables hold results of the old values and are cleared.
-void set_personality(Engine& engine, const std::string& value) {
-    if (value.empty()) return;
-    const PersonalityFile result = engine.read_personality(value);
-    if (result != PersonalityFile::Read)
-        std::printf("telluser personality file %s %s; personality unchanged\n", value.c_str(),
-                    personality_refusal(result));
-}
-
-// The options in the order the feature list offers them.
-const XboardOption XboardOptions[] = {
-    {"OwnBook", OptionKind::Check,
-     [](const Engine& engine) { return std::string(engine.book_enabled ? "1" : "0"); }, 0, 1,
-     set_own_book},
-    {"BookFile", OptionKind::File, [](const Engine& engine) { return engine.game.book.file(); }, 0,
-     0, [](Engine& engine, const std::string& v) { set_book_option(engine, "BookFile", v); }},
-    {"BookBestMove", OptionKind::Check,
-     [](const Engine& engine) { return std::string(engine.game.book.best_move() ? "1" : "0"); }, 0,
-     1, [](Engine& engine, const std::string& v) { set_book_option(engine, "BookBestMove", v); }},
-    {"BookDepth", OptionKind::Spin,
-     [](const Engine& engine) { return std::to_string(engine.game.book.depth()); }, 1,
-     BookDepthMost,
-     [](Engine& engine, const std::string& v) { set_book_option(engine, "BookDepth", v); }},
-    {"BookMinWeight", OptionKind::Spin,
-     [](const Engine& engine) { return std::to_string(engine.game.book.min_weight()); }, 0,
-     BookMinWeightMost,
-     [](Engine& engine, const std::string& v) { set_book_option(engine, "BookMinWeight", v); }},
-    {"Move Overhead", OptionKind::Spin,
-     [](const Engine& engine) { return std::to_string(engine.move_overhead_ms); }, 0, 5000,
-     set_move_overhead},
-    {"Personality", OptionKind::File, [](const Engine&) { return std::string(); }, 0, 0,
-     set_personality},
-};
-
-void print_option_feature(const Engine& engine, const XboardOption& o) {
-    switch (o.kind) {
-        case OptionKind::Check:
-            std::printf("feature option=\"%s -check %s\"\n", o.name, o.current(engine).c_str());
+void print_option_feature(const Engine& engine, const Option& o) {
+    const std::string v = feature_value(engine, o);
+    switch (o.type) {
+        case OptionType::Check:
+            std::printf("feature option=\"%s -check %s\"\n", o.name.c_str(), v.c_str());
             break;
-        case OptionKind::Spin:
-            std::printf("feature option=\"%s -spin %s %lld %lld\"\n", o.name,
-                        o.current(engine).c_str(), o.min, o.max);
+        case OptionType::Spin:
+            std::printf("feature option=\"%s -spin %s %lld %lld\"\n", o.name.c_str(), v.c_str(),
+                        static_cast<long long>(o.min), static_cast<long long>(o.max));
             break;
-        case OptionKind::File:
-            std::printf("feature option=\"%s -file %s\"\n", o.name, o.current(engine).c_str());
+        case OptionType::String:
+            std::printf("feature option=\"%s -file %s\"\n", o.name.c_str(), v.c_str());
+            break;
+        case OptionType::Button:
             break;
     }
 }
 
 // A whole number within the option's range, written back as digits.
-bool option_number(const XboardOption& o, const std::string& text, std::string& value) {
+bool option_number(const Option& o, const std::string& text, std::string& value) {
     if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
@@ -172,13 +113,13 @@ void command_protover(Engine& engine, const char* line) {
         "feature sigint=0\nfeature sigterm=0\nfeature time=1\nfeature analyze=1\n"
         "feature ping=1\nfeature myname=\"ZAR 1.0\"\nfeature memory=1\n"
         "feature smp=1\nfeature variants=\"normal,fischerandom\"\n");
-    for (const XboardOption& o : XboardOptions) print_option_feature(engine, o);
-    print_level_features(engine.game);
+    for (const Option& o : engine.options().all())
+        if (offered_here(o)) print_option_feature(engine, o);
     std::printf("feature done=1\n");
 }
 
 void command_option(Engine& engine, const char* line) {
-    if (command_level_option(engine.game, line)) return;
+    if (command_level_option(engine, line)) return;
     // "option NAME=VALUE": the name may hold blanks; the value runs to the
     // end of the line, line end and trailing blanks left off.
     const char* p = line;
@@ -191,18 +132,20 @@ void command_option(Engine& engine, const char* line) {
     const size_t equals = rest.find('=');
     const std::string name = rest.substr(0, equals);
     const std::string given = equals == std::string::npos ? "" : rest.substr(equals + 1);
-    for (const XboardOption& o : XboardOptions) {
-        if (name != o.name) continue;
+    for (const Option& o : engine.options().all()) {
+        if (!offered_here(o) || o.level || name != o.name) continue;
         std::string value = given;
         const bool fits = equals != std::string::npos &&
-                          (o.kind == OptionKind::File ||
-                           (o.kind == OptionKind::Check && (given == "0" || given == "1")) ||
-                           (o.kind == OptionKind::Spin && option_number(o, given, value)));
+                          (o.type == OptionType::String ||
+                           (o.type == OptionType::Check && (given == "0" || given == "1")) ||
+                           (o.type == OptionType::Spin && option_number(o, given, value)));
         if (!fits) {
-            std::printf("telluser option %s: value '%s' refused\n", o.name, given.c_str());
+            std::printf("telluser option %s: value '%s' refused\n", o.name.c_str(), given.c_str());
             return;
         }
-        o.apply(engine, value);
+        if (o.type == OptionType::Check) value = given == "1" ? "true" : "false";
+        const OptionResult r = engine.set_option(o, value);
+        if (!r.accepted) std::printf("telluser %s\n", r.message.c_str());
         return;
     }
     std::printf("telluser no such option: %s\n", name.c_str());
@@ -210,7 +153,7 @@ void command_option(Engine& engine, const char* line) {
 
 void command_new(Engine& engine) {
     // A new game is standard chess until "variant" says otherwise.
-    engine.game.position.chess960 = false;
+    engine.set_chess960(false);
     engine.new_game();
     log_stream << "\n**** NEW GAME ****\n";
     engine.engine_side = EngineBlack;
@@ -220,32 +163,19 @@ void command_force(Engine& engine) { engine.engine_side = EngineNeither; }
 
 void command_variant(Engine& engine, const char* name) {
     if (std::strcmp(name, "normal") == 0 || std::strcmp(name, "fischerandom") == 0) {
-        engine.game.position.chess960 = name[0] == 'f';
+        engine.set_chess960(name[0] == 'f');
         engine.new_game();
         return;
     }
     std::printf("Error (unsupported variant): %s\n", name);
 }
 
-void command_white(Engine& engine) {
-    Game& game = engine.game;
-    if (game.position.side_to_move == Black) game.position.hash_key = ~game.position.hash_key;
-    game.position.side_to_move = White;
-    game.position.other_side = Black;
-    generate_moves(game.position, game.worker.move_stack, game.worker.history);
-    engine.engine_side = EngineBlack;
+void command_side(Engine& engine, Colour side) {
+    engine.set_side_to_move(side);
+    engine.engine_side = side == White ? EngineBlack : EngineWhite;
 }
 
-void command_black(Engine& engine) {
-    Game& game = engine.game;
-    if (game.position.side_to_move == White) game.position.hash_key = ~game.position.hash_key;
-    game.position.side_to_move = Black;
-    game.position.other_side = White;
-    generate_moves(game.position, game.worker.move_stack, game.worker.history);
-    engine.engine_side = EngineWhite;
-}
-
-void command_go(Engine& engine) { engine.engine_side = engine.game.position.side_to_move; }
+void command_go(Engine& engine) { engine.engine_side = engine.position().side_to_move; }
 
 bool dead_draw(const Position& p) {
     int minors = 0;
@@ -298,7 +228,7 @@ bool engine_scores_even(const Position& p, int engine_colour) {
 
 void command_draw(const Engine& engine) {
     if (engine.engine_side != EngineWhite && engine.engine_side != EngineBlack) return;
-    const Position& p = engine.game.position;
+    const Position& p = engine.position();
     if (dead_draw(p) || (late_endgame(p) && engine_scores_even(p, engine.engine_side))) {
         std::printf("offer draw\n");
         std::fflush(stdout);
@@ -340,22 +270,13 @@ bool answer_during_own_search(Engine& engine) {
     return false;
 }
 
-// The interface's share of the time, kept back from the allocation (a
-// quarter of it stays at the least).
-TimeAllocation less_overhead(const Engine& engine, TimeAllocation a) {
-    const int64_t overhead = engine.move_overhead_ms * 1000;
-    a.regular = std::max(a.regular / 4, a.regular - overhead);
-    a.extra = std::max<int64_t>(0, a.extra - overhead);
-    return a;
-}
-
 }  // namespace
 
 bool engine_turn(Engine& engine) {
     if (play_book_move(engine)) return true;
 
     const TimeAllocation budget =
-        less_overhead(engine, allocate_time(engine.time, engine.game.position.side_to_move));
+        allocate_time(engine.time, engine.position().side_to_move, engine.move_overhead);
     engine.loop.chosen_move = engine.go([&engine] { return answer_during_own_search(engine); },
                                         budget.regular, budget.extra, engine.time.depth_limit);
     // After each move that leaves the game going, pondering may bring the
@@ -370,12 +291,11 @@ bool engine_turn(Engine& engine) {
 }
 
 bool play_searched_move(Engine& engine, bool& game_goes_on) {
-    Game& game = engine.game;
+    const Position& position = engine.position();
     game_goes_on = false;
     if (engine.loop.chosen_move.to == OffBoard) {
-        if (in_check(game.position))
-            std::printf(game.position.side_to_move == White ? "0-1 {Black mates}"
-                                                            : "1-0 {White mates}");
+        if (in_check(position))
+            std::printf(position.side_to_move == White ? "0-1 {Black mates}" : "1-0 {White mates}");
         else
             std::printf("1/2-1/2 {Stalemate}");
         std::printf("\n");
@@ -386,25 +306,24 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
     const int v = engine.loop.chosen_move.score;
     const long long reserve = 10LL * engine.time.moves_remaining;
     if (v < ResignScore && reserve < engine.time.opponent_time) {
-        std::printf(game.position.side_to_move == White ? "0-1 {White resigns}\n"
-                                                        : "1-0 {Black resigns}\n");
+        std::printf(position.side_to_move == White ? "0-1 {White resigns}\n"
+                                                   : "1-0 {Black resigns}\n");
         engine.engine_side = GameOver;
         return true;
     }
-    make_room_in_record(game.position);
+    engine.make_room();
     if (v >= ResignScore && v < DrawOfferCeiling && reserve < engine.time.opponent_time &&
-        game.position.undo_count > DrawOfferMinRecords &&
-        score_swing(game.position, v) < DrawOfferMaxSwing) {
+        position.undo_count > DrawOfferMinRecords && score_swing(position, v) < DrawOfferMaxSwing) {
         std::printf("offer draw\n");
         std::fflush(stdout);
     }
 
     char text[8];
-    announced_move_text(game.position, engine.loop.chosen_move, text);
+    announced_move_text(position, engine.loop.chosen_move, text);
     std::printf("move %s\n", text);
     std::fflush(stdout);
 
-    if (!make_move(game.position, engine.loop.chosen_move)) {
+    if (!engine.play_move(engine.loop.chosen_move)) {
         print_notice(engine, "error - bad move from search ... aborting");
         std::fflush(stdout);
         log_stream << "bad move recieved from think()";
@@ -414,11 +333,10 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
 
     bool game_over = true;
     if (v == MatesAtOnce)
-        std::printf(game.position.side_to_move == White ? "0-1 {Black mates}\n"
-                                                        : "1-0 {White mates}\n");
-    else if (game.position.halfmove_clock >= game.position.fifty_limit)
+        std::printf(position.side_to_move == White ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+    else if (position.halfmove_clock >= position.fifty_limit)
         std::printf("1/2-1/2 {Draw by 50 move rule}\n");
-    else if (third_repetition(game.position))
+    else if (third_repetition(position))
         std::printf("1/2-1/2 {Draw by repetition}\n");
     else
         game_over = false;
@@ -426,7 +344,7 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
         engine.engine_side = GameOver;
     else
         count_move(engine.time);
-    to_ply_one(engine);
+    engine.to_root();
     game_goes_on = !game_over;
     return true;
 }

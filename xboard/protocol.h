@@ -14,8 +14,8 @@ void command_force(Engine& engine);
 // "variant normal" or "variant fischerandom" (Fischer random chess: the
 // interface sets the start position up next).
 void command_variant(Engine& engine, const char* name);
-void command_white(Engine& engine);
-void command_black(Engine& engine);
+// "white" or "black": that side is to move, the engine plays the other.
+void command_side(Engine& engine, Colour side);
 void command_go(Engine& engine);
 // "option NAME=VALUE": sets one of the options the feature list offers.
 void command_option(Engine& engine, const char* line);

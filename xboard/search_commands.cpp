@@ -20,23 +20,18 @@ constexpr int64_t SearchCommandLimit = 10000;
 constexpr int64_t HintBudget = 500000;
 }  // namespace
 
-void command_search(Game& game, int depth) {
-    game.position.ply = 1;
-    start_from(game.worker, game.position);
-    game.search.stop_search = 0;
-    game.worker.search_stats.max_ply = 0;
-    game.search.time_limit = game.search.now() + SearchCommandLimit;
-    const int value = search_node(game.worker, -Infinity, Infinity, depth, 0);
-    std::printf("%d\n%d\n", value, game.worker.search_stats.max_ply);
+void command_search(Engine& engine, int depth) {
+    int seldepth = 0;
+    const int value = engine.search_to_depth(depth, SearchCommandLimit, seldepth);
+    std::printf("%d\n%d\n", value, seldepth);
 }
 
 Move command_hint(Engine& engine) {
-    Game& game = engine.game;
     Move move = expected_reply(engine);
     if (move.to == OffBoard) move = engine.go(nullptr, HintBudget, 0, engine.time.depth_limit);
     if (move.to != OffBoard) {
         char text[5];
-        coordinate_text(game.position, move, text);
+        coordinate_text(engine.position(), move, text);
         std::printf("Hint: %s\n", text);
     }
     return move;

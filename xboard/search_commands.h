@@ -5,11 +5,10 @@
 #include "board/types.h"
 
 class Engine;
-struct Game;
 
 // "search N": one node search of depth N from the current position with a
 // 10 ms limit; prints its value and the deepest ply reached.
-void command_search(Game& game, int depth);
+void command_search(Engine& engine, int depth);
 // "hint": the reply the engine's last search expected, else a short search
 // (half a second, the loop's depth limit); prints "Hint: " and the move's
 // coordinates; nothing is played and the clocks are left alone. Prints

@@ -170,11 +170,11 @@ TEST(LevelCommands, TakeValuesInRangeAndRefuseTheRest) {
         testing::internal::CaptureStdout();
         const std::string line = c.line;
         if (line.rfind("option", 0) == 0)
-            EXPECT_TRUE(command_level_option(game, c.line)) << c.line;
+            EXPECT_TRUE(command_level_option(test_engine(), c.line)) << c.line;
         else if (line.rfind("multipv", 0) == 0)
-            command_multipv(game, c.line);
+            command_multipv(test_engine(), c.line);
         else
-            command_strength(game, c.line);
+            command_strength(test_engine(), c.line);
         const std::string out = testing::internal::GetCapturedStdout();
         const bool refused = out.find("Error (bad value)") != std::string::npos ||
                              out.find(" takes ") != std::string::npos;
@@ -186,7 +186,8 @@ TEST(LevelCommands, TakeValuesInRangeAndRefuseTheRest) {
     }
     game.multipv = 1;
     game.strength = Strength{};
-    EXPECT_FALSE(command_level_option(game, "option Hash=64")) << "not one of these options";
+    EXPECT_FALSE(command_level_option(test_engine(), "option Hash=64"))
+        << "not one of these options";
 }
 
 // The classic search turns the lazy stand-pat and the selective steps off
@@ -206,9 +207,9 @@ TEST(LevelCommands, ClassicSearchSwitchesEveryStepTogether) {
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
         if (std::string(c.line).rfind("option", 0) == 0)
-            EXPECT_TRUE(command_level_option(game, c.line));
+            EXPECT_TRUE(command_level_option(test_engine(), c.line));
         else
-            command_classic(game, c.line);
+            command_classic(test_engine(), c.line);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(game.search.classic, c.classic) << c.line;
         EXPECT_EQ(game.search.selective, !c.classic) << c.line;

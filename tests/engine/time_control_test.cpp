@@ -23,9 +23,11 @@ constexpr int64_t S = ClockUnitsPerSecond;
 
 // Before any time command the engine thinks as after "st 1".
 constexpr int64_t Default = S - S / 10;
+// The interface's overhead of the allocations below.
+constexpr int64_t Overhead = 50 * ClockUnitsPerMilli;
 
 TEST_F(TimeControlTest, NoTimeCommandGivesOneSecondPerMove) {
-    TimeAllocation a = allocate_time(tc, 0);
+    TimeAllocation a = allocate_time(tc, 0, 0);
     EXPECT_EQ(a.regular, Default);
     EXPECT_EQ(a.extra, 0);
     EXPECT_EQ(tc.time_budget, Default);
@@ -90,18 +92,10 @@ TEST_F(TimeControlTest, ControlAllocationFollowsTheRule) {
         ClockReading reading;
     };
     const Case cases[] = {
-        {"level 40 5 0",
-         -1,
-         "time 3000",
-         "otim 3000",
-         {30 * S, 0, 40, DefaultMoveOverhead, 30 * S}},
-        {"level 0 5 2",
-         -1,
-         "time 3000",
-         "otim 12000",
-         {30 * S, 2 * S, 0, DefaultMoveOverhead, 120 * S}},
-        {"level 40 1 0", 0, "time 6000", "otim 6000", {60 * S, 0, 1, DefaultMoveOverhead, 60 * S}},
-        {"level 40 1 0", 3, "time 100", "otim 100", {S, 0, 1, DefaultMoveOverhead, S}},
+        {"level 40 5 0", -1, "time 3000", "otim 3000", {30 * S, 0, 40, Overhead, 30 * S}},
+        {"level 0 5 2", -1, "time 3000", "otim 12000", {30 * S, 2 * S, 0, Overhead, 120 * S}},
+        {"level 40 1 0", 0, "time 6000", "otim 6000", {60 * S, 0, 1, Overhead, 60 * S}},
+        {"level 40 1 0", 3, "time 100", "otim 100", {S, 0, 1, Overhead, S}},
     };
     for (const Case& c : cases) {
         reset_time_control(tc);
@@ -110,7 +104,7 @@ TEST_F(TimeControlTest, ControlAllocationFollowsTheRule) {
         command_time(tc, c.time);
         command_otim(tc, c.otim);
         const MoveTime want = allocate_move_time(c.reading);
-        const TimeAllocation a = allocate_time(tc, 0);
+        const TimeAllocation a = allocate_time(tc, 0, Overhead);
         EXPECT_EQ(a.regular, want.target) << c.level << " " << c.time;
         EXPECT_EQ(a.regular + a.extra, want.maximum) << c.level << " " << c.time;
         EXPECT_EQ(tc.time_budget, c.reading.clock - want.target) << c.level << " " << c.time;
@@ -139,7 +133,7 @@ ControlGame play_controls(int skew) {
         std::snprintf(line, sizeof line, "time %lld", static_cast<long long>(clock / 10000));
         command_time(tc, line);
         command_otim(tc, "otim 2000");
-        const TimeAllocation a = allocate_time(tc, 0);
+        const TimeAllocation a = allocate_time(tc, 0, 0);
         const int control = move <= 40 ? 0 : 1;
         g.lowest_target[control] = std::min(g.lowest_target[control], a.regular);
         g.lowest_clock[control] = std::min(g.lowest_clock[control], clock);
@@ -172,13 +166,29 @@ TEST_F(TimeControlTest, AGuiClockWithoutAControlKeepsAReserve) {
     // A fixed time per move: the GUI sends its clock with "time" before every move.
     command_st(tc, "st 1");
     command_time(tc, "time 100");
-    TimeAllocation a = allocate_time(tc, 0);
+    TimeAllocation a = allocate_time(tc, 0, 0);
     EXPECT_EQ(a.regular, S - S / 10);
     EXPECT_EQ(a.extra, 0);
     EXPECT_EQ(tc.time_budget, S);
     // "sd" means no practical limit again: the whole T.
     command_sd(tc, "sd 5");
-    EXPECT_EQ(allocate_time(tc, 0).regular, 1073741823);
+    EXPECT_EQ(allocate_time(tc, 0, 0).regular, 1073741823);
+}
+
+TEST_F(TimeControlTest, TheOverheadIsKeptBackOnce) {
+    // Without a GUI's clock it comes off the allocation, a quarter staying.
+    command_st(tc, "st 1");
+    EXPECT_EQ(allocate_time(tc, 0, Overhead).regular, Default - Overhead);
+    EXPECT_EQ(allocate_time(tc, 0, 10 * S).regular, Default / 4);
+    // Under a GUI's clock the allocation rule counts it, and nothing more
+    // comes off.
+    reset_time_control(tc);
+    command_level(tc, "level 0 5 0");
+    command_time(tc, "time 3000");
+    const MoveTime want = allocate_move_time({30 * S, 0, 0, Overhead, 0});
+    const TimeAllocation a = allocate_time(tc, 0, Overhead);
+    EXPECT_EQ(a.regular, want.target);
+    EXPECT_EQ(a.regular + a.extra, want.maximum);
 }
 
 TEST_F(TimeControlTest, CountingWrapsToTheNextControl) {

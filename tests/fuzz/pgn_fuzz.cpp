@@ -1,5 +1,6 @@
 // PGN text of any content for the game review: the games read, played
-// through on the board, and written back as annotated PGN and as the chart,
+// through on the board, and written back as annotated PGN, as the chart and
+// as the page (boards drawn from the start position, arrows made up),
 // with evaluations made up from the move number in place of a search (the
 // search has targets of its own).
 #include <memory>
@@ -11,6 +12,7 @@
 #include "review/pgn_reader.h"
 #include "review/pgn_replay.h"
 #include "review/review.h"
+#include "review/review_page.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -48,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             m.judgement = judge_move(before, m.after, mover(replay, i), replay.choices[i] == 1);
             if (m.judgement.judgement != Judgement::Good)
                 m.best_line.assign(replay.san.begin() + static_cast<long>(i), replay.san.end());
+            if (m.judgement.judgement >= Judgement::Mistake) {
+                m.fen_before = replay.start_fen;
+                m.played = {static_cast<int>(i % 64), static_cast<int>(i * 7 % 64)};
+                m.best = {static_cast<int>(i * 3 % 64), static_cast<int>(i % 65) - 1};
+            }
             (mover(replay, i) == White ? r.white : r.black).add(m.judgement);
             before = m.after;
             r.moves.push_back(std::move(m));
@@ -56,5 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         reviewed.push_back(std::move(r));
     }
     eval_chart_svg(reviewed);
+    review_page_html(reviewed, "games.pgn");
     return 0;
 }

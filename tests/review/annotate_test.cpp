@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,11 @@ const std::pair<std::string, std::string> small_ini = {"default.ini", "m 65535 p
 
 // A bad move in game 1; a queen left hanging, and not taken, in game 2; a
 // mate in game 3.
+// Tags that would be markup in a page: they must stay text.
 constexpr const char* three_games =
-    "[Event \"bad\"]\n\n1. e4 e5 2. Ke3 Nc6 *\n\n"
-    "[Event \"hanging\"]\n[White \"Ann\"]\n[Black \"Bo\"]\n[Result \"0-1\"]\n\n"
+    "[Event \"bad </title><script>alert(1)</script>\"]\n\n1. e4 e5 2. Ke3 Nc6 *\n\n"
+    "[Event \"hanging\"]\n[Site \"<b onclick='x'>&amp; \\\"q\\\"\"]\n[White \"Ann\"]\n[Black "
+    "\"Bo\"]\n[Result \"0-1\"]\n\n"
     "1. e4 e5 2. Nf3 Nc6 3. Bc4 Qg5 {the queen hangs} 4. d3 (4. Nxg5) Qxg2 5. Rg1 Qh3 0-1\n\n"
     "[Event \"mate\"]\n\n1. f3 e5 2. g4 Qh4# 0-1\n";
 
@@ -109,6 +113,7 @@ class AnnotateRun : public testing::Test {
         result_ = new e2e::RunResult(e2e::run_in(*dir_, {"annotate", "games.pgn", "0.2"}, "", 120));
         pgn_ = dir_->read("games.annotated.pgn");
         svg_ = dir_->read("games.annotated.svg");
+        page_ = dir_->read("games.review.html");
     }
     static void TearDownTestSuite() {
         delete result_;
@@ -118,11 +123,13 @@ class AnnotateRun : public testing::Test {
     static e2e::RunResult* result_;
     static std::string pgn_;
     static std::string svg_;
+    static std::string page_;
 };
 e2e::TempDir* AnnotateRun::dir_ = nullptr;
 e2e::RunResult* AnnotateRun::result_ = nullptr;
 std::string AnnotateRun::pgn_;
 std::string AnnotateRun::svg_;
+std::string AnnotateRun::page_;
 
 TEST_F(AnnotateRun, PrintsOnlyResultLinesIntoAPipe) {
     ASSERT_FALSE(result_->timed_out);
@@ -133,7 +140,9 @@ TEST_F(AnnotateRun, PrintsOnlyResultLinesIntoAPipe) {
     EXPECT_EQ(lines[1].rfind("game 1: ? - ? *, 1 move; White: average centipawn loss ", 0), 0u);
     EXPECT_EQ(lines[2].rfind("game 2: Ann - Bo 0-1, 5 moves; White: ", 0), 0u);
     EXPECT_EQ(lines[3].rfind("game 3: ? - ? 0-1, 2 moves; ", 0), 0u);
-    EXPECT_EQ(lines[4], "3 of 3 games reviewed into games.annotated.pgn and games.annotated.svg");
+    EXPECT_EQ(lines[4],
+              "3 of 3 games reviewed into games.annotated.pgn, games.annotated.svg and "
+              "games.review.html");
     EXPECT_EQ(result_->out.find_first_of("\r\x1b"), std::string::npos);
 }
 
@@ -171,6 +180,182 @@ TEST_F(AnnotateRun, TheChartIsXmlWithOnePointPerMove) {
     EXPECT_EQ(points, (std::vector<size_t>{2, 10, 4}));
 }
 
+// The text between the element opening at (or after) from and its end tag.
+std::string element_at(const std::string& page, size_t from, const std::string& name) {
+    const size_t start = page.find("<" + name, from);
+    const size_t end = page.find("</" + name + ">", start);
+    if (start == std::string::npos || end == std::string::npos) return "";
+    return page.substr(start, end + name.size() + 3 - start);
+}
+
+// A FEN placement as square name -> piece letter.
+std::map<std::string, char> placement_of(const std::string& placement) {
+    std::map<std::string, char> pieces;
+    int rank = 7, file = 0;
+    for (const char c : placement) {
+        if (c == '/') {
+            --rank;
+            file = 0;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+        } else {
+            pieces[std::string{static_cast<char>('a' + file), static_cast<char>('1' + rank)}] = c;
+            ++file;
+        }
+    }
+    return pieces;
+}
+
+// The pieces a board diagram draws, each checked to stand where its square
+// is drawn (squares of 40 after a margin of 14, seen from the orientation).
+std::map<std::string, char> drawn_pieces(const std::string& board) {
+    std::smatch side;
+    EXPECT_TRUE(std::regex_search(board, side, std::regex("data-orientation=\"(white|black)\"")));
+    const bool black_below = side[1] == "black";
+    std::map<std::string, char> pieces;
+    const std::regex piece(
+        R"re(<g class="piece" data-piece="(\w)" data-square="(\w\d)" transform="translate\((\d+),(\d+)\)">)re");
+    for (auto it = std::sregex_iterator(board.begin(), board.end(), piece);
+         it != std::sregex_iterator(); ++it) {
+        const int column = (std::stoi((*it)[3]) - 14) / 40, row = std::stoi((*it)[4]) / 40;
+        const int file = black_below ? 7 - column : column, rank = black_below ? row : 7 - row;
+        const std::string square{static_cast<char>('a' + file), static_cast<char>('1' + rank)};
+        EXPECT_EQ(square, (*it)[2].str()) << "drawn off its square";
+        pieces[square] = (*it)[1].str()[0];
+    }
+    return pieces;
+}
+
+// The hanging queen and the capture White misses, each on a board from the
+// mover's side with the move played and the engine's move as arrows.
+TEST_F(AnnotateRun, ThePageDrawsTheBoardBeforeEachMistake) {
+    struct Want {
+        const char* anchor;
+        const char* placement;
+        const char* orientation;
+        const char* played;
+    };
+    const Want wants[] = {
+        {"game2-board6", "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R", "black",
+         "data-from=\"d8\" data-to=\"g5\""},
+        {"game2-board7", "r1b1kbnr/pppp1ppp/2n5/4p1q1/2B1P3/5N2/PPPP1PPP/RNBQK2R", "white",
+         "data-from=\"d2\" data-to=\"d3\""},
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.anchor);
+        const size_t at = page_.find(std::string("<figure class=\"diagram\" id=\"") + w.anchor);
+        ASSERT_NE(at, std::string::npos) << page_;
+        const std::string board = element_at(page_, at, "svg");
+        std::string why;
+        EXPECT_TRUE(well_formed_xml(board, why)) << why << board;
+        EXPECT_NE(board.find(std::string("data-orientation=\"") + w.orientation),
+                  std::string::npos);
+        EXPECT_EQ(drawn_pieces(board), placement_of(w.placement));
+        EXPECT_NE(board.find(std::string("class=\"arrow played\"")), std::string::npos);
+        EXPECT_NE(board.find(w.played), std::string::npos) << board;
+        EXPECT_NE(board.find("class=\"arrow best\""), std::string::npos);
+    }
+    EXPECT_NE(page_.find("data-from=\"f3\" data-to=\"g5\""), std::string::npos);  // Nxg5
+    EXPECT_NE(one_line(page_).find("<p class=\"line\">4. Nxg5 "), std::string::npos);
+}
+
+// One board per mistake and blunder, game by game, as many as the
+// annotated PGN marks $2 and $4.
+TEST_F(AnnotateRun, ThePageHasOneBoardPerMistake) {
+    std::vector<size_t> marked, drawn;
+    for (size_t at = pgn_.find("[Event "); at != std::string::npos;) {
+        const size_t next = pgn_.find("[Event ", at + 1);
+        const std::string game =
+            one_line(pgn_.substr(at, next == std::string::npos ? next : next - at));
+        marked.push_back(count(game, " $2 ") + count(game, " $4 "));
+        at = next;
+    }
+    for (size_t at = page_.find("<section class=\"game\""); at != std::string::npos;) {
+        const size_t next = page_.find("<section class=\"game\"", at + 1);
+        const std::string game = page_.substr(at, next == std::string::npos ? next : next - at);
+        drawn.push_back(count(game, "<figure class=\"diagram\""));
+        at = next;
+    }
+    EXPECT_EQ(drawn, marked);
+    EXPECT_GE(marked.at(1), 2u);
+}
+
+// Every link leads to an anchor of the page, and every mistake's move, in
+// the list and on the graph, links to its board.
+TEST_F(AnnotateRun, ThePagesLinksResolve) {
+    std::set<std::string> ids, targets;
+    const std::regex id("id=\"([^\"]+)\""), href("href=\"#([^\"]+)\"");
+    for (auto it = std::sregex_iterator(page_.begin(), page_.end(), id);
+         it != std::sregex_iterator(); ++it)
+        EXPECT_TRUE(ids.insert((*it)[1]).second) << "twice: " << (*it)[1];
+    for (auto it = std::sregex_iterator(page_.begin(), page_.end(), href);
+         it != std::sregex_iterator(); ++it) {
+        targets.insert((*it)[1]);
+        EXPECT_EQ(ids.count((*it)[1]), 1u) << "no anchor " << (*it)[1];
+    }
+    EXPECT_EQ(page_.find("href=\"http"), std::string::npos);
+    EXPECT_EQ(page_.find("src="), std::string::npos);  // nothing fetched
+    for (const std::string& i : ids) {
+        if (i.find("-board") == std::string::npos) continue;
+        const bool listed =
+            page_.find("<a class=\"san mistake\" href=\"#" + i + "\"") != std::string::npos ||
+            page_.find("<a class=\"san blunder\" href=\"#" + i + "\"") != std::string::npos;
+        EXPECT_TRUE(listed) << "no move links to " << i;
+        EXPECT_NE(page_.find("<a href=\"#" + i + "\"><circle class=\"mark\""), std::string::npos)
+            << "no mark links to " << i;
+    }
+}
+
+TEST_F(AnnotateRun, ThePageKeepsTheTagsAsText) {
+    EXPECT_EQ(page_.find("<script"), std::string::npos);
+    EXPECT_EQ(page_.find("<b "), std::string::npos);
+    EXPECT_NE(page_.find("bad &lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;"),
+              std::string::npos);
+    EXPECT_NE(page_.find("&lt;b onclick=&#39;x&#39;&gt;&amp;amp; &quot;q&quot;"), std::string::npos)
+        << page_;
+    // Each inline picture is XML of its own.
+    for (size_t at = page_.find("<svg"); at != std::string::npos; at = page_.find("<svg", at + 1)) {
+        std::string why;
+        EXPECT_TRUE(well_formed_xml(element_at(page_, at, "svg"), why)) << why;
+    }
+}
+
+// Headless Chromium draws the page, light and dark: a screenshot of the
+// given width, far from blank (an empty page's picture compresses to little).
+TEST_F(AnnotateRun, ABrowserRendersThePage) {
+    const char* browser = nullptr;
+    for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
+        if (access(path, X_OK) == 0) browser = path;
+    if (browser == nullptr) GTEST_SKIP() << "chromium not installed (apt-get install chromium)";
+    const auto shoot = [&](const std::string& url, const std::string& png, bool dark) {
+        const std::string command =
+            "timeout 120 " + std::string(browser) +
+            " --headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run"
+            " --user-data-dir='" +
+            dir_->path() + "/profile' --window-size=900,1200" +
+            (dark ? " --force-dark-mode --blink-settings=preferredColorScheme=0" : "") +
+            " --screenshot='" + dir_->path() + "/" + png + "' '" + url + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return dir_->read(png);
+    };
+    const std::string blank = shoot("about:blank", "blank.png", false);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const std::string png =
+            shoot("file://" + dir_->path() + "/games.review.html", "page.png", dark);
+        ASSERT_GT(png.size(), 24u);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        const auto word = [&](size_t at) {
+            return (static_cast<unsigned char>(png[at]) << 24) |
+                   (static_cast<unsigned char>(png[at + 1]) << 16) |
+                   (static_cast<unsigned char>(png[at + 2]) << 8) |
+                   static_cast<unsigned char>(png[at + 3]);
+        };
+        EXPECT_EQ(word(16), 900u);  // the width in the header
+        EXPECT_GT(png.size(), 8 * blank.size()) << png.size() << " against " << blank.size();
+    }
+}
+
 TEST_F(AnnotateRun, APgnReaderLoadsTheOutput) {
     const char* reader = nullptr;
     for (const char* path : {"/usr/games/pgn-extract", "/usr/bin/pgn-extract"})
@@ -197,7 +382,9 @@ TEST(Annotate, TheConsoleCommandReviewsToo) {
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 4u) << r.out;
     EXPECT_EQ(lines[0].rfind("game 1: ? - ? 0-1, 2 moves; White: ", 0), 0u);
-    EXPECT_EQ(lines[1], "1 of 1 games reviewed into mate.annotated.pgn and mate.annotated.svg");
+    EXPECT_EQ(lines[1],
+              "1 of 1 games reviewed into mate.annotated.pgn, mate.annotated.svg and "
+              "mate.review.html");
     EXPECT_EQ(lines[2], "usage: annotate games.pgn [seconds]");
     EXPECT_EQ(lines[3], "usage: annotate games.pgn [seconds]");
 }
@@ -252,7 +439,9 @@ TEST(Annotate, StopsCleanlyWithTheFinishedGamesWritten) {
         EXPECT_EQ(zar.wait_exit(match::EngineProcess::Millis(20000)), 0);
         ASSERT_EQ(rest.size(), 2u);
         EXPECT_EQ(rest[0], "review stopped; the games finished are written");
-        EXPECT_EQ(rest[1], "1 of 2 games reviewed into g.annotated.pgn and g.annotated.svg");
+        EXPECT_EQ(rest[1],
+                  "1 of 2 games reviewed into g.annotated.pgn, g.annotated.svg and "
+                  "g.review.html");
         EXPECT_EQ(count(dir.read("g.annotated.pgn"), "[Event "), 1u);
         EXPECT_EQ(count(dir.read("g.annotated.svg"), "class=\"eval\""), 1u);
     }
@@ -296,8 +485,9 @@ TEST(Annotate, NeverWritesIntoItsInputOrThroughALink) {
             EXPECT_FALSE(std::filesystem::is_symlink(dir.path() + "/" + name)) << name;
         EXPECT_EQ(count(dir.read("g.annotated.pgn"), "[Event "), 1u) << r.out;
         EXPECT_EQ(count(dir.read("g.annotated.svg"), "class=\"eval\""), 1u);
-        EXPECT_EQ(files_in(dir), (std::vector<std::string>{"g.annotated.pgn", "g.annotated.svg",
-                                                           "g.pgn", "victim.txt"}));
+        EXPECT_EQ(files_in(dir),
+                  (std::vector<std::string>{"g.annotated.pgn", "g.annotated.svg", "g.pgn",
+                                            "g.review.html", "victim.txt"}));
     }
 }
 
@@ -309,8 +499,8 @@ TEST(Annotate, WritesNoLogAndNoNotice) {
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
     EXPECT_EQ(lines[0].rfind("game 1: ? - ? *, 1 move; ", 0), 0u) << r.out;
-    EXPECT_EQ(files_in(dir),
-              (std::vector<std::string>{"g.annotated.pgn", "g.annotated.svg", "g.pgn"}));
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"g.annotated.pgn", "g.annotated.svg",
+                                                       "g.pgn", "g.review.html"}));
 }
 
 TEST(Annotate, AZeroByteReadsAsABlank) {
@@ -330,7 +520,7 @@ TEST(Annotate, AZeroByteReadsAsABlank) {
 // A folder at an output's name is found before any search (one second a
 // position would otherwise pass first); the other output is left unmade.
 TEST(Annotate, AnOutputThatCannotBeWrittenStopsTheReviewBeforeItBegins) {
-    for (const std::string blocked : {"g.annotated.pgn", "g.annotated.svg"}) {
+    for (const std::string blocked : {"g.annotated.pgn", "g.annotated.svg", "g.review.html"}) {
         SCOPED_TRACE(blocked);
         e2e::TempDir dir;
         dir.write(small_ini.first, small_ini.second);
@@ -338,7 +528,9 @@ TEST(Annotate, AnOutputThatCannotBeWrittenStopsTheReviewBeforeItBegins) {
         std::filesystem::create_directory(dir.path() + "/" + blocked);
         const e2e::RunResult r = e2e::run_in(dir, {"annotate", "g.pgn", "1"}, "", 60);
         EXPECT_EQ(r.out, "cannot write " + blocked + " (Is a directory)\n");
-        EXPECT_EQ(files_in(dir), (std::vector<std::string>{blocked, "g.pgn"}));
+        std::vector<std::string> left = {blocked, "g.pgn"};
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(files_in(dir), left);
     }
 }
 

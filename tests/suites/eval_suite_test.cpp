@@ -109,7 +109,7 @@ TEST(EvalCommand, PrintsTheValueForTheSideToMove) {
     ensure_tables();
     start_position(game.position, game.worker, "k7/8/4P3/8/8/8/8/K7 b - -");
     testing::internal::CaptureStdout();
-    command_eval(game);
+    command_eval(test_engine());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "-498\n");
 }
 

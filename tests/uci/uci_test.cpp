@@ -141,7 +141,7 @@ TEST(UciOptions, HashSizesTheTableAndBadValuesChangeNothing) {
     EXPECT_EQ(game.table.mask, 131071u);  // 3 MB holds 2 MB of a power of two
     run_session(
         {"setoption name Move Overhead value 120", "setoption name Move Overhead value -1"});
-    EXPECT_EQ(test_engine().move_overhead_ms, 120);
+    EXPECT_EQ(test_engine().move_overhead, 120 * ClockUnitsPerMilli);
     run_session({"setoption name OwnBook value false", "setoption name OwnBook value maybe"});
     EXPECT_FALSE(test_engine().book_enabled);
     run_session({"setoption name Threads value 3", "setoption name Threads value 0"});
@@ -173,7 +173,7 @@ TEST(UciOptions, LinesAndLevelsTakeValuesInRangeOnly) {
 
 TEST(UciOptions, OneTableListsEveryOption) {
     std::vector<std::string> names;
-    for (const UciOption& o : uci_options()) names.push_back(o.name);
+    for (const Option& o : test_engine().options().all()) names.push_back(o.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Hash", "Clear Hash", "OwnBook", "BookFile",
                                                "BookBestMove", "BookDepth", "BookMinWeight",
                                                "Ponder", "Move Overhead", "Threads", "Personality",

@@ -80,7 +80,7 @@ TEST(GameCommands, AFullRecordKeepsTheMovesSinceTheLastPawnMove) {
         ASSERT_EQ(user_move(black_first[since++ % 4], played), "");
     ASSERT_EQ(user_move(black_first[since++ % 4], played), "");
     EXPECT_EQ(game.position.undo_count, since + 1);
-    for (int i = 0; i < since; ++i) command_undo(game);
+    for (int i = 0; i < since; ++i) command_undo(test_engine());
     EXPECT_EQ(game.position.hash_key, after_pawn_move);
     EXPECT_EQ(game.position.undo_count, 1);
 }
@@ -88,21 +88,21 @@ TEST(GameCommands, AFullRecordKeepsTheMovesSinceTheLastPawnMove) {
 TEST(GameCommands, UndoAndRemove) {
     setup(start_fen);
     const HashKey start_key = game.position.hash_key;
-    command_undo(game);  // nothing to take back
-    command_remove(game);
+    command_undo(test_engine());  // nothing to take back
+    command_remove(test_engine());
     EXPECT_EQ(game.position.undo_count, 1);
     bool played;
     user_move("e2e4\n", played);
-    command_remove(game);  // needs two moves
+    command_remove(test_engine());  // needs two moves
     EXPECT_EQ(game.position.undo_count, 2);
-    command_undo(game);
+    command_undo(test_engine());
     EXPECT_EQ(game.position.undo_count, 1);
     EXPECT_EQ(game.position.hash_key, start_key);
     EXPECT_EQ(game.position.ply, 1);
     EXPECT_EQ(game.worker.move_stack.list_size(1), 20);
     user_move("e2e4\n", played);
     user_move("e7e5\n", played);
-    command_remove(game);
+    command_remove(test_engine());
     EXPECT_EQ(game.position.undo_count, 1);
     EXPECT_EQ(game.position.side_to_move, White);
     EXPECT_EQ(game.position.hash_key, start_key);
@@ -113,7 +113,7 @@ TEST(GameCommands, PerftLine) {
     setup(start_fen);
     game.worker.search_stats.nodes = 5;
     testing::internal::CaptureStdout();
-    command_perft(game, 2);
+    command_perft(test_engine(), 2);
     const std::string out = testing::internal::GetCapturedStdout();
     uint64_t count = 0, rate = 0;
     int64_t elapsed = -1;
@@ -125,21 +125,21 @@ TEST(GameCommands, PerftLine) {
     EXPECT_EQ(out.back(), '\n');
     EXPECT_EQ(game.worker.search_stats.nodes, 400);
     testing::internal::CaptureStdout();
-    command_perft(game, -1);
+    command_perft(test_engine(), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 2), "1 ");
 }
 
 TEST(GameCommands, History) {
     setup(start_fen);
     testing::internal::CaptureStdout();
-    command_phist(game);
+    command_phist(test_engine());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     const HashKey start_key = game.position.hash_key;
     bool played;
     user_move("e2e4\n", played);
     user_move("e7e5\n", played);
     testing::internal::CaptureStdout();
-    command_phist(game);
+    command_phist(test_engine());
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string first = "1\t" + std::to_string(start_key) + "\t0\t15\t0\n";
     EXPECT_EQ(out.substr(0, first.size()), first);
@@ -150,7 +150,7 @@ TEST(GameCommands, History) {
 TEST(GameCommands, ListInCheckPrintsLegalMovesBestFirst) {
     setup("5n2/6P1/4K3/8/8/8/8/k7 w - -");
     testing::internal::CaptureStdout();
-    command_list(game);
+    command_list(test_engine());
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back(), '\n');
