@@ -13,8 +13,8 @@ TSAN := build/tsan
 # its threads share, the match runner's games in parallel, and the searches
 # that run beside the input reader, with the front end reading the search's
 # progress as it runs (these cases run the zar program, built with the
-# tests).
-TSAN_CASES := ThreadsTest.*:ThreadsProcess.*:HashTableTest.*:CommandLoop.Cores*:MatchOfZar.ShortMatchAgainstItself:Referee.GamesOnSeveralThreads:ReaderInput.*:UciDialogue.*:GuiDialogue.UciProgressDuringALongIteration:GuiDialogue.LinesDuringTheEnginesSearchAndMoveNow
+# tests), and the tuner's evaluations on several threads.
+TSAN_CASES := ThreadsTest.*:ThreadsProcess.*:HashTableTest.*:CommandLoop.Cores*:MatchOfZar.ShortMatchAgainstItself:Referee.GamesOnSeveralThreads:ReaderInput.*:UciDialogue.*:GuiDialogue.UciProgressDuringALongIteration:GuiDialogue.LinesDuringTheEnginesSearchAndMoveNow:TexelDescent.*
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 BINDIR ?= $(PREFIX)/bin

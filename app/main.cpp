@@ -14,6 +14,7 @@
 #include "core/personality.h"
 #include "engine/engine.h"
 #include "eval/pawn_table.h"
+#include "eval/table_file.h"
 #include "review/annotate.h"
 #include "search/hash_table.h"
 #include "suites/bench_signature.h"
@@ -66,6 +67,14 @@ int main(int argc, char** argv) {
         open_log();
     if (!default_read && !interface_mode && !annotate) std::fputs("couldnt open ini file!", stdout);
     init_tables();
+    // A table file named on the command line replaces the built-in values
+    // once they are built.
+    if (!options.tables_path.empty()) {
+        std::string error;
+        if (!load_table_file(options.tables_path.c_str(), error) && !interface_mode)
+            std::printf("table file %s %s; built-in tables kept\n", options.tables_path.c_str(),
+                        error.c_str());
+    }
     engine->resize_table(capped_table_mask(personality.main_hash_mask, "main"));
     engine->resize_pawn_table(capped_table_mask(personality.pawn_hash_mask, "pawn"));
 

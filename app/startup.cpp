@@ -9,6 +9,7 @@
 
 #include "core/personality.h"
 #include "engine/time_control.h"
+#include "eval/table_file.h"
 #include "review/annotate.h"
 
 namespace {
@@ -54,6 +55,9 @@ bool walk_command_line(int argc, const char* const* argv, StartOptions& options)
             options.seconds = secs > INT_MAX ? INT_MAX : static_cast<int>(secs);
             options.mode = SuiteMode;
             n -= 2;
+        } else if (is_table_file(arg)) {
+            options.tables_path = arg;
+            ++i;
         } else {
             // A file that cannot serve as a personality (missing, a folder,
             // a device, too large, binary) is a bad argument.

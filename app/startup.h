@@ -26,6 +26,7 @@ struct StartOptions {
     int bench_depth = 0;
     std::string games_path;     // the annotate mode's PGN file
     int64_t review_budget = 0;  // clock units per position
+    std::string tables_path;    // a table file of material and piece-square values
 };
 
 constexpr const char* UsageLine =
@@ -33,7 +34,8 @@ constexpr const char* UsageLine =
     "[person.ini] [testsuite seconds]";
 
 // Walks the arguments: the mode words, personality files (read as they are
-// met) and a trailing "suite seconds" pair. False on an argument error; the
+// met), a table file (its first word "tables"; loaded once the tables are
+// built) and a trailing "suite seconds" pair. False on an argument error; the
 // caller then prints the usage line and ends.
 bool walk_command_line(int argc, const char* const* argv, StartOptions& options);
 

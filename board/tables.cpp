@@ -11,6 +11,8 @@ int32_t square_relation[256];
 int32_t distance[256];
 int32_t quadratic_scale[256];
 int32_t piece_square[6][2][128];
+int32_t piece_value[7] = {MaterialValue[0], MaterialValue[1], MaterialValue[2], MaterialValue[3],
+                          MaterialValue[4], MaterialValue[5], MaterialValue[6]};
 
 namespace {
 

@@ -20,6 +20,10 @@ extern int32_t square_relation[256];
 extern int32_t distance[256];
 extern int32_t quadratic_scale[256];
 extern int32_t piece_square[6][2][128];
+// The evaluation's value of each piece type (king 0 .. pawn 5, empty 6):
+// MaterialValue unless a table file gives others. The position's material
+// sums stay in MaterialValue; the evaluation adds the difference.
+extern int32_t piece_value[7];
 
 // The low word of a pawn's key; the pawn placement key is the exclusive or
 // of these over the pawns.

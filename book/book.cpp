@@ -182,14 +182,29 @@ int book_probe(OpeningBook& book, const BookCodes& codes) {
     return 1;
 }
 
-BookMove book_choose(OpeningBook& book, const BookCodes& codes) {
+namespace {
+// True when the book holds moves for the position (in book.found).
+bool book_has_moves(OpeningBook& book, const BookCodes& codes) {
     int pieces = 0;
     for (int8_t code : codes.square) {
-        if (code < 0 || code > 15) return 0;
+        if (code < 0 || code > 15) return false;
         if (code != 0) ++pieces;
     }
-    if (pieces < book.min_pieces) return 0;
-    if (!book_probe(book, codes) || book.move_count == 0) return 0;
+    if (pieces < book.min_pieces) return false;
+    return book_probe(book, codes) && book.move_count != 0;
+}
+}  // namespace
+
+BookMove book_heaviest(OpeningBook& book, const BookCodes& codes) {
+    if (!book_has_moves(book, codes)) return 0;
+    int pick = 0;
+    for (int k = 1; k < book.move_count; ++k)
+        if (book.found.weights[k] > book.found.weights[pick]) pick = k;
+    return book.found.book_moves[pick];
+}
+
+BookMove book_choose(OpeningBook& book, const BookCodes& codes) {
+    if (!book_has_moves(book, codes)) return 0;
 
     // Each pass offers the slots in order, slot k with chance weight/4; after
     // a pass without a choice the book gives up with growing chance.
@@ -220,8 +235,9 @@ void book_move_text(BookMove move, char* text) {
     text[n] = '\0';
 }
 
-void book_move(const Position& p, char* text) {
-    const BookMove move = book_choose(opening_book, book_codes(p));
+void book_move(const Position& p, char* text, bool heaviest) {
+    const BookMove move = heaviest ? book_heaviest(opening_book, book_codes(p))
+                                   : book_choose(opening_book, book_codes(p));
     if (move == 0)
         text[0] = '\0';
     else

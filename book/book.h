@@ -92,7 +92,11 @@ int book_search(const OpeningBook& book, uint64_t key);
 int book_probe(OpeningBook& book, const BookCodes& codes);
 // A weighted random choice among the stored moves, or 0.
 BookMove book_choose(OpeningBook& book, const BookCodes& codes);
+// The first stored move of the highest weight, or 0: a choice that never
+// gives up.
+BookMove book_heaviest(OpeningBook& book, const BookCodes& codes);
 // Coordinate text of a book move (e2e4, e7e8Q) into text (at least 6 bytes).
 void book_move_text(BookMove move, char* text);
 // The book's move for the position as coordinate text; empty when none.
-void book_move(const Position& p, char* text);
+// heaviest: book_heaviest's move in place of the weighted draw.
+void book_move(const Position& p, char* text, bool heaviest = false);

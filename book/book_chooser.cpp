@@ -129,7 +129,7 @@ std::string BookChooser::choose(Position& p, const MoveStack& s) {
     if (!file_book_.is_open()) {
         if (!book_allowed(p)) return "";
         char text[16];
-        book_move(p, text);
+        book_move(p, text, best_move_);
         if (text[0] != '\0') log_stream << "book move " << text << " from the built-in book\n";
         return text;
     }

@@ -58,7 +58,8 @@ class BookChooser {
 
     // The book move for p as coordinate text, or empty: from the file book
     // while the game is within its depth, else from the built-in book as
-    // always. The log names the book that gave the move.
+    // always (its heaviest move with the best-move option). The log names
+    // the book that gave the move.
     std::string choose(Position& p, const MoveStack& s);
 
    private:

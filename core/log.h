@@ -6,7 +6,8 @@
 
 extern std::ofstream log_stream;
 
-// Opens log.txt for writing, dropping any earlier content.
+// Opens log.txt for writing, dropping any earlier content; what is written
+// then goes to the end of the file, wherever another process left it.
 void open_log();
 // Under a graphical interface the log is written only when asked for: when
 // log.txt already stands in the working directory (it is then rewritten).

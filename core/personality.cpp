@@ -188,6 +188,66 @@ const char* personality_refusal(PersonalityFile result) {
     return "cannot be read";
 }
 
+const char* const PersonalityLabels[PersonalityFieldCount] = {
+    "main_hash_mask",
+    "pawn_hash_mask",
+    "spare_3",
+    "spare_4",
+    "spare_5",
+    "spare_6",
+    "spare_7",
+    "spare_8",
+    "spare_9",
+    "spare_10",
+    "spare_11",
+    "quiesce_margin",
+    "threat_multiple",
+    "threat_single",
+    "queen_out_development",
+    "rook_no_room",
+    "rook_shut_in",
+    "rook_seventh",
+    "rook_defends",
+    "rook_open_file",
+    "rook_half_open_file",
+    "rook_behind_passer",
+    "bishop_trapped",
+    "bishop_no_room",
+    "bishop_pair",
+    "spare_26",
+    "isolated_pawn",
+    "doubled_pawn",
+    "backward_pawn",
+    "unsupported_pawn",
+    "half_isolated_pawn",
+    "undeveloped_minor",
+    "king_activity",
+    "shelter_pawn_level",
+    "shelter_pawn_two",
+    "shelter_pawn_three",
+    "shelter_pawn_none",
+    "shelter_missing",
+    "shelter_open",
+    "shelter_open_centre",
+    "spare_41",
+    "spare_42",
+    "king_no_flight",
+};
+
+int32_t& personality_field(Personality& record, int position) {
+    return record.*signed_fields[position - 3];
+}
+
+std::string personality_text(const Personality& record) {
+    std::string text = std::string(PersonalityLabels[0]) + " " +
+                       std::to_string(record.main_hash_mask) + "\n" + PersonalityLabels[1] + " " +
+                       std::to_string(record.pawn_hash_mask) + "\n";
+    for (int i = 3; i <= PersonalityFieldCount; ++i)
+        text += std::string(PersonalityLabels[i - 1]) + " " +
+                std::to_string(record.*signed_fields[i - 3]) + "\n";
+    return text;
+}
+
 bool read_personality(const char* file_name) {
     switch (load_personality(file_name, personality)) {
         case PersonalityFile::Read:

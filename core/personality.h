@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // 43 values in file order. The first two are unsigned table masks; the spare
 // fields are read and kept but nothing looks at them.
@@ -87,6 +88,13 @@ PersonalityFile load_personality(const char* file_name, Personality& record);
 // Why a refused file was refused, as the end of a sentence naming it
 // ("is not a regular file").
 const char* personality_refusal(PersonalityFile result);
+
+// The labels of the fields in file order, as default.ini writes them.
+extern const char* const PersonalityLabels[PersonalityFieldCount];
+// The signed field at file position 3..43 of a record.
+int32_t& personality_field(Personality& record, int position);
+// The record as the text of a personality file: a "label value" line a field.
+std::string personality_text(const Personality& record);
 
 // The start-up reader of the global record: false, after printing "couldnt
 // open ini file!", when the file cannot be opened or is refused.

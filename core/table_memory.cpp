@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -44,6 +45,34 @@ uint32_t table_mask_cap(uint64_t memory_bytes) {
     if (entries > 0xFFFFFFFFull) return 0xFFFFFFFFu;
     if (entries == 0) return 0;
     return static_cast<uint32_t>(std::bit_floor(entries) - 1);
+}
+
+uint64_t table_memory_cap(uint64_t memory_bytes) {
+    constexpr uint64_t UnknownMemoryCap = uint64_t{512} << 20;
+    return memory_bytes == 0 ? UnknownMemoryCap : memory_bytes / 2;
+}
+
+uint32_t mask_within(uint64_t bytes) {
+    const uint64_t entries = bytes / TableEntryBytes;
+    if (entries <= 1) return 0;
+    if (entries > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(std::bit_floor(entries) - 1);
+}
+
+uint64_t table_bytes(const TableSizes& sizes, int threads) {
+    const uint64_t pawns = (uint64_t{sizes.pawn_mask} + 1) * TableEntryBytes;
+    return (uint64_t{sizes.main_mask} + 1) * TableEntryBytes +
+           pawns * static_cast<uint64_t>(threads);
+}
+
+TableSizes tables_within(uint64_t total_bytes, int threads, uint64_t memory_bytes) {
+    const uint64_t room = std::min(total_bytes, table_memory_cap(memory_bytes));
+    const uint64_t count = static_cast<uint64_t>(std::max(threads, 1));
+    TableSizes sizes;
+    sizes.pawn_mask = mask_within(room / 16 / count);
+    const uint64_t pawns = (uint64_t{sizes.pawn_mask} + 1) * TableEntryBytes * count;
+    sizes.main_mask = mask_within(room > pawns ? room - pawns : 0);
+    return sizes;
 }
 
 uint32_t capped_table_mask(uint32_t mask, const char* table_name) {

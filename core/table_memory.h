@@ -21,6 +21,28 @@ uint64_t physical_memory();
 // so that the rest of the machine keeps room. With memory_bytes 0 (not
 // known) a table of 2^24 entries, 256 MB.
 uint32_t table_mask_cap(uint64_t memory_bytes);
+// All the tables together, every thread's pawn table included, take at
+// most this many bytes of a machine of memory_bytes: half of it, so that the
+// rest of the machine keeps room (512 MB when the memory is not known).
+uint64_t table_memory_cap(uint64_t memory_bytes);
+// The mask of the largest power-of-two table of 16-byte entries within
+// bytes; a one-entry table (mask 0) at the least.
+uint32_t mask_within(uint64_t bytes);
+
+// The transposition table's mask and the mask every searching thread's pawn
+// table takes.
+struct TableSizes {
+    uint32_t main_mask = 0;
+    uint32_t pawn_mask = 0;
+};
+// What the tables of these sizes take with threads pawn tables.
+uint64_t table_bytes(const TableSizes& sizes, int threads);
+// The largest tables that together, with threads pawn tables, fit in
+// total_bytes and in the cap of a machine of memory_bytes: the pawn tables a
+// sixteenth of that at most, the transposition table the largest power of
+// two in the rest. Nothing is allocated.
+TableSizes tables_within(uint64_t total_bytes, int threads, uint64_t memory_bytes);
+
 // A personality mask larger than this machine's cap becomes the cap, with a
 // line saying so; any other value is returned unchanged.
 uint32_t capped_table_mask(uint32_t mask, const char* table_name);

@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board/fen.h"
@@ -185,12 +186,15 @@ void Engine::clear_tables() {
 }
 
 void Engine::size_table_in_megabytes(int64_t megabytes) {
-    const uint64_t bytes = static_cast<uint64_t>(megabytes) << 20;
-    const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
-    uint64_t entries = 1;
-    while ((entries * 2) * TableEntryBytes <= bytes && entries * 2 <= most) entries *= 2;
-    if (entries - 1 == game.table.mask) return;
-    const auto mask = static_cast<uint32_t>(entries - 1);
+    uci.hash_megabytes = megabytes;
+    // The largest power of two of entries within the megabytes that leaves
+    // every searching thread's pawn table room in the machine's share.
+    const uint64_t pawns = (uint64_t{game.pawns.mask} + 1) * TableEntryBytes *
+                           static_cast<uint64_t>(game.threads.threads());
+    const uint64_t cap = table_memory_cap(physical_memory());
+    const uint32_t mask = mask_within(
+        std::min(static_cast<uint64_t>(megabytes) << 20, cap > pawns ? cap - pawns : 0));
+    if (mask == game.table.mask) return;
     if (sizing_answer_)
         run_beside_input(
             watch_input, [this, mask] { resize_table(mask); }, sizing_answer_,
@@ -199,7 +203,14 @@ void Engine::size_table_in_megabytes(int64_t megabytes) {
         resize_table(mask);
 }
 
-void Engine::set_threads(int count) { game.threads.set_threads(count); }
+void Engine::set_threads(int count) {
+    game.threads.set_threads(count);
+    // The new threads' pawn tables count too: a table that leaves them no
+    // room in the machine's share shrinks.
+    const TableSizes sizes{game.table.mask, game.pawns.mask};
+    if (table_bytes(sizes, game.threads.threads()) > table_memory_cap(physical_memory()))
+        size_table_in_megabytes(uci.hash_megabytes);
+}
 
 PersonalityFile Engine::read_personality(const std::string& path) {
     Personality read = personality;

@@ -49,6 +49,7 @@ enum class Waiting { Nothing, Analysis, Ponder };
 struct XboardSession {
     bool xboard_received = false;  // an interface has said "xboard"
     bool ponder_enabled = false;   // "hard": the engine thinks on the opponent's time
+    uint64_t memory_bytes = 0;     // "memory": what every table may take, 0 before one
     // The second move of the engine's last principal variation, and the
     // position it answers.
     Move reply_after_move;
@@ -65,16 +66,13 @@ struct XboardSession {
 
 // The UCI "go" being carried out: searching once think runs; pondering until
 // "ponderhit"; waiting for "stop" (after "infinite", or while pondering);
-// bounded when a limit of its own ends it (a clock, a fixed time, a depth or
-// a node count); the allocation the search gets, at once or from
-// "ponderhit" on.
+// the allocation the search gets, at once or from "ponderhit" on.
 struct RunningGo {
     bool active = false;
     bool searching = false;
     bool pondering = false;
     bool infinite = false;
     bool waiting_for_stop = false;
-    bool bounded = false;
     bool timed = false;
     bool stop_at_once = false;
     TimeAllocation own{int64_t{1} << 50, 0};  // a search without a clock
@@ -83,13 +81,14 @@ struct RunningGo {
 // What a UCI session remembers between lines.
 struct UciSession {
     bool debug_mode = false;
+    int64_t hash_megabytes = 64;  // the Hash option
     // Lines read while a search ran that are carried out once it is over,
     // in the order they came.
     std::deque<std::string> deferred;
     bool input_ended = false;
     bool session_over = false;
-    // True once the session's options have their starting values: a table
-    // is then sized while the input is answered.
+    // True once the session's options have their starting values: the
+    // time a table takes to size is then logged.
     bool session_running = false;
     RunningGo running;
     // Where the position command builds its position before it replaces
@@ -220,6 +219,9 @@ class Engine {
     void set_say(bool say) { game.report.say = say; }
     bool report_quiet() const { return game.report.quiet; }
     void set_report_quiet(bool quiet) { game.report.quiet = quiet; }
+    // The searches from now on analyse (at full strength, whatever the
+    // level) or play.
+    void set_analysing(bool on) { game.analysing = on; }
     const TransTable& table() const { return game.table; }
 
     // The options, in the order the front ends list them.

@@ -24,6 +24,9 @@ struct Game {
     // the move played at full strength.
     int32_t multipv = 1;
     Strength strength;
+    // The search under way analyses (XBoard's analyze, UCI's go infinite):
+    // a level is for playing, so it searches at full strength.
+    bool analysing = false;
     // The limits, clock and stop flags of the game's searches, the report
     // they speak to, and the helper threads that search beside the worker.
     SearchContext search;

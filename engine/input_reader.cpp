@@ -88,6 +88,11 @@ void InputReader::wait_only_for(const std::function<bool()>& done) {
     changed_.wait(lock, [&] { return done(); });
 }
 
+void InputReader::wait_only_for(const std::function<bool()>& done, std::chrono::milliseconds most) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, most, [&] { return done(); });
+}
+
 void InputReader::wake() {
     { std::lock_guard<std::mutex> lock(mutex_); }
     changed_.notify_all();

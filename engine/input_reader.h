@@ -40,6 +40,8 @@ class InputReader {
     bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds most);
     // Waits until done() holds; lines that arrive meanwhile wait in the queue.
     void wait_only_for(const std::function<bool()>& done);
+    // As wait_only_for, for at most the given time.
+    void wait_only_for(const std::function<bool()>& done, std::chrono::milliseconds most);
     // Wakes the waits so they test their condition again.
     void wake();
     // True when the input has ended and no line waits.

@@ -163,6 +163,7 @@ SearchReport::~SearchReport() = default;
 void SearchReport::expect_lines(const Position& root, int shown, const TransTable& table) {
     lines_ = std::make_unique<LinesOutput>(root, table);
     lines_shown_ = shown;
+    last_lines_ = LinesReport{};
 }
 
 std::string SearchReport::numbers(const Worker& w, int depth, int score, int64_t elapsed) const {
@@ -185,7 +186,7 @@ void SearchReport::on_fail_low(const Worker& w, int depth, int score, int64_t el
     if (quiet) return;
     switch (form) {
         case ReportForm::Uci:
-            write_line(uci_numbers(w, depth, score, UpperBound) + "\n", quiet);
+            write_line(uci_numbers(w, depth, score, UpperBound, show_wdl) + "\n", quiet);
             break;
         case ReportForm::XBoard:
             // An interface reads the text after the numbers as moves: the
@@ -206,7 +207,7 @@ void SearchReport::on_fail_high(const Worker& w, int depth, int score, int64_t e
     if (quiet) return;
     switch (form) {
         case ReportForm::Uci:
-            write_line(uci_numbers(w, depth, score, LowerBound) + " pv " +
+            write_line(uci_numbers(w, depth, score, LowerBound, show_wdl) + " pv " +
                            coordinates(w.position, move) + "\n",
                        quiet);
             break;
@@ -226,8 +227,12 @@ void SearchReport::on_fail_high(const Worker& w, int depth, int score, int64_t e
 void SearchReport::on_iteration(const Worker& w, const IterationReport& r) {
     if (quiet) return;
     const bool uci = form == ReportForm::Uci;
-    std::string text =
-        uci ? uci_numbers(w, r.depth, r.score, r.bound) : numbers(w, r.depth, r.score, r.elapsed);
+    // A cut iteration's new best move is shown at the iteration's own depth
+    // in the thinking columns; UCI keeps the depth last completed, with the
+    // score as a bound.
+    const int depth = !uci && r.bound == LowerBound ? r.iteration : r.depth;
+    std::string text = uci ? uci_numbers(w, r.depth, r.score, r.bound, show_wdl)
+                           : numbers(w, depth, r.score, r.elapsed);
     // The moves are written in the positions they are played in, on a copy
     // of the root: the first in the worker's own root list, as the search
     // saw it.
@@ -259,6 +264,23 @@ void SearchReport::on_iteration(const Worker& w, const IterationReport& r) {
 void SearchReport::on_lines(const LinesReport& r) {
     if (quiet || lines_ == nullptr) return;
     lines_->print(r, lines_shown_, form == ReportForm::Uci, form == ReportForm::XBoard);
+    last_lines_ = r;
+    last_lines_.lines = nullptr;
+}
+
+void SearchReport::show_played_line(const Worker& w, const RootLine& line) {
+    if (quiet || lines_ == nullptr) return;
+    const std::vector<RootLine> one{line};
+    LinesReport r = last_lines_;
+    if (r.depth == 0) {
+        // The budget ran out before the first iteration was done.
+        r.depth = 1;
+        r.seldepth = 1;
+        r.nodes = total_nodes(all_nodes(w));
+        r.elapsed = w.last_elapsed;
+    }
+    r.lines = &one;
+    lines_->print(r, 1, form == ReportForm::Uci, form == ReportForm::XBoard);
 }
 
 void SearchReport::on_finished(const Worker& w, const Move& answer, int64_t elapsed,

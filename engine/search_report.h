@@ -12,6 +12,7 @@
 
 #include "board/position.h"
 #include "search/listener.h"
+#include "search/multi_pv.h"
 
 class LinesOutput;
 struct TransTable;
@@ -31,6 +32,8 @@ class SearchReport : public SearchListener {
     // The console's say mode: the board drawn every turn, a line per root
     // move searched and the statistics after each search.
     bool say = false;
+    // UCI_ShowWDL: each UCI score followed by the chances it stands for.
+    std::atomic<bool> show_wdl = false;
     // Nothing on standard output (benchmarks, and a search a front end
     // ended for a line that makes its report stale); the log summary is
     // still written.
@@ -49,6 +52,9 @@ class SearchReport : public SearchListener {
     void on_iteration(const Worker& w, const IterationReport& r) override;
     void on_lines(const LinesReport& r) override;
     void on_finished(const Worker& w, const Move& answer, int64_t elapsed, int last_done) override;
+    // A weakened engine's chosen line, shown last with the figures of the
+    // last iteration shown, so that the line read last is the move played.
+    void show_played_line(const Worker& w, const RootLine& line);
 
    private:
     // The start of a thinking line: depth, score, time and nodes.
@@ -58,4 +64,5 @@ class SearchReport : public SearchListener {
     std::unique_ptr<Scratch> scratch_;  // a copy of the root to write a line's moves in
     std::unique_ptr<LinesOutput> lines_;
     int lines_shown_ = 1;
+    LinesReport last_lines_;  // the figures of the last lines shown (no lines)
 };

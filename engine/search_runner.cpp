@@ -37,7 +37,7 @@ constexpr std::chrono::milliseconds TickInterval{1000};
 // else the search for several lines, reported here, from which a weakened
 // engine chooses its move.
 Move search_game(Game& game, int64_t budget, int64_t extra_budget, int depth, const char* target) {
-    const bool weak = is_weakened(game.strength);
+    const bool weak = is_weakened(game.strength) && !game.analysing;
     if ((game.multipv <= 1 && !weak) || target != nullptr)
         return think(game.search, game.worker, game.position, budget, extra_budget, depth, target);
     const LevelPlan plan = level_plan(playing_elo(game.strength));
@@ -64,9 +64,17 @@ Move search_game(Game& game, int64_t budget, int64_t extra_budget, int depth, co
     }
     if (!weak) return lines.front().move;
     const Move chosen = pick_line(lines, plan, game.strength.seed);
+    const RootLine* played = &lines.front();
     for (const RootLine& l : lines)
-        if (same_move(l.move, chosen)) return l.move;
-    return lines.front().move;
+        if (same_move(l.move, chosen)) played = &l;
+    // The last line shown is the one of the move played, and the reply it
+    // expects (the ponder move, the hint) is read from it.
+    Worker& w = game.worker;
+    const int length = std::min<int>(static_cast<int>(played->pv.size()), PlyTableSize - 2);
+    for (int j = 0; j < length; ++j) w.pv[1][1 + j] = played->pv[static_cast<size_t>(j)];
+    w.pv_length[1] = 1 + length;
+    game.report.show_played_line(w, *played);
+    return played->move;
 }
 
 // Runs job beside the input; stop is called when a line or the end of input
@@ -89,15 +97,25 @@ void beside_input(bool watching, const std::function<void()>& job, const LineAns
     while (!ready() && !done) std::this_thread::yield();
     using Steady = std::chrono::steady_clock;
     Steady::time_point next_tick = Steady::now() + TickInterval;
+    // Once the input has ended and the answer let the search go on, only
+    // the search's end is waited for.
+    bool input_over = false;
+    const auto is_done = [&] { return done.load(); };
     for (;;) {
-        bool line_waits = true;
+        bool line_waits = !input_over;
         if (tick == nullptr) {
-            input.wait([&] { return done.load(); });
+            if (input_over)
+                input.wait_only_for(is_done);
+            else
+                input.wait(is_done);
         } else {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - Steady::now());
-            line_waits = input.wait_for([&] { return done.load(); },
-                                        std::max(left, std::chrono::milliseconds{0}));
+            const auto left = std::max(
+                std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - Steady::now()),
+                std::chrono::milliseconds{0});
+            if (input_over)
+                input.wait_only_for(is_done, left);
+            else
+                line_waits = input.wait_for(is_done, left);
         }
         if (done) break;
         // The report keeps its pace while lines come and go.
@@ -111,6 +129,7 @@ void beside_input(bool watching, const std::function<void()>& job, const LineAns
             stop();
             break;
         }
+        input_over = input.finished();
     }
     // Lines that arrive from here on wait for the front end.
     input.wait_only_for([&] { return done.load(); });

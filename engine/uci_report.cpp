@@ -4,8 +4,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/types.h"
+#include "engine/wdl_model.h"
 #include "search/context.h"
 #include "search/hash_table.h"
 #include "search/threads.h"
@@ -30,7 +32,7 @@ int uci_hashfull(const TransTable& table) {
     return hashfull > 1000 ? 1000 : static_cast<int>(hashfull);
 }
 
-std::string uci_numbers(const Worker& w, int depth, int score, int bound) {
+std::string uci_numbers(const Worker& w, int depth, int score, int bound, bool wdl) {
     // The time at printing, not at the pass's last root move: a line that
     // waited (for a stop, for the helpers) reports when it was written.
     const SearchContext& ctx = *w.context;
@@ -44,12 +46,18 @@ std::string uci_numbers(const Worker& w, int depth, int score, int bound) {
     // The root stands at ply 1; quiescence may reach past the nominal depth.
     const int seldepth = st.max_ply - 1 > depth ? st.max_ply - 1 : depth;
     const int hashfull = uci_hashfull(*w.table);
-    char score_text[24];
+    char score_text[64];
     uci_score_text(score, score_text);
+    if (wdl) {
+        const WdlChances c = wdl_chances(score, material_in_pawns(w.position));
+        const size_t used = std::strlen(score_text);
+        std::snprintf(score_text + used, sizeof score_text - used, " wdl %d %d %d", c.win, c.draw,
+                      c.loss);
+    }
     const char* bound_text = bound == LowerBound   ? " lowerbound"
                              : bound == UpperBound ? " upperbound"
                                                    : "";
-    char text[200];
+    char text[240];
     std::snprintf(text, sizeof text,
                   "info depth %d seldepth %d score %s%s nodes %" PRId64 " nps %" PRId64
                   " time %" PRId64 " hashfull %d",

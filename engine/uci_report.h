@@ -20,4 +20,6 @@ int uci_hashfull(const TransTable& table);
 // H". bound is the table's bound of the score (Exact, LowerBound after a
 // fail-high, UpperBound after a fail-low). The time is the clock's now,
 // counted from the search's start, and the speed is worked out from it.
-std::string uci_numbers(const Worker& w, int depth, int score, int bound);
+// wdl: the score followed by "wdl W D L", the chances it stands for in
+// thousandths (UCI_ShowWDL).
+std::string uci_numbers(const Worker& w, int depth, int score, int bound, bool wdl = false);

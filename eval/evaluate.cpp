@@ -73,8 +73,17 @@ int king_square_value(EvalWork& w, Colour c) {
     return piece_square[King][c][w.position->square_of[c][0]];
 }
 
+// What a table file's piece values change in a colour's material; 0 with
+// the built-in values.
+int value_change(const EvalWork& w, Colour x) {
+    int change = 0;
+    for (PieceType t = Queen; t <= Pawn; ++t)
+        change += (piece_value[t] - MaterialValue[t]) * w.piece_count[x][t];
+    return change;
+}
+
 int adjusted_material(EvalWork& w, Colour x) {
-    int m = w.position->material[x];
+    int m = w.position->material[x] + value_change(w, x);
     const int pieces = w.minor_count[x] + w.major_count[x];
     if (pieces >= 1 && pieces <= 2) m += 36 * pieces - 108;
     const int knights = w.piece_count[x][Knight];
@@ -163,7 +172,8 @@ int evaluate_position(EvalWork& w, const Position& p) {
     int lead;
     if (ps == 0 && po == 0) {
         // Kings and pawns only.
-        lead = (king_square_value(w, s) - king_square_value(w, o)) * king_activity + (ms - mo);
+        lead = (king_square_value(w, s) - king_square_value(w, o)) * king_activity + (ms - mo) +
+               value_change(w, s) - value_change(w, o);
     } else {
         lead = adjusted_material(w, s) - adjusted_material(w, o);
         // The side ahead wants pawns kept and pieces traded.

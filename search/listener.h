@@ -16,6 +16,7 @@ struct LinesReport;
 // A finished iteration, or one the clock or a stop cut short.
 struct IterationReport {
     int depth = 0;           // the depth shown: the last completed for a cut iteration
+    int iteration = 0;       // the iteration's own depth, cut or not
     int score = 0;           // for the side to move at the root
     int bound = 0;           // the table's bound of the score (Exact, or LowerBound for a cut
                              // iteration's new best move)

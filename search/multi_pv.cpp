@@ -4,10 +4,14 @@
 #include <utility>
 
 #include "board/make_move.h"
+#include "board/ply_limits.h"
 #include "board/position.h"
+#include "board/queries.h"
 #include "board/types.h"
+#include "movegen/generate.h"
 #include "movegen/move.h"
 #include "search/context.h"
+#include "search/hash_table.h"
 #include "search/root.h"
 #include "search/worker.h"
 
@@ -51,6 +55,45 @@ RootLine line_of(const Worker& w, const RootPass& pass) {
         line.pv.push_back(line.move);
     }
     return line;
+}
+
+// Stores the line's positions in the table as exact, as a search for one
+// line does with its principal variation, so that the next iteration finds
+// the line again; and carries on a line that a table cut ended early with
+// the table's moves, up to depth moves, while they are moves of their
+// position and no position repeats.
+void settle_line(Worker& w, RootLine& line, int depth) {
+    Position& p = w.position;
+    MoveStack& s = w.move_stack;
+    int score = line.score;
+    int made = 0;
+    for (int i = 0; i < depth && p.ply < MaxPly; ++i) {
+        Move m;
+        if (i < static_cast<int>(line.pv.size())) {
+            m = line.pv[static_cast<size_t>(i)];
+        } else {
+            const auto entry = tt_probe(*w.table, p);
+            if (!entry) break;
+            m = entry_move(*entry);
+        }
+        // The root list stands at ply 1; deeper plies are generated here.
+        if (i > 0) generate_moves(p, s, w.history);
+        bool listed = false;
+        for (const Move* x = s.list_begin(p.ply); x < s.list_end_of(p.ply); ++x)
+            if (same_move(*x, m)) listed = true;
+        if (!listed || !make_move(p, m)) {
+            line.pv.resize(static_cast<size_t>(std::min<int>(i, static_cast<int>(line.pv.size()))));
+            break;
+        }
+        unmake_move(p);
+        tt_store(*w.table, p, depth - i, score, Exact, m, 0);
+        make_move(p, m);
+        ++made;
+        if (i >= static_cast<int>(line.pv.size())) line.pv.push_back(m);
+        score = -score;
+        if (is_repetition(p) || p.halfmove_clock >= p.fifty_limit) break;
+    }
+    while (made-- > 0) unmake_move(p);
 }
 
 bool listed(const std::vector<RootLine>& lines, const Move& m) {
@@ -101,6 +144,9 @@ bool search_lines(Worker& w, LinesSearch& search) {
     // The other moves by the nodes their last search took, as one line orders them.
     std::stable_sort(begin + count, move_stack.list_end_of(1),
                      [](const Move& a, const Move& b) { return a.score > b.score; });
+    // The best line last: its entry is the one the root keeps.
+    for (int k = count - 1; k >= 0; --k)
+        settle_line(w, found[static_cast<size_t>(k)], w.iteration + 1);
     lines = found;
     return true;
 }

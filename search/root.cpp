@@ -174,6 +174,7 @@ RootPass search_root(Worker& w, int first) {
             pass.best = value;
             pass.iteration_best = *m;
             pass.best_entry = m;
+            pass.best_first = pass.legal == 1;
             if (value > alpha) {
                 if (value >= w.root_beta) {
                     pass.failed_high = true;

@@ -16,6 +16,7 @@ struct RootPass {
     int count_above = 0;         // first pass only: moves scoring above root_alpha
     int64_t elapsed = 0;         // clock units since the search began, after the last move
     bool failed_high = false;    // the pass ended on a move reaching root_beta
+    bool best_first = false;     // best is the score of the first move searched
 };
 
 struct Worker;

@@ -132,8 +132,15 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
     // every fail-high or fail-low: an unsettled pass may take the extra
     // budget, and its re-search widens the other side of the window too.
     bool settled = false;
+    // The lower end of the window the iteration under way began with.
+    int iteration_alpha = w.root_alpha;
+    int alpha_of = w.iteration;
 
     while (w.iteration <= depth_limit) {
+        if (alpha_of != w.iteration) {
+            iteration_alpha = w.root_alpha;
+            alpha_of = w.iteration;
+        }
         if (several != nullptr) {
             // Several lines (searched by the main worker alone: its helpers
             // deepen one line each): one windowed search of each line.
@@ -205,6 +212,13 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
             continue;
         }
 
+        // Cut short, a pass whose best is the first move's fail-low from
+        // the window it began with knows only that move's score at the new
+        // depth: the answer and its score (which resignation and the draw
+        // offer read) stay those of the last completed iteration.
+        if (main && ctx.stop_search && pass.best_first && best <= iteration_alpha &&
+            w.iteration > 0)
+            break;
         if (main) {
             answer = pass.iteration_best;
             answer.score = best;
@@ -238,6 +252,7 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
         const bool new_best = !same_move(pass.iteration_best, previous_best);
         IterationReport report;
         report.depth = cut && d > 1 ? d - 1 : d;
+        report.iteration = d;
         report.score = best;
         report.bound = cut && new_best ? LowerBound : Exact;
         report.elapsed = pass.elapsed;

@@ -136,9 +136,8 @@ std::string lower_case(std::string text) {
 
 // ---- Options --------------------------------------------------------------
 
-// A line that arrives while the table is sized: the lines that leave the
-// session alone are answered ("isready" among them), the others wait in
-// order. False at the end of input, which the loop then finds.
+// A line that arrives while the table is sized waits, in order, until it
+// is ready. False at the end of input, which the loop then finds.
 bool answer_while_sizing(Engine& engine);
 
 void print_option(const Option& o) {
@@ -439,16 +438,10 @@ bool is_deferred(const std::string& text) {
 bool answer_while_sizing(Engine& engine) {
     std::string text;
     if (!read_uci_line(engine, text)) return false;
+    // Every line waits for the table, "isready" too: its "readyok" says
+    // that the table is ready, as the protocol has it.
     UciLine l;
-    const UciCommand* c = find_command(text, l);
-    if (c == nullptr) return true;
-    if (engine.uci.deferred.empty() && c->during_search == DuringSearch::Answered &&
-        c->role != UciCommand::Controls) {
-        c->handler(engine, l);
-        std::fflush(stdout);
-    } else {
-        engine.uci.deferred.push_back(text);
-    }
+    if (find_command(text, l) != nullptr) engine.uci.deferred.push_back(text);
     return true;
 }
 
@@ -483,39 +476,52 @@ bool act_during_go(Engine& engine, const std::string& text) {
 }
 
 // The answer to a line that waits while a search runs, or to the end of
-// input. Behind a deferred line every line waits in turn, but "stop",
-// "ponderhit" and "quit": they belong to the running search, unless it ends
-// by itself and a deferred "go" waits for them. (A search without limits
-// would otherwise wait for a "stop" held behind it.) The end of input ends
-// the search and the session.
+// input. Behind a held line every line waits its turn, as a script means
+// it: each held "go" is searched to its own limit, as if nothing followed
+// it. But "stop" always ends the search running now, "ponderhit" turns the
+// running ponder search, and "quit" ends the running search at once when no
+// "go" is held (the lines held before it are still carried out). The end of
+// input ends a search that would wait for "stop"; one with a limit of its
+// own runs to it, and the session ends once the held lines are done.
 bool answer_during_search(Engine& engine) {
     std::string text;
-    if (read_uci_line(engine, text)) {
-        if (engine.uci.deferred.empty()) return act_during_go(engine, text);
-        UciLine l;
-        const UciCommand* c = find_command(text, l);
-        if (c == nullptr) return true;
-        const bool ends_search = c->role == UciCommand::Controls;
-        if (!ends_search || (engine.uci.running.bounded && go_deferred(engine))) {
-            engine.uci.deferred.push_back(text);
-            return true;
-        }
-        return act_during_go(engine, text);
+    if (!read_uci_line(engine, text)) {
+        if (!engine.uci.running.waiting_for_stop) return true;
+        engine.uci.running.waiting_for_stop = false;
+        engine.deny_extra_time();
+        return false;
     }
-    engine.uci.running.waiting_for_stop = false;
-    engine.uci.session_over = true;
-    engine.deny_extra_time();
+    if (engine.uci.deferred.empty()) return act_during_go(engine, text);
+    UciLine l;
+    const UciCommand* c = find_command(text, l);
+    if (c == nullptr) return true;
+    const std::string name = c->name;
+    if (name == "stop" || (name == "ponderhit" && engine.uci.running.pondering))
+        return act_during_go(engine, text);
+    engine.uci.deferred.push_back(text);
+    if (name != "quit" || go_deferred(engine)) return true;
+    handle_stop(engine, l);
     return false;
 }
 
 // Before the search starts: the lines that came for this "go" while the
 // one before it ran ("isready", "stop", "ponderhit"), up to the first that
-// waits for the end of this one.
+// waits for the end of this one ("quit" among them). A search that would
+// wait for "stop" ends at once when a line waits behind it: the interface
+// has moved on.
 void answer_lines_before_search(Engine& engine) {
-    while (!engine.uci.deferred.empty() && !is_deferred(engine.uci.deferred.front())) {
-        const std::string text = engine.uci.deferred.front();
-        engine.uci.deferred.pop_front();
+    std::deque<std::string>& held = engine.uci.deferred;
+    while (!held.empty() && !is_deferred(held.front())) {
+        UciLine l;
+        const UciCommand* c = find_command(held.front(), l);
+        if (c != nullptr && std::string(c->name) == "quit") break;
+        const std::string text = held.front();
+        held.pop_front();
         if (!act_during_go(engine, text)) break;
+    }
+    if (engine.uci.running.waiting_for_stop && !held.empty()) {
+        engine.uci.running.waiting_for_stop = false;
+        engine.uci.running.stop_at_once = true;
     }
 }
 
@@ -713,7 +719,6 @@ void handle_go(Engine& engine, const UciLine& l) {
     running.infinite = g.infinite;
     running.waiting_for_stop = g.ponder || g.infinite;
     allocate(engine, g, running);
-    running.bounded = !g.infinite && (running.timed || g.depth > 0 || g.nodes > 0);
     answer_lines_before_search(engine);
     if (engine.uci.debug_mode)
         info_string("time " + std::to_string(running.own.regular / ClockUnitsPerMilli) +
@@ -729,10 +734,13 @@ void handle_go(Engine& engine, const UciLine& l) {
     if (running.stop_at_once) depth = 0;
     const bool own = !running.pondering;
     running.searching = true;
+    // "infinite" is how interfaces analyse: at full strength, whatever the level.
+    engine.set_analysing(g.infinite && !g.ponder);
     const Move best = engine.go(
         limits, [&engine] { return answer_during_search(engine); },
         own ? running.own.regular : Unlimited, own ? running.own.extra : 0, depth, nullptr,
         [&engine] { report_progress(engine); });
+    engine.set_analysing(false);
     if (best.to == OffBoard)
         std::printf("info depth 0 score %s\n", best.score < 0 ? "mate 0" : "cp 0");
     std::fflush(stdout);

@@ -92,8 +92,10 @@ Move search_until_input(Engine& engine, Waiting what, int depth) {
     engine.xboard.waiting = what;
     engine.xboard.line_answer = answer_xboard_line;
     const bool quiet = engine.report_quiet();
+    engine.set_analysing(what == Waiting::Analysis);
     const Move answer =
         engine.go([&engine] { return line_during_search(engine); }, Unlimited, 0, depth);
+    engine.set_analysing(false);
     engine.set_report_quiet(quiet);
     engine.xboard.line_answer = nullptr;
     engine.xboard.waiting = Waiting::Nothing;

@@ -14,6 +14,7 @@
 #include "board/fen.h"
 #include "board/fen_check.h"
 #include "core/log.h"
+#include "core/table_memory.h"
 #include "engine/game.h"
 #include "engine/input_reader.h"
 #include "engine/search_runner.h"
@@ -215,30 +216,28 @@ void handle_phash(Engine& engine, const CommandLine& cmd) {
         [&engine] { return answer_while_sizing(engine); }, "sizing the pawn hash");
 }
 
-// The mask of the largest power-of-two table of 16-byte entries within bytes.
-uint32_t mask_within(uint64_t bytes) {
-    const uint64_t most = uint64_t{table_mask_cap(physical_memory())} + 1;
-    uint64_t entries = 1;
-    while (entries * 2 * BytesPerEntry <= bytes && entries * 2 <= most) entries *= 2;
-    return static_cast<uint32_t>(entries - 1);
+// Both tables sized as sizes says, beside the input.
+void size_tables(Engine& engine, const TableSizes& sizes) {
+    run_beside_input(
+        engine.watch_input,
+        [&engine, sizes] {
+            engine.resize_table(sizes.main_mask);
+            engine.resize_pawn_table(sizes.pawn_mask);
+        },
+        [&engine] { return answer_while_sizing(engine); }, "sizing both hash tables");
 }
 
-// "memory N": both tables together in at most N megabytes, a sixteenth of
-// it for the pawn table. Sizes are powers of two, so some room may be left.
+// "memory N": every table the engine keeps, each searching thread's pawn
+// table included, in at most N megabytes (and in its share of the machine),
+// a sixteenth of it for the pawn tables. Sizes are powers of two, so some
+// room may be left.
 void handle_memory(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() < 2) return;
     const long long megabytes = std::atoll(cmd.words[1].c_str());
     if (megabytes < 1) return;
-    const uint64_t total = static_cast<uint64_t>(std::min(megabytes, 1LL << 20)) << 20;
-    const uint32_t pawn_mask = mask_within(total / 16);
-    const uint32_t main_mask = mask_within(total - (uint64_t{pawn_mask} + 1) * BytesPerEntry);
-    run_beside_input(
-        engine.watch_input,
-        [&engine, main_mask, pawn_mask] {
-            engine.resize_table(main_mask);
-            engine.resize_pawn_table(pawn_mask);
-        },
-        [&engine] { return answer_while_sizing(engine); }, "sizing both hash tables");
+    engine.xboard.memory_bytes = static_cast<uint64_t>(std::min(megabytes, 1LL << 30)) << 20;
+    size_tables(engine, tables_within(engine.xboard.memory_bytes, engine.game.threads.threads(),
+                                      physical_memory()));
 }
 
 // "cores N": search with N threads (clamped to what the machine allows).
@@ -252,6 +251,12 @@ void handle_cores(Engine& engine, const CommandLine& cmd) {
     const long long n = std::atoll(cmd.words[1].c_str());
     if (n < 1) return;
     engine.set_threads(static_cast<int>(std::min<long long>(n, max_search_threads())));
+    // Each thread has a pawn table: "memory" bounds them all.
+    if (engine.xboard.memory_bytes == 0) return;
+    const TableSizes sizes =
+        tables_within(engine.xboard.memory_bytes, engine.game.threads.threads(), physical_memory());
+    if (sizes.main_mask != engine.game.table.mask || sizes.pawn_mask != engine.game.pawns.mask)
+        size_tables(engine, sizes);
 }
 
 // ---- Commands served by other modules --------------------------------------

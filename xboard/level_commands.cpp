@@ -42,7 +42,7 @@ bool command_level_option(Engine& engine, const char* raw) {
         const long most = o.type == OptionType::Check ? 1 : static_cast<long>(o.max);
         long v = 0;
         if (!read_number(eq + 1, v) || v < least || v > most)
-            std::printf("Error (bad value): %s\n", line);
+            std::printf("telluser option %s: value '%s' refused\n", o.name.c_str(), eq + 1);
         else if (o.type == OptionType::Check)
             engine.set_option(o, v != 0 ? "true" : "false");
         else

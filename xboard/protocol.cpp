@@ -256,6 +256,12 @@ void print_held_pongs(Engine& engine) {
 
 bool answer_during_own_search(Engine& engine) {
     if (!read_input_line(engine)) return false;
+    // At the console any line, an empty one too, moves now; the loop then
+    // carries it out.
+    if (!engine.xboard.xboard_received) {
+        hold_input_line(engine);
+        return false;
+    }
     const std::vector<std::string> words = split_words(engine.loop.input_line);
     if (words.empty()) return true;
     if (words[0] == "?") return false;

@@ -218,6 +218,25 @@ TEST_F(Book, MinimumPieceCount) {
     EXPECT_STREQ(text, "");
 }
 
+// The weighted draw gives up at times; the heaviest move never does, so a
+// caller that must have the book's answer can ask for it.
+TEST_F(Book, TheHeaviestMoveNeverGivesUp) {
+    set_up(start_fen);
+    char first[8];
+    book_move(position, first, true);
+    ASSERT_STRNE(first, "");
+    int given_up = 0;
+    for (uint64_t seed = 0; seed < 2000; ++seed) {
+        book_seed(seed);
+        char text[8];
+        book_move(position, text, true);
+        EXPECT_STREQ(text, first) << seed;
+        book_move(position, text);
+        given_up += text[0] == '\0' ? 1 : 0;
+    }
+    EXPECT_GT(given_up, 0) << "the weighted draw never gave up: the case shows nothing";
+}
+
 TEST_F(Book, BadCodesGiveNoMove) {
     set_up(start_fen);
     BookCodes codes = book_codes(position);

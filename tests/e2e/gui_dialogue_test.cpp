@@ -192,6 +192,25 @@ TEST_F(GuiDialogue, LinesDuringTheEnginesSearchAndMoveNow) {
     }
 }
 
+// At the console any line typed during the engine's own search moves now,
+// an empty one too; XBoard keeps the protocol's rules above.
+TEST_F(GuiDialogue, AnyLineAtTheConsoleMovesNow) {
+    for (const char* line : {"", "time 30000", "ping 4"}) {
+        SCOPED_TRACE(std::string("'") + line + "'");
+        start({});
+        for (const std::string& l : std::vector<std::string>{
+                 "nobook", "st 60", std::string("setboard ") + middlegame, "go"})
+            engine->send(l);
+        ASSERT_TRUE(engine->read_until(
+            [](const std::string& l) { return std::regex_match(l, thinking_line); }, Millis(20000),
+            &seen));
+        engine->send(line);
+        ASSERT_TRUE(read_prefix("move ", 10000)) << "the search went on";
+        engine->send("quit");
+        engine->wait_exit(Millis(10000));
+    }
+}
+
 // With pondering on, the engine's move is followed by the hint naming the
 // reply it ponders on, before any line of the ponder search.
 TEST_F(GuiDialogue, PonderingStartsWithTheHint) {

@@ -176,8 +176,10 @@ TEST(LevelCommands, TakeValuesInRangeAndRefuseTheRest) {
         else
             command_strength(test_engine(), c.line);
         const std::string out = testing::internal::GetCapturedStdout();
-        const bool refused = out.find("Error (bad value)") != std::string::npos ||
-                             out.find(" takes ") != std::string::npos;
+        // A refused option in the one form every XBoard option is refused in.
+        const bool refused =
+            out.rfind("telluser option ", 0) == 0 || out.find(" takes ") != std::string::npos;
+        EXPECT_EQ(out.find("Error"), std::string::npos) << c.line << ": " << out;
         EXPECT_EQ(refused, c.refused) << c.line << ": " << out;
         EXPECT_EQ(game.multipv, c.multipv) << c.line;
         EXPECT_EQ(game.strength.elo, c.elo) << c.line;
@@ -186,6 +188,10 @@ TEST(LevelCommands, TakeValuesInRangeAndRefuseTheRest) {
     }
     game.multipv = 1;
     game.strength = Strength{};
+    testing::internal::CaptureStdout();
+    command_level_option(test_engine(), "option UCI_Elo=100\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "telluser option UCI_Elo: value '100' refused\n");
     EXPECT_FALSE(command_level_option(test_engine(), "option Hash=64"))
         << "not one of these options";
 }

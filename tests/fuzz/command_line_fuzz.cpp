@@ -2,14 +2,14 @@
 // after 255 characters) and carried out one by one from a new game; or, when
 // the first line is "uci", a UCI session, cut at line ends only. Lines
 // that would end the process ("quit", "exit"), run for long by design
-// (self-play, game review, deep perft, very large tables) or search until the user
-// speaks (analysis, pondering: they would read the waiting line) are left
-// out; searches stop at
-// their first input test (a line waits on standard input), and the clock a
-// command leaves is cut to a tenth of a second for the searches that rely on
-// the clock alone. A UCI session reads an input that has ended, so its
-// searches stop at their first input test too and none waits for "stop";
-// only large Hash values are left out.
+// (self-play, game review, deep perft, very large tables, UCI's bench) or
+// search until the user speaks (analysis, pondering) are left out. Every
+// search runs on this thread and ends within a hundred nodes (a UCI
+// "go" gets a node limit and a fixed time of its own, as a later word
+// overrides an earlier one), and the clock a command leaves is cut to a
+// tenth of a second: an input costs milliseconds, so a minute's run tries
+// tens of thousands of them. A UCI session reads an input that has ended,
+// so none of its searches waits for "stop".
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -33,6 +33,11 @@ constexpr size_t MaxLines = 64;
 constexpr int MaxPerftDepth = 2;  // a set-up position can hold hundreds of moves a ply
 constexpr long MaxTableKbytes = 1024;
 constexpr int64_t MaxBudget = 100000;  // clock units
+// Every search of an input ends within this many nodes: the searches are
+// what an input spends its time on, and a hundred nodes reach every path of
+// the commands that start them.
+constexpr int64_t MaxSearchNodes = 100;
+const std::string UciSearchLimits = " nodes " + std::to_string(MaxSearchNodes) + " movetime 20";
 
 // A suite for "runsuite s" and "evalsuite s".
 const char* const suite =
@@ -75,28 +80,49 @@ bool left_out(const char* line) {
         return true;
     if (w == "perft") return number_after(words) > MaxPerftDepth;
     if (w == "hash" || w == "phash") return number_after(words) > MaxTableKbytes;
+    if (w == "memory") return number_after(words) > MaxTableKbytes / 256;
     return false;
 }
 
-// A Hash value above a few megabytes (the option's name may be spelt in any
+// The line as UCI mode reads it: a zero byte is a blank there.
+std::string as_read(const std::string& line) {
+    std::string text = line;
+    for (char& c : text)
+        if (c == '\0') c = ' ';
+    return text;
+}
+
+// A Hash value above a megabyte (the option's name may be spelt in any
 // case, and the value stands anywhere after it).
 bool large_hash(const std::string& line) {
     std::string lower;
-    for (char c : line) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char c : as_read(line))
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (lower.find("hash") == std::string::npos) return false;
     const size_t at = lower.find("value");
     if (at == std::string::npos) return false;
     const char* v = lower.c_str() + at + 5;
     while (*v == ' ' || *v == '\t') ++v;
-    return std::strtol(v, nullptr, 10) > 4 || std::strlen(v) > 2;
+    return std::strtol(v, nullptr, 10) > 1 || std::strlen(v) > 2;
 }
 
 // UCI's bench runs the whole fixed-depth bench, far past the fuzzer's time
 // limit; UCI passes over unknown words, so the word may stand anywhere.
 bool uci_left_out(const std::string& line) {
-    for (const std::string& w : split_words(line.c_str()))
+    for (const std::string& w : split_words(as_read(line).c_str()))
         if (w == "bench") return true;
     return false;
+}
+
+// The UCI command a line names: its first word that is one.
+std::string uci_command(const std::string& line) {
+    static const char* const names[] = {"uci",      "debug",      "isready",  "setoption",
+                                        "register", "ucinewgame", "position", "go",
+                                        "stop",     "ponderhit",  "quit",     "bench"};
+    for (const std::string& w : split_words(as_read(line).c_str()))
+        for (const char* n : names)
+            if (w == n) return w;
+    return "";
 }
 
 // A UCI session, as the engine would read it after the mode word.
@@ -117,10 +143,13 @@ void uci_session(const char* text, size_t size) {
         const std::string line(text + at, n);
         at += n + 1;
         if (large_hash(line) || uci_left_out(line)) continue;
-        if (!uci_dispatch_line(test_engine(), line)) break;
+        // A "go" with a limit of its own runs to it even once the input has
+        // ended: every search gets a short one (a later word overrides an
+        // earlier one).
+        const bool go = uci_command(line) == "go";
+        if (!uci_dispatch_line(test_engine(), go ? line + UciSearchLimits : line)) break;
     }
     game.report.form = ReportForm::Console;
-    game.search.search_limits = SearchLimits{};
     if (game.table.mask != fuzz::SmallMainMask) tt_resize(game.table, fuzz::SmallMainMask);
     if (waiting_input >= 0) {
         ::dup2(waiting_input, STDIN_FILENO);
@@ -134,6 +163,10 @@ void new_game() {
     reset_time_control(test_engine().time);
     test_engine().loop.numeric_argument = 0;
     game.report.say = false;
+    game.search.search_limits = SearchLimits{};
+    game.search.search_limits.nodes = MaxSearchNodes;
+    // Helper threads an earlier input started would join every search.
+    test_engine().set_threads(1);
     test_engine().book_enabled = true;
     std::string message;
     game.book.set_file("", message);
@@ -149,6 +182,10 @@ void new_game() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         fuzz::setup();
+        // Searches run on this thread: a thread started and joined for
+        // every search cost more than the search, and nothing arrives
+        // while one runs (the input has ended).
+        test_engine().watch_input = false;
         fuzz::write_file("tests/s.epd", suite);
         fuzz::write_file("b.bin", small_book());
         return true;

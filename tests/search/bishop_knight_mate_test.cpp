@@ -6,6 +6,7 @@
 
 #include "board/make_move.h"
 #include "board/queries.h"
+#include "search/hash_table.h"
 #include "tests/search/search_fixture.h"
 
 namespace {
@@ -30,6 +31,8 @@ class BishopKnightMate : public search_test::SearchTest,
 // White has the pieces in every start; the bare king stands in the middle,
 // in a corner the bishop cannot cover, or far from the attackers.
 TEST_P(BishopKnightMate, TheEngineMatesItselfWithinFiftyMoves) {
+    // The games depend on the table's size, which other tests change.
+    tt_resize(game.table, 0x3FFFF);
     test_engine().set_position(GetParam());
     ASSERT_TRUE(eval_work.bishop_knight_mates);
     // A node budget rather than a depth, so that a search that reaches

@@ -322,6 +322,66 @@ TEST_F(ThinkTest, TimeOutBeforeAnyRootMoveFinishedKeepsThePreviousAnswer) {
     EXPECT_EQ(first_pv_move(lines.back()), text_of(answer));
 }
 
+// After depth 6 scored 16...Rfe8 about even, depth 7 finds it mated and
+// Kh7 holds: a clock cut once Rfe8 alone has its depth-7 score, with extra
+// time to grant or none, must leave the answer and score of depth 6 (the
+// mated score would resign a playable game).
+int64_t out_of_time_once_the_first_root_move_has_a_score() {
+    if (worker.iteration == stop_iteration && move_stack.list_begin(1)->score != -Infinity)
+        return 1000000000;
+    return 0;
+}
+
+TEST_F(ThinkTest, CutAfterTheFirstMoveFailsLowKeepsTheCompletedScore) {
+    game.search.selective = false;  // the node counts are the full-width tree's
+    const char* fen = "1r3rk1/pp1bnp2/2np1Bp1/q1p1p2p/2P4N/2PP2PP/P2QPPB1/1R2K2R b K - 7 16";
+    set_up(fen);
+    std::string out;
+    think_captured(out, NoTimeLimit, 0, 5);
+    const int completed = worker.root_score;
+    ASSERT_GT(completed, -100) << out;
+    for (const int64_t extra : {0, 500}) {
+        SCOPED_TRACE(extra);
+        set_up(fen);
+        worker.iteration = 0;  // the clock's first reading comes before the search sets it
+        stop_iteration = 6;
+        game.search.clock_source = out_of_time_once_the_first_root_move_has_a_score;
+        const Move answer = think_captured(out, 1000, extra, 10);
+        game.search.clock_source = nullptr;
+        EXPECT_EQ(game.search.stop_search, 1);
+        EXPECT_EQ(answer.score, completed) << out;
+    }
+}
+
+// The clock runs out once a root move other than the first has become the
+// pass's best (it then leads row 1 of the principal variation).
+int64_t out_of_time_once_a_new_move_leads() {
+    if (worker.iteration == stop_iteration &&
+        !same_move(worker.pv[1][1], *move_stack.list_begin(1)))
+        return 1000000000;
+    return 0;
+}
+
+// Depth 5 finds Kh7 where depth 4 had Rfe8: cut once Kh7 leads, the
+// iteration's line is shown at its own depth in the thinking columns (UCI
+// shows the depth last completed, with the score as a bound).
+TEST_F(ThinkTest, ACutIterationsNewBestIsShownAtItsOwnDepth) {
+    game.search.selective = false;  // the node counts are the full-width tree's
+    set_up("1r3rk1/pp1bnp2/2np1Bp1/q1p1p2p/2P4N/2PP2PP/P2QPPB1/1R2K2R b K - 7 16");
+    worker.iteration = 0;
+    stop_iteration = 4;
+    game.search.clock_source = out_of_time_once_a_new_move_leads;
+    std::string out;
+    const Move answer = think_captured(out, 1000, 0, 10);
+    game.search.clock_source = nullptr;
+    const auto lines = lines_of(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(game.search.stop_search, 1);
+    EXPECT_EQ(text_of(answer), "Kh7") << out;
+    EXPECT_EQ(depth_of(lines.back()), 5) << out;
+    EXPECT_EQ(first_pv_move(lines.back()), "Kh7") << out;
+}
+
 // Elapsed time a quarter of the budget from the first reading on: past the
 // fifth that ends an easy move, short of the whole.
 constexpr int64_t EasyBudget = 1000000000;

@@ -174,11 +174,11 @@ TEST(UciOptions, LinesAndLevelsTakeValuesInRangeOnly) {
 TEST(UciOptions, OneTableListsEveryOption) {
     std::vector<std::string> names;
     for (const Option& o : test_engine().options().all()) names.push_back(o.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Hash", "Clear Hash", "OwnBook", "BookFile",
-                                               "BookBestMove", "BookDepth", "BookMinWeight",
-                                               "Ponder", "Move Overhead", "Threads", "Personality",
-                                               "UCI_Chess960", "MultiPV", "UCI_LimitStrength",
-                                               "UCI_Elo", "Skill Level", "Classic Search"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "Hash", "Clear Hash", "OwnBook", "BookFile", "BookBestMove", "BookDepth",
+                         "BookMinWeight", "Ponder", "Move Overhead", "Threads", "Personality",
+                         "UCI_Chess960", "MultiPV", "UCI_LimitStrength", "UCI_Elo", "Skill Level",
+                         "Classic Search", "UCI_ShowWDL"}));
 }
 
 #ifdef ZAR_BINARY
@@ -196,7 +196,7 @@ constexpr bool wall_time_checked = true;
 #endif
 
 const std::regex info_line(
-    R"(info depth \d+ seldepth \d+( multipv \d+)? score (cp -?\d+|mate -?\d+)( lowerbound| upperbound)? nodes \d+ nps \d+ time \d+ hashfull \d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?)");
+    R"(info depth \d+ seldepth \d+( multipv \d+)? score (cp -?\d+|mate -?\d+)( wdl \d+ \d+ \d+)?( lowerbound| upperbound)? nodes \d+ nps \d+ time \d+ hashfull \d+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?)");
 const std::regex bestmove_line(
     R"(bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000)( ponder [a-h][1-8][a-h][1-8][qrbn]?)?)");
 
@@ -325,6 +325,7 @@ TEST_F(UciDialogue, HandshakeNamesTheEngineAndItsOptions) {
         "option name UCI_Elo type spin default 2000 min 800 max 2000",
         "option name Skill Level type spin default 20 min 0 max 20",
         "option name Classic Search type check default false",
+        "option name UCI_ShowWDL type check default false",
         "uciok",
     };
     ASSERT_GE(seen.size(), expected.size());
@@ -351,8 +352,8 @@ TEST_F(UciDialogue, TheConsoleLineUciSwitchesForGood) {
     for (const char* line : {"display", "xboard", "new", "e2e4", "help"}) send(line);
     send("isready");
     ASSERT_TRUE(read_until("readyok", 2000));
-    // id name, id author, seventeen options, uciok, readyok.
-    EXPECT_EQ(seen.size(), 21u) << seen.back();
+    // id name, id author, eighteen options, uciok, readyok.
+    EXPECT_EQ(seen.size(), 22u) << seen.back();
 }
 
 // One search: the position, the go line and what its output must show.
@@ -577,6 +578,101 @@ TEST_F(UciDialogue, LinesDuringABoundedSearchWaitForItsEnd) {
                   1);
 }
 
+// "stop" ends the search running when it comes, not the "go" queued
+// behind it, whatever limit the running one has.
+TEST_F(UciDialogue, StopEndsTheRunningSearchNotTheQueuedOne) {
+    for (const char* first : {"go movetime 30000", "go depth 60", "go nodes 2000000000"}) {
+        SCOPED_TRACE(first);
+        send(std::string("position fen ") +
+             "r1b2rk1/pp1nqppp/2pbpn2/3p4/2PP4/2NBPN2/PPQ2PPP/R1B2RK1 w - - 0 10");
+        send(first);
+        send("go depth 3");
+        ASSERT_TRUE(read_until([](const std::string& l) { return depth_of(l) >= 3; }));
+        const auto stopped = EngineProcess::Clock::now();
+        send("stop");
+        ASSERT_TRUE(read_bestmove(5000)) << "the running search went on";
+        EXPECT_LT(std::chrono::duration_cast<Millis>(EngineProcess::Clock::now() - stopped).count(),
+                  5000);
+        const size_t from = seen.size();
+        ASSERT_TRUE(read_bestmove());
+        EXPECT_EQ(deepest(since(from)), 3) << "the queued search was cut";
+    }
+}
+
+// "isready" after a new table size is answered once the table is ready.
+TEST(UciSession, IsreadyAfterHashWaitsForTheTable) {
+#ifndef ZAR_BINARY
+    GTEST_SKIP() << "the zar program is not built";
+#else
+    e2e::TempDir dir;
+    dir.write("default.ini", "main_hash 65535\npawn_hash 4095\n");
+    dir.write("log.txt", "");  // asks for the log, which says when the table was ready
+    EngineProcess engine(ZAR_BINARY, dir.path(), {"uci"});
+    engine.send("uci");
+    engine.send("setoption name Hash value 512");
+    engine.send("isready");
+    ASSERT_TRUE(
+        engine.read_until([](const std::string& l) { return l == "readyok"; }, Millis(30000)));
+    EXPECT_NE(dir.read("log.txt").find("sizing the hash table took"), std::string::npos)
+        << "readyok came before the table was sized";
+    engine.send("quit");
+    EXPECT_TRUE(engine.wait_exit(Millis(10000)).has_value());
+#endif
+}
+
+// Scripts fed whole, their input ending behind them: each held line is
+// carried out in order, each "go" searched to its own depth as if nothing
+// followed it; "quit" or the end of input then ends the program.
+struct HeldScript {
+    const char* name;
+    std::string input;
+    std::vector<int> depths;  // the deepest iteration before each bestmove
+    int readyoks;
+};
+
+std::string repeated_text(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST(UciSession, HeldLinesAreAllCarriedOutBeforeTheEnd) {
+#ifndef ZAR_BINARY
+    GTEST_SKIP() << "the zar program is not built";
+#else
+    const HeldScript scripts[] = {
+        {"the end of input behind a go", "uci\nposition startpos\ngo depth 7\n", {7}, 0},
+        {"quit behind a held go",
+         "uci\nsetoption name OwnBook value false\nposition startpos\ngo depth 6\n"
+         "setoption name Hash value 2\nposition startpos moves e2e4\ngo depth 5\nquit\n",
+         {6, 5},
+         0},
+        {"isready among many",
+         "uci\n" + repeated_text("position startpos\ngo depth 1\nisready\n", 200) + "quit\n",
+         std::vector<int>(200, 1), 200},
+    };
+    for (const HeldScript& s : scripts) {
+        SCOPED_TRACE(s.name);
+        const e2e::RunResult r = e2e::run_with_files(
+            {{"default.ini", "main_hash 65535\npawn_hash 4095\n"}}, {"uci"}, s.input, 60);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 0);
+        std::vector<int> depths;
+        int deepest_line = 0;
+        int readyoks = 0;
+        size_t at = 0;
+        for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string l = r.out.substr(at, end - at);
+            deepest_line = std::max(deepest_line, depth_of(l));
+            if (l.rfind("bestmove", 0) == 0) depths.push_back(std::exchange(deepest_line, 0));
+            readyoks += l == "readyok" ? 1 : 0;
+        }
+        EXPECT_EQ(depths, s.depths);
+        EXPECT_EQ(readyoks, s.readyoks);
+    }
+#endif
+}
+
 // A bad line gets an info string naming what was wrong (or nothing, for
 // garbage), and the session goes on with the last good position.
 struct BadInput {
@@ -662,6 +758,8 @@ TEST_F(UciDialogue, BadInputIsNamedAndTheLastGoodPositionStays) {
 
 TEST_F(UciDialogue, ABookMoveAnswersAtOnce) {
     send("setoption name OwnBook value true");
+    // The weighted draw gives up now and then, and the search would answer.
+    send("setoption name BookBestMove value true");
     send("ucinewgame");
     send("position startpos");
     const auto asked = EngineProcess::Clock::now();
@@ -705,6 +803,37 @@ TEST_F(UciDialogue, MultiPvReportsEachLineOfEveryDepth) {
     EXPECT_EQ(best->substr(9, 4), pv_of(lines_by_depth[5][0]).at(0)) << *best;
 }
 
+// UCI_ShowWDL: each score is followed by the chances it stands for, in
+// thousandths summing to 1000; a mate is certain.
+TEST_F(UciDialogue, ShowWdlFollowsEveryScoreWithItsChances) {
+    send("setoption name UCI_ShowWDL value true");
+    send("position startpos moves e2e4 e7e5");
+    size_t from = seen.size();
+    send("go depth 4");
+    ASSERT_TRUE(read_bestmove());
+    const std::regex with_wdl(
+        R"(.* score cp -?\d+ wdl (\d+) (\d+) (\d+)( lowerbound| upperbound)? nodes .*)");
+    int lines = 0;
+    for (const std::string& l : since(from)) {
+        if (l.rfind("info depth", 0) != 0 || l.find(" score ") == std::string::npos) continue;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(l, m, with_wdl)) << l;
+        EXPECT_EQ(std::stoi(m[1]) + std::stoi(m[2]) + std::stoi(m[3]), 1000) << l;
+        ++lines;
+    }
+    EXPECT_GT(lines, 0);
+    send(std::string("position ") + MateInOne);
+    from = seen.size();
+    send("go depth 3");
+    ASSERT_TRUE(read_bestmove());
+    const std::vector<std::string> after = since(from);
+    const auto last = std::find_if(after.rbegin(), after.rend(), [](const std::string& l) {
+        return l.find(" score mate 1") != std::string::npos;
+    });
+    ASSERT_NE(last, after.rend());
+    EXPECT_NE(last->find(" score mate 1 wdl 1000 0 0 nodes"), std::string::npos) << *last;
+}
+
 // A weakened engine plays legal moves within its clock, at the lowest level
 // and at one in the middle of the scale.
 TEST_F(UciDialogue, AWeakenedEngineAnswersWithinItsClock) {
@@ -730,6 +859,66 @@ TEST_F(UciDialogue, AWeakenedEngineAnswersWithinItsClock) {
             moves += " " + move;
         }
     }
+}
+
+// Several lines after a deep search for one, as a GUI switches MultiPV
+// during analysis: the table's cuts must not end the lines early, each
+// carries its principal variation to about its depth.
+TEST(UciSession, LinesAfterAChangeOfMultiPvCarryTheirWholeVariation) {
+#ifndef ZAR_BINARY
+    GTEST_SKIP() << "the zar program is not built";
+#else
+    const e2e::RunResult r = e2e::run_with_files(
+        {{"default.ini", "main_hash 65535\npawn_hash 4095\n"}}, {"uci"},
+        "uci\nsetoption name Hash value 16\nsetoption name OwnBook value false\n"
+        "position startpos\ngo depth 9\nsetoption name MultiPV value 3\ngo depth 8\nquit\n",
+        120);
+    ASSERT_FALSE(r.timed_out);
+    int lines = 0;
+    size_t at = 0;
+    for (size_t end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string l = r.out.substr(at, end - at);
+        if (l.find(" multipv ") == std::string::npos) continue;
+        ++lines;
+        const int depth = depth_of(l);
+        EXPECT_GE(static_cast<int>(pv_of(l).size()), depth - 2) << l;
+    }
+    EXPECT_EQ(lines, 24);
+#endif
+}
+
+// At a level the last line shown before bestmove is the line of the move
+// played, and its ponder move is that line's reply; analysis ("infinite")
+// searches at full strength, deeper than any level's node budget reaches.
+TEST_F(UciDialogue, ALevelShowsThePlayedLineAndAnalysesAtFullStrength) {
+    send("setoption name UCI_LimitStrength value true");
+    send("setoption name UCI_Elo value 900");
+    match::Referee referee("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    std::string moves;
+    for (int ply = 0; ply < 12; ++ply) {
+        send("position startpos" + (moves.empty() ? "" : " moves" + moves));
+        const size_t from = seen.size();
+        send("go wtime 4000 btime 4000");
+        const auto best = read_bestmove();
+        ASSERT_TRUE(best);
+        std::vector<std::string> last_pv;
+        for (const std::string& l : since(from))
+            if (std::regex_match(l, info_line) && !pv_of(l).empty()) last_pv = pv_of(l);
+        ASSERT_FALSE(last_pv.empty()) << *best;
+        std::string expected = "bestmove " + last_pv[0];
+        if (last_pv.size() > 1) expected += " ponder " + last_pv[1];
+        EXPECT_EQ(*best, expected) << "ply " << ply;
+        const std::string move = best->substr(9, best->find(' ', 9) - 9);
+        ASSERT_TRUE(referee.play(move)) << *best;
+        moves += " " + move;
+    }
+
+    send("position startpos moves e2e4");
+    send("go infinite");
+    EXPECT_TRUE(read_until([](const std::string& l) { return depth_of(l) >= 8; }, 15000))
+        << "analysis was weakened";
+    send("stop");
+    ASSERT_TRUE(read_bestmove(5000));
 }
 
 #endif  // ZAR_BINARY

@@ -93,6 +93,21 @@ TEST_F(Dialogue, AnalysisLastsOverTwoMovesUntilExit) {
     for (const std::string& l : seen) EXPECT_NE(l.rfind("move ", 0), 0u) << l;
 }
 
+// A level is for playing: analysis under one goes as deep as without it,
+// and "." answers with the status of the one search that goes on.
+TEST_F(Dialogue, AnalysisAtALevelIsAtFullStrength) {
+    engine->send("option UCI_LimitStrength=1");
+    engine->send("option UCI_Elo=900");
+    engine->send("force");
+    engine->send("analyze");
+    ASSERT_TRUE(read_depth_at_least(7)) << "the analysis was weakened";
+    const size_t from = seen.size();
+    engine->send(".");
+    ASSERT_TRUE(read_prefix("stat01: ", 5000));
+    for (const std::string& l : seen_since(from)) EXPECT_NE(depth_of(l), 1) << "restarted: " << l;
+    engine->send("exit");
+}
+
 TEST_F(Dialogue, PonderHitGoesOnMissStartsAfresh) {
     // Out of the book, so that every engine move comes with an expected reply.
     match::Referee game("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");

@@ -148,6 +148,10 @@ TEST(CommandLoop, MemorySetsBothTablesWithinTheTotal) {
         {"memory 1\n", (1u << 15) - 1, (1u << 12) - 1},   // 512 KB and 64 KB
         {"memory 0\n", (1u << 15) - 1, (1u << 12) - 1},   // nothing changes
         {"memory 16\n", (1u << 19) - 1, (1u << 16) - 1},  // 8 MB and 1 MB
+        {"memory 64\n", (1u << 21) - 1, (1u << 18) - 1},
+        // Every thread's pawn table counts: twelve of 256 KB, as the total allows.
+        {"cores 12\n", (1u << 21) - 1, (1u << 14) - 1},
+        {"cores 1\n", (1u << 21) - 1, (1u << 18) - 1},
     };
     const auto engine = std::make_unique<Engine>();
     for (const Case& c : cases) {

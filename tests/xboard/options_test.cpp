@@ -89,9 +89,10 @@ TEST(OptionsTable, BothProtocolsOfferTheSameOptions) {
         }
     }
     EXPECT_EQ(k, xboard.size()) << "XBoard offers an option UCI does not, or in another order";
-    // "memory", "cores", "variant" and "hard" set these under XBoard.
+    // "memory", "cores", "variant" and "hard" set these under XBoard; the
+    // chances are a part of UCI's score alone.
     EXPECT_EQ(left_out, (std::vector<std::string>{"Hash", "Clear Hash", "Ponder", "Threads",
-                                                  "UCI_Chess960"}));
+                                                  "UCI_Chess960", "UCI_ShowWDL"}));
 }
 
 }  // namespace

@@ -14,8 +14,13 @@
 #include <thread>
 
 #include "board/chess960.h"
+#include "board/fen.h"
 #include "board/fen_check.h"
+#include "board/make_move.h"
 #include "board/types.h"
+#include "movegen/notation.h"
+#include "movegen/san.h"
+#include "review/pgn_replay.h"
 #include "tools/match/engine_process.h"
 #include "tools/match/referee.h"
 
@@ -190,12 +195,12 @@ std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& openi
     const std::string start = opening.fen.empty()
                                   ? "position startpos"
                                   : "position fen " + four_fields(opening.fen) + " 0 1";
-    std::string moves;
+    GameOutcome g;
+    std::string& moves = g.moves;
     for (const std::string& m : opening.moves) moves += " " + m;
 
     int64_t clock_us[2] = {s.tc.base_us, s.tc.base_us};
     int moves_made[2] = {0, 0};
-    GameOutcome g;
     auto decide = [&](double white_score, const std::string& reason) {
         g.white_score = white_score;
         g.result = white_score == 1 ? "1-0" : white_score == 0 ? "0-1" : "1/2-1/2";
@@ -313,8 +318,14 @@ std::string score_lines(MatchState& st) {
     return text;
 }
 
-void record(MatchState& st, const GameOutcome& g) {
+void record(MatchState& st, const GameOutcome& g, const Opening& opening) {
     const std::lock_guard<std::mutex> lock(st.mutex);
+    if (!st.settings.pgn_path.empty()) {
+        const MatchSettings& s = st.settings;
+        std::ofstream pgn(s.pgn_path, std::ios::app);
+        pgn << game_pgn(opening, g.moves, s.engines[g.white].name, s.engines[1 - g.white].name,
+                        g.result, g.index + 1, s.chess960);
+    }
     MatchSummary& m = st.summary;
     const double first_score = g.white == 0 ? g.white_score : 1 - g.white_score;
     if (first_score == 1)
@@ -372,7 +383,7 @@ void play_games(MatchState& st) {
         if (!g) return;
         g->index = index;
         g->white = white;
-        record(st, *g);
+        record(st, *g, opening);
     }
 }
 
@@ -383,6 +394,68 @@ int count_pieces(const std::string& placement, const std::string& letters) {
 }
 
 }  // namespace
+
+std::string game_pgn(const Opening& opening, const std::string& moves, const std::string& white,
+                     const std::string& black, const std::string& result, int round,
+                     bool chess960) {
+    std::string text = "[Event \"zar_match\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"" +
+                       std::to_string(round) + "\"]\n[White \"" + white + "\"]\n[Black \"" + black +
+                       "\"]\n[Result \"" + result + "\"]\n";
+    if (!opening.fen.empty()) {
+        text += "[SetUp \"1\"]\n[FEN \"" + four_fields(opening.fen) + " 0 1\"]\n";
+        if (chess960) text += "[Variant \"Chess960\"]\n";
+    }
+    text += "\n";
+    // The moves in standard notation, on a board of this program's own.
+    std::string line;
+    {
+        auto board = std::make_unique<GameBoard>();
+        auto lists = std::make_unique<SanLists>();
+        Position& p = board->position;
+        p.chess960 = chess960;
+        read_fen(p, opening.fen.empty() ? InitialFen : four_fields(opening.fen).c_str());
+        int ply = 0;
+        int number = 1;
+        for (const std::string& m : words(moves)) {
+            Move move{};
+            bool found = false;
+            for (const Move& legal : legal_moves(p, *lists)) {
+                char coordinates[MoveTextSize];
+                long_algebraic_text(p, legal, coordinates);
+                if (m == coordinates) {
+                    move = legal;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) break;
+            const std::string san = san_text(p, *lists, move);
+            if (p.side_to_move == White || ply == 0)
+                line += std::to_string(number) + (p.side_to_move == White ? ". " : "... ");
+            line += san + " ";
+            if (p.side_to_move == Black) ++number;
+            make_move(p, move);
+            p.ply = 1;
+            ++ply;
+        }
+    }
+    line += result;
+    // Lines of at most 79 characters.
+    std::string wrapped;
+    size_t width = 0;
+    for (const std::string& w : words(line)) {
+        if (width > 0 && width + 1 + w.size() > 79) {
+            wrapped += "\n";
+            width = 0;
+        } else if (width > 0) {
+            wrapped += " ";
+            ++width;
+        }
+        wrapped += w;
+        width += w.size();
+    }
+    return text + wrapped + "\n\n";
+}
 
 bool parse_time_control(const std::string& text, TimeControl& tc) {
     TimeControl t;

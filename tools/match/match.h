@@ -64,6 +64,8 @@ struct MatchSettings {
     // Fischer random chess: both engines get UCI_Chess960, the openings'
     // castling fields are X-FEN and castling is the king taking its rook.
     bool chess960 = false;
+    // Every game is appended to this PGN file as it ends (none when empty).
+    std::string pgn_path;
 };
 
 struct GameOutcome {
@@ -73,7 +75,13 @@ struct GameOutcome {
     std::string result;      // "1-0", "0-1", "1/2-1/2"
     std::string reason;
     int plies = 0;
+    std::string moves;  // coordinate moves from the start, the opening's included
 };
+
+// A game as PGN: tags, the moves in standard notation and the result.
+std::string game_pgn(const Opening& opening, const std::string& moves, const std::string& white,
+                     const std::string& black, const std::string& result, int round,
+                     bool chess960 = false);
 
 struct MatchSummary {
     Trinomial games;      // engine 1's results

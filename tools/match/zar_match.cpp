@@ -17,6 +17,7 @@ constexpr const char* Usage =
     "  [--option1 NAME=VALUE]... [--option2 NAME=VALUE]... [--option NAME=VALUE]... (both "
     "engines)\n"
     "  [--games N] [--concurrency N] [--margin MILLISECONDS] [--openings FILE] [--maxplies N]\n"
+    "  [--pgn FILE] (every game appended to FILE)\n"
     "  [--elo0 ELO] [--elo1 ELO] [--alpha A] [--beta B] [--nosprt]\n"
     "  [--chess960] (Fischer random chess; without --openings, start positions drawn at random)\n";
 
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
             ok = whole(v, s.games, 1);
         else if (a == "--concurrency")
             ok = whole(v, s.concurrency, 1) && s.concurrency <= 64;
+        else if (a == "--pgn")
+            s.pgn_path = v;
         else if (a == "--maxplies")
             ok = whole(v, s.max_plies, 1);
         else if (a == "--margin") {
