@@ -14,7 +14,7 @@ TSAN := build/tsan
 # that run beside the input reader, with the front end reading the search's
 # progress as it runs (these cases run the zar program, built with the
 # tests), and the tuner's evaluations on several threads.
-TSAN_CASES := ThreadsTest.*:ThreadsProcess.*:HashTableTest.*:CommandLoop.Cores*:MatchOfZar.ShortMatchAgainstItself:Referee.GamesOnSeveralThreads:ReaderInput.*:UciDialogue.*:GuiDialogue.UciProgressDuringALongIteration:GuiDialogue.LinesDuringTheEnginesSearchAndMoveNow:TexelDescent.*
+TSAN_CASES := ThreadsTest.*:ThreadsProcess.*:HashTableTest.*:CommandLoop.Cores*:MatchOfZar.ShortMatchAgainstItself:Referee.GamesOnSeveralThreads:ReaderInput.*:UciDialogue.*:UciSession.*:GuiDialogue.UciProgressDuringALongIteration:GuiDialogue.LinesDuringTheEnginesSearchAndMoveNow:TexelDescent.*
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 BINDIR ?= $(PREFIX)/bin

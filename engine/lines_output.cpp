@@ -3,11 +3,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "board/make_move.h"
 #include "board/queries.h"
 #include "engine/uci_report.h"
+#include "engine/wdl_model.h"
 #include "movegen/generate.h"
 #include "movegen/history.h"
 #include "movegen/move.h"
@@ -35,7 +37,8 @@ LinesOutput::LinesOutput(const Position& root, const TransTable& table)
 
 LinesOutput::~LinesOutput() = default;
 
-void LinesOutput::print(const LinesReport& r, int shown, bool uci_report, bool xboard_scores) {
+void LinesOutput::print(const LinesReport& r, int shown, bool uci_report, bool xboard_scores,
+                        bool wdl) {
     if (r.lines == nullptr) return;
     Position& p = scratch_->position;
     MoveStack& s = scratch_->stack;
@@ -67,8 +70,15 @@ void LinesOutput::print(const LinesReport& r, int shown, bool uci_report, bool x
         }
         while (made-- > 0) unmake_move(p);
         if (uci_report) {
-            char score_text[24];
+            char score_text[64];
             uci_score_text(line.score, score_text);
+            if (wdl) {
+                // The root's material: every line is moved back to it by now.
+                const WdlChances c = wdl_chances(line.score, material_in_pawns(p));
+                const size_t used = std::strlen(score_text);
+                std::snprintf(score_text + used, sizeof score_text - used, " wdl %d %d %d", c.win,
+                              c.draw, c.loss);
+            }
             std::printf("info depth %d seldepth %d multipv %d score %s nodes %" PRId64
                         " nps %" PRId64 " time %" PRId64 " hashfull %d pv%s\n",
                         r.depth, r.seldepth, k, score_text, r.nodes, r.nodes * 1000000 / micros,

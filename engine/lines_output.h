@@ -18,8 +18,10 @@ class LinesOutput {
     LinesOutput(const Position& root, const TransTable& table);
     ~LinesOutput();
     // Prints the first shown lines of the report: UCI's info lines, or
-    // thinking lines with the mate scores in XBoard's form or the engine's.
-    void print(const LinesReport& report, int shown, bool uci_report, bool xboard_scores);
+    // thinking lines with the mate scores in XBoard's form or the engine's;
+    // wdl: each UCI score followed by the chances it stands for.
+    void print(const LinesReport& report, int shown, bool uci_report, bool xboard_scores,
+               bool wdl = false);
 
    private:
     struct Scratch;

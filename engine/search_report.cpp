@@ -263,7 +263,7 @@ void SearchReport::on_iteration(const Worker& w, const IterationReport& r) {
 
 void SearchReport::on_lines(const LinesReport& r) {
     if (quiet || lines_ == nullptr) return;
-    lines_->print(r, lines_shown_, form == ReportForm::Uci, form == ReportForm::XBoard);
+    lines_->print(r, lines_shown_, form == ReportForm::Uci, form == ReportForm::XBoard, show_wdl);
     last_lines_ = r;
     last_lines_.lines = nullptr;
 }
@@ -280,7 +280,7 @@ void SearchReport::show_played_line(const Worker& w, const RootLine& line) {
         r.elapsed = w.last_elapsed;
     }
     r.lines = &one;
-    lines_->print(r, 1, form == ReportForm::Uci, form == ReportForm::XBoard);
+    lines_->print(r, 1, form == ReportForm::Uci, form == ReportForm::XBoard, show_wdl);
 }
 
 void SearchReport::on_finished(const Worker& w, const Move& answer, int64_t elapsed,

@@ -74,6 +74,50 @@ TEST_F(CommandLineTest, Modes) {
     }
 }
 
+// A table file is kept for after the tables are built, never read as a
+// personality (its "tables 1" would set the main table's mask).
+TEST_F(CommandLineTest, ATableFileIsNotAPersonality) {
+    dir_.write("mine.tables", "# fitted\ntables 1\nmaterial queen 975\n");
+    ASSERT_TRUE(walk({"uci", "my.ini", "mine.tables"}));
+    EXPECT_EQ(options_.mode, UciMode);
+    EXPECT_EQ(options_.tables_path, "mine.tables");
+    EXPECT_EQ(personality.main_hash_mask, 1023u);
+    EXPECT_EQ(personality.pawn_hash_mask, 255u);
+}
+
+// The program evaluates with a table file's values; a bad one leaves the
+// built-in tables and says so.
+TEST(TableFileProgram, LoadedValuesReachTheEvaluation) {
+    const std::string input =
+        "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w Qkq -\neval\nquit\n";
+    e2e::TempDir dir;
+    const e2e::RunResult built_in = e2e::run_in(dir, {}, input);
+    std::string text = "tables 1\nmaterial queen 975 rook 600 bishop 325 knight 325 pawn 100\n";
+    const char* planes[] = {"king", "queen", "rook", "bishop", "knight", "pawn"};
+    for (const char* plane : planes) {
+        text += std::string(plane) + "\n";
+        for (int i = 0; i < 64; ++i) text += "0 ";
+        text += "\n";
+    }
+    dir.write("flat.tables", text);
+    const e2e::RunResult flat = e2e::run_in(dir, {"flat.tables"}, input);
+    EXPECT_NE(flat.out, built_in.out);
+    dir.write("bad.tables", "tables 1\nmaterial queen 975\n");
+    const e2e::RunResult bad = e2e::run_in(dir, {"bad.tables"}, input);
+    EXPECT_NE(bad.out.find("table file bad.tables has no value for the rook; built-in tables kept"),
+              std::string::npos)
+        << bad.out;
+    // The evaluation line is the last line of output before the prompt ends.
+    auto last_number = [](const std::string& out) {
+        const size_t end = out.find_last_of("0123456789");
+        size_t start = out.find_last_not_of("-0123456789", end);
+        return std::stoi(out.substr(start + 1, end - start));
+    };
+    EXPECT_EQ(last_number(bad.out), last_number(built_in.out));
+    // A rook missing on h1: 100 more for the rook counts against White.
+    EXPECT_LT(last_number(flat.out), last_number(built_in.out) - 50);
+}
+
 TEST_F(CommandLineTest, SuitePairIsTakenBeforeThePersonalityFile) {
     ASSERT_TRUE(walk({"my.ini", "wac", "10"}));
     EXPECT_EQ(options_.mode, SuiteMode);

@@ -822,6 +822,19 @@ TEST_F(UciDialogue, ShowWdlFollowsEveryScoreWithItsChances) {
         ++lines;
     }
     EXPECT_GT(lines, 0);
+    // The lines of a MultiPV search as well.
+    send("setoption name MultiPV value 2");
+    from = seen.size();
+    send("go depth 3");
+    ASSERT_TRUE(read_bestmove());
+    int multipv_lines = 0;
+    for (const std::string& l : since(from))
+        if (l.find(" multipv ") != std::string::npos) {
+            EXPECT_TRUE(std::regex_match(l, with_wdl)) << l;
+            ++multipv_lines;
+        }
+    EXPECT_GT(multipv_lines, 0);
+    send("setoption name MultiPV value 1");
     send(std::string("position ") + MateInOne);
     from = seen.size();
     send("go depth 3");

@@ -8,10 +8,45 @@
 
 #include <string>
 
+#include "review/pgn_reader.h"
+#include "review/pgn_replay.h"
 #include "tests/e2e/harness.h"
+#include "tests/test_support.h"
 
 namespace match {
 namespace {
+
+// A game written as PGN reads back, move for move, through the engine's own
+// PGN reader: from the initial position and from a FEN with Black to move,
+// with a capture, castling, a promotion and a check among the moves.
+TEST(GamePgn, ReadsBackMoveForMove) {
+    ensure_tables();
+    struct Case {
+        Opening opening;
+        std::string moves;
+        std::string first_san;
+    };
+    const Case cases[] = {
+        {{"", {}}, " e2e4 d7d5 e4d5 d8d5 g1f3 c8g4 f1e2 b8c6 e1g1 e8c8", "e4"},
+        {{"4k3/1P6/8/8/8/8/6p1/4K2R b K - 0 1", {}}, " g2g1q h1g1 e8d7 b7b8n d7c7", "g1=Q+"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = game_pgn(c.opening, c.moves, "zar-1", "zar-2", "1/2-1/2", 3);
+        const std::vector<PgnGame> games = read_pgn(text);
+        ASSERT_EQ(games.size(), 1u) << text;
+        EXPECT_EQ(games[0].result, "1/2-1/2");
+        EXPECT_EQ(tag_value(games[0], "Round"), "3");
+        EXPECT_EQ(tag_value(games[0], "White"), "zar-1");
+        SanLists lists;
+        const ReplayedGame replayed = replay_game(games[0], lists);
+        EXPECT_EQ(replayed.problem, "") << text;
+        ASSERT_FALSE(replayed.san.empty());
+        EXPECT_EQ(replayed.san.front(), c.first_san);
+        EXPECT_EQ(static_cast<long>(replayed.moves.size()),
+                  std::count(c.moves.begin(), c.moves.end(), ' '))
+            << text;
+    }
+}
 
 // The reply to "go" is the fool's mate move for the number of moves so far.
 std::string script(const std::string& on_go) {
