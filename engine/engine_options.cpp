@@ -157,6 +157,15 @@ void Engine::add_options() {
                  },
                  [](const Engine& engine) { return std::to_string(engine.game.strength.skill); },
                  BothFronts, true});
+    // The engine's first search, without the selective steps, for every
+    // search that follows.
+    options.add({"Classic Search", OptionType::Check, "false", 0, 0,
+                 [](Engine& engine, const std::string& v) {
+                     engine.game.search.set_classic(v == "true");
+                     return nothing_to_say();
+                 },
+                 [](const Engine& engine) { return check_text(engine.game.search.classic); },
+                 BothFronts, true});
     // Each UCI score followed by the chances of a win, a draw and a loss.
     options.add({"UCI_ShowWDL", OptionType::Check, "false", 0, 0,
                  [](Engine& engine, const std::string& v) {

@@ -150,8 +150,8 @@ void write_log_summary(const Worker& w, const Move& answer, int64_t elapsed, int
                << " branch factor: " << st.branch_factor << "\nextensions: check: " << st.ext_check
                << " p7: " << st.ext_pawn7 << " mate: " << st.ext_mate
                << " 1reply: " << st.ext_one_reply << " recap: " << st.ext_recapture
-               << " delay: 0(0)"
-               << "\nreductions: null: " << st.red_null << " futile: 0"
+               << " delay: " << st.ext_delay << "(" << st.ext_good << ")"
+               << "\nreductions: null: " << st.red_null << " futile: " << st.red_futile
                << "\nhash usage: " << static_cast<int64_t>(tt_usage_percent(*w.table)) << "%\n\n";
 }
 
@@ -286,19 +286,20 @@ void SearchReport::show_played_line(const Worker& w, const RootLine& line) {
 void SearchReport::on_finished(const Worker& w, const Move& answer, int64_t elapsed,
                                int last_done) {
     if (say && !quiet) {
-        // The columns of kinds of extension and reduction this search does
-        // not make (delay, good, fc, zg; futile in the log) stay, at 0, where
-        // their readers expect them.
+        // delay and good: reduced moves searched again at full depth, and
+        // those of them that raised alpha; fc: quiet moves pruned; zg: moves
+        // searched first at a reduced depth.
         const SearchStats& st = w.search_stats;
         const NodeCounts c = all_nodes(w);
         std::printf("Knps: %" PRId64 "[r=%" PRId64 " q=%" PRId64 "(%" PRId64 "%%)]\nfh=%" PRId64
                     "%% bf=%.2f\next: ck=%" PRId64 " p7=%" PRId64 " mt=%" PRId64 " 1r=%" PRId64
-                    " re=%" PRId64 " delay=0 good=0 \nred: nm=%" PRId64 " fc=0 zg=0 \nht=%" PRId64
-                    "%%\n",
+                    " re=%" PRId64 " delay=%" PRId64 " good=%" PRId64 " \nred: nm=%" PRId64
+                    " fc=%" PRId64 " zg=%" PRId64 " \nht=%" PRId64 "%%\n",
                     knps(c, elapsed), c.nodes, c.qnodes, c.qnodes * 100 / total_nodes(c),
                     st.fail_high_first * 100 / st.fail_high, static_cast<double>(st.branch_factor),
                     st.ext_check, st.ext_pawn7, st.ext_mate, st.ext_one_reply, st.ext_recapture,
-                    st.red_null, static_cast<int64_t>(tt_usage_percent(*w.table)));
+                    st.ext_delay, st.ext_good, st.red_null, st.red_futile, st.red_zg,
+                    static_cast<int64_t>(tt_usage_percent(*w.table)));
     }
     write_log_summary(w, answer, elapsed, last_done);
 }

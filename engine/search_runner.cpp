@@ -46,10 +46,16 @@ Move search_game(Game& game, int64_t budget, int64_t extra_budget, int depth, co
     if (plan.nodes > 0 && (asked_nodes == 0 || plan.nodes < asked_nodes))
         game.search.search_limits.nodes = plan.nodes;
     game.report.expect_lines(game.position, game.multipv, game.table);
-    game.search.lazy_stand_pat = !weak;
+    const bool saved_lazy = game.search.lazy_stand_pat;
+    const bool saved_selective = game.search.selective;
+    if (weak) {
+        game.search.lazy_stand_pat = false;
+        game.search.selective = false;
+    }
     const std::vector<RootLine> lines =
         think_lines(game.search, game.worker, game.position, budget, depth, count, weak);
-    game.search.lazy_stand_pat = true;
+    game.search.lazy_stand_pat = saved_lazy;
+    game.search.selective = saved_selective;
     game.search.search_limits.nodes = asked_nodes;
     if (lines.empty()) {
         Move none{};

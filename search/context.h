@@ -55,6 +55,20 @@ struct SearchContext {
     // when it lies far outside the window. The playing levels search without:
     // their node budgets and choices were set on the full evaluation.
     bool lazy_stand_pat = true;
+    // Whether the node search prunes and reduces selectively (static
+    // evaluation in the node, futility, late moves, the adaptive null move,
+    // exchange tests, the richer history). Off, with the lazy stand-pat off,
+    // the search is the engine's first one, node for node; the playing levels
+    // search so.
+    bool selective = true;
+    // The user's "Classic Search" setting: both of the above off for every
+    // search until it is cleared.
+    bool classic = false;
+    void set_classic(bool on) {
+        classic = on;
+        lazy_stand_pat = !on;
+        selective = !on;
+    }
     // When set, now() returns its value instead of the wall clock, so that
     // tests can make the time run out at a chosen moment.
     int64_t (*clock_source)() = nullptr;

@@ -1,9 +1,14 @@
 #include "search/node.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 #include "board/make_move.h"
 #include "board/position.h"
 #include "board/queries.h"
 #include "board/tables.h"
+#include "eval/evaluate.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/move.h"
@@ -11,6 +16,7 @@
 #include "search/context.h"
 #include "search/hash_table.h"
 #include "search/quiesce.h"
+#include "search/reductions.h"
 #include "search/worker.h"
 
 namespace {
@@ -19,6 +25,30 @@ constexpr int NullReduction = 3;
 // Below this phase the side to move has at most one minor piece: zugzwang
 // is too likely for a null move.
 constexpr int NullMinPhase = 5;
+
+// The selective search's margins and limits (centipawns, plies).
+// Scores this far from a mate are taken for one: no margin test trusts them.
+constexpr int MateBound = MateScore - MaxPly - 1;
+constexpr int ReverseFutilityDepth = 6;
+constexpr int ReverseFutilityMargin = 85;
+// From this depth a null move's fail-high is checked by a reduced search
+// without one (zugzwang).
+constexpr int NullVerifyDepth = 12;
+constexpr int FutilityDepth = 6;
+constexpr int FutilityBase = 90;
+constexpr int FutilityPerPly = 90;
+constexpr int LateMoveDepth = 8;
+constexpr int LateReductionDepth = 3;
+
+// Quiet moves searched at a node before the rest are passed over, by
+// whether the evaluation improves and by depth.
+constexpr int late_move_count(bool improving, int depth) {
+    return (5 + depth * depth) * (1 + (improving ? 1 : 0)) / 2;
+}
+
+bool is_quiet(const Move& m) {
+    return !is_capture_kind(m.kind) && promotion_piece(m.kind) == Empty;
+}
 
 // Repetition and fifty-move draws. Near the root a single earlier
 // occurrence in the game is not enough: the position must repeat inside
@@ -48,7 +78,11 @@ bool on_root_window(const Worker& w, int alpha, int beta) {
 
 int search_child(Worker& w, int a, int b, int depth, uint8_t child_flags) {
     if (depth > 0) return -search_node(w, -b, -a, depth, child_flags);
-    ++w.search_stats.nodes;
+    SearchStats& st = w.search_stats;
+    ++st.nodes;
+    // The count passes the clock test's mark here as well: many lines drop
+    // into quiescence straight from a reduced depth.
+    if (w.context->poll_due(st.nodes) && is_main(w)) w.context->time_is_up(st.nodes + st.qnodes);
     return -quiesce(w, -b, -a);
 }
 
@@ -75,6 +109,15 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     int threat = 0;
     uint8_t flags = node_flags;
     Move& hash_move = move_stack.hash_move[position.ply];
+    // Against a bare king the search stays full width: the mating side
+    // needs its few exact quiet moves, which the margins made for fights
+    // over material would thin out.
+    const bool selective =
+        w.context->selective && position.material[White] > 0 && position.material[Black] > 0;
+    const bool pv_node = beta - alpha > 1;
+    // A table score that bounds the evaluation on the right side replaces it.
+    int table_score = NoEval;
+    int table_bound = 0;
 
     if (!(flags & IidReentry)) {
         bool stood_before = false;
@@ -89,6 +132,8 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
             const int s = tt_score(*entry, position.ply);
             const int d = entry->depth;
             const int b = entry_bound(*entry);
+            table_score = s;
+            table_bound = b;
             // A position that stood before in the game takes no cutoff: the
             // entry may come from its first occurrence, whose replies could
             // not yet repeat it a third time.
@@ -116,8 +161,68 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         }
     }
 
+    // The static evaluation of the node and whether it improves on the one
+    // of the side to move two plies up.
+    int eval = NoEval;
+    bool improving = false;
+    if (selective) {
+        if (flags & IidReentry) {
+            eval = w.static_eval[position.ply];
+        } else if (!checked) {
+            // Far outside the window the material balance bounds the
+            // evaluation on the safe side of every margin test below.
+            eval = w.context->lazy_stand_pat ? evaluate_within(position, w.eval, alpha, beta)
+                                             : evaluate(position, w.eval);
+            w.static_eval[position.ply] = eval;
+            if (table_score != NoEval && std::abs(table_score) < MateBound &&
+                (table_bound == Exact || (table_bound == LowerBound) == (table_score > eval)))
+                eval = table_score;
+        } else {
+            w.static_eval[position.ply] = NoEval;
+        }
+        const int own = w.static_eval[position.ply];
+        const int before = position.ply >= 3 ? w.static_eval[position.ply - 2] : NoEval;
+        improving = own != NoEval && (before == NoEval || own > before);
+    }
+
+    if (selective && !(flags & IidReentry) && !pv_node && !checked) {
+        // Reverse futility: far enough above beta that no move will fall
+        // back under it at this depth.
+        if (depth <= ReverseFutilityDepth && std::abs(beta) < MateBound &&
+            eval - ReverseFutilityMargin * (depth - (improving ? 1 : 0)) >= beta)
+            return eval;
+
+        // Null move off the principal variation only when the evaluation
+        // is at least beta, reduced more with the depth and the margin.
+        if ((flags & NullOk) && eval >= beta && depth >= 2 &&
+            position.phase[position.side_to_move] >= NullMinPhase && threat == 0) {
+            const int r = 3 + depth / 4 + std::min(3, (eval - beta) / 200);
+            move_stack.start_list(position.ply);
+            make_null_move(position);
+            int value = search_child(w, beta - 1, beta, depth - r, flags & ~(NullOk | IidReentry));
+            unmake_null_move(position);
+            if (w.context->stop_search) return 0;
+            if (value >= beta) {
+                if (value >= MateBound) value = beta;
+                if (depth < NullVerifyDepth) {
+                    ++st.red_null;
+                    return value;
+                }
+                const int v = search_node(w, beta - 1, beta, depth - r, flags & ~NullOk);
+                if (w.context->stop_search) return 0;
+                if (v >= beta) {
+                    ++st.red_null;
+                    return value;
+                }
+            } else if (value == position.ply - (MateScore - 2)) {
+                // Passing would let the opponent mate at once.
+                threat = MateThreatFlag;
+            }
+        }
+    }
+
     // Null move, with the mate-threat detector.
-    if ((flags & (NullOk | IidReentry)) == NullOk &&
+    if (!selective && (flags & (NullOk | IidReentry)) == NullOk &&
         position.phase[position.side_to_move] >= NullMinPhase && !checked && threat == 0) {
         move_stack.start_list(position.ply);
         make_null_move(position);
@@ -182,6 +287,10 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     int bound = UpperBound;
     bool pv_found = false;
     int legal = 0;
+    int quiets = 0;
+    // Quiet moves are passed over from here on (futility or move count).
+    bool skip_quiets = false;
+    const bool may_prune = selective && !checked && eval != NoEval;
 
     MovePicker picker(move_stack, position.ply);
     for (const Move* next; (next = picker.next()) != nullptr;) {
@@ -191,8 +300,21 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         // make_move would refuse stays in the list (the picker's order
         // depends on it) and is passed over unmade.
         if (!checked && legality_out_of_check(position, move) == 0) continue;
+        const bool quiet = is_quiet(move);
+        if (may_prune && quiet && legal > 0 && best > -MateBound &&
+            !may_give_check(position, move)) {
+            if (!skip_quiets &&
+                ((depth <= LateMoveDepth && quiets >= late_move_count(improving, depth)) ||
+                 (depth <= FutilityDepth && eval + FutilityBase + FutilityPerPly * depth <= alpha)))
+                skip_quiets = true;
+            if (skip_quiets) {
+                ++st.red_futile;
+                continue;
+            }
+        }
         if (!make_move(position, move, tt_prefetch(*w.table))) continue;
         ++legal;
+        if (quiet) ++quiets;
 
         int e = 0;
         if (node_ext == 0) {
@@ -213,7 +335,28 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
         const int new_depth = depth - 1 + e;
 
         int value;
-        if (pv_found) {
+        if (selective && legal > 1) {
+            // Late quiet moves are searched first at a reduced depth, and
+            // again at their full depth only when they beat alpha there.
+            int r = 0;
+            if (depth >= LateReductionDepth && quiet && legal > (pv_node ? 3 : 1) && !checked &&
+                e == 0 && !in_check(position)) {
+                r = late_reduction(depth, legal);
+                if (pv_node) --r;
+                if (!improving) ++r;
+                if (move.score == ScoreKiller1 || move.score == ScoreKiller2) --r;
+                r = std::clamp(r, 0, new_depth - 1);
+            }
+            if (r > 0) ++st.red_zg;
+            value = search_child(w, alpha, alpha + 1, new_depth - r, child_flags);
+            if (r > 0 && !w.context->stop_search && value > alpha) {
+                ++st.ext_delay;
+                value = search_child(w, alpha, alpha + 1, new_depth, child_flags);
+                if (value > alpha) ++st.ext_good;
+            }
+            if (!w.context->stop_search && value > alpha && value < beta)
+                value = search_child(w, alpha, beta, new_depth, child_flags);
+        } else if (pv_found) {
             value = search_child(w, alpha, alpha + 1, new_depth, child_flags);
             if (!w.context->stop_search && value > alpha && value < beta)
                 value = search_child(w, alpha, beta, new_depth, child_flags);

@@ -22,6 +22,9 @@ constexpr std::array<int32_t, 128> make_seventh_rank() {
 }
 inline constexpr std::array<int32_t, 128> seventh_rank = make_seventh_rank();
 
+// The static evaluation of a node in check, which has none.
+constexpr int NoEval = -Infinity - 1;
+
 // The move stored when a node has no move to store.
 inline constexpr Move EmptyMove{};
 

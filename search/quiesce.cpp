@@ -14,11 +14,6 @@
 #include "search/hash_table.h"
 #include "search/worker.h"
 
-namespace {
-
-// False only when the move certainly leaves the opponent's king unattacked:
-// the piece cannot reach that king from its new square, and its old square
-// lies on no line through the king, so moving it uncovers nothing.
 bool may_give_check(const Position& position, const Move& m) {
     const Square king = position.square_of[position.other_side][0];
     if (m.kind == EnPassant || m.kind == CastleKingSide || m.kind == CastleQueenSide) return true;
@@ -38,8 +33,6 @@ bool may_give_check(const Position& position, const Move& m) {
             return relation_of(m.to, king) == 1;
     }
 }
-
-}  // namespace
 
 int quiesce(Worker& w, int alpha, int beta) {
     Position& position = w.position;

@@ -49,6 +49,9 @@ Move root_setup(Worker& w) {
     move_stack.killer1[1].to = move_stack.killer2[1].to = OffBoard;
     move_stack.killer1[2].to = move_stack.killer2[2].to = OffBoard;
     w.pv_length[1] = 1;
+    // The root's static evaluation, for the improving test two plies down.
+    if (w.context->selective)
+        w.static_eval[1] = in_check(position) ? NoEval : evaluate(position, w.eval);
 
     Move answer = EmptyMove;
     Move& hash_move = move_stack.hash_move[1];

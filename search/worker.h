@@ -63,6 +63,10 @@ struct SearchStats {
     int64_t ext_one_reply = 0;
     int64_t ext_recapture = 0;
     int64_t red_null = 0;
+    int64_t red_futile = 0;  // quiet moves left out by futility and move-count pruning
+    int64_t red_zg = 0;      // late moves searched first at a reduced depth
+    int64_t ext_delay = 0;   // reduced moves searched again at their full depth
+    int64_t ext_good = 0;    // of those, the ones that then raised alpha
     float branch_factor = 0;
 };
 
@@ -109,6 +113,9 @@ struct Worker {
     History history;
     Move pv[PlyTableSize][PlyTableSize];
     int32_t pv_length[PlyTableSize] = {};
+    // The static evaluation of the node at each ply of the selective search
+    // (NoEval in check) and of the root, for the improving test two plies up.
+    int32_t static_eval[PlyTableSize] = {};
     SearchStats search_stats;
     int32_t root_alpha = -Infinity;  // window of the current root pass
     int32_t root_beta = Infinity;

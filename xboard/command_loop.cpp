@@ -244,6 +244,7 @@ void handle_memory(Engine& engine, const CommandLine& cmd) {
 // A search never runs here, so the helper threads start or end cleanly.
 void handle_multipv(Engine& engine, const CommandLine& cmd) { command_multipv(engine, cmd.text); }
 void handle_strength(Engine& engine, const CommandLine& cmd) { command_strength(engine, cmd.text); }
+void handle_classic(Engine& engine, const CommandLine& cmd) { command_classic(engine, cmd.text); }
 
 void handle_cores(Engine& engine, const CommandLine& cmd) {
     if (cmd.words.size() < 2) return;
@@ -374,7 +375,7 @@ constexpr Command Commands[] = {
     {"ics", handle_accepted},      {"cores", handle_cores},
     {"annotate", handle_annotate}, {"bookfile", handle_bookfile},
     {"option", handle_option},     {"multipv", handle_multipv},
-    {"strength", handle_strength},
+    {"strength", handle_strength}, {"classic", handle_classic},
 };
 
 void reset_loop_state(Engine& engine) {

@@ -80,3 +80,18 @@ void command_strength(Engine& engine, const char* line) {
     set_level(engine, "UCI_Elo", std::to_string(v));
     std::printf("strength: %ld Elo\n", v);
 }
+
+void command_classic(Engine& engine, const char* line) {
+    const char* arg = line + std::strlen("classic");
+    while (*arg == ' ') ++arg;
+    std::string word(arg);
+    while (!word.empty() && (word.back() == ' ' || word.back() == '\r' || word.back() == '\n'))
+        word.pop_back();
+    if (word == "on" || word == "off") {
+        set_level(engine, "Classic Search", word == "on" ? "true" : "false");
+    } else if (!word.empty()) {
+        std::printf("classic takes on or off\n");
+        return;
+    }
+    std::printf("classic search: %s\n", engine.game.search.classic ? "on" : "off");
+}

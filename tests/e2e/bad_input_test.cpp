@@ -77,6 +77,7 @@ std::vector<std::string> features() {
             "feature option=\"UCI_LimitStrength -check 0\"",
             "feature option=\"UCI_Elo -spin 2000 800 2000\"",
             "feature option=\"Skill Level -spin 20 0 20\"",
+            "feature option=\"Classic Search -check 0\"",
             "feature done=1"};
 }
 

@@ -196,4 +196,31 @@ TEST(LevelCommands, TakeValuesInRangeAndRefuseTheRest) {
         << "not one of these options";
 }
 
+// The classic search turns the lazy stand-pat and the selective steps off
+// together, from XBoard's option and from the console, and back on.
+TEST(LevelCommands, ClassicSearchSwitchesEveryStepTogether) {
+    struct Case {
+        const char* line;
+        bool classic;
+    } const cases[] = {
+        {"option Classic Search=1", true},
+        {"option Classic Search=0", false},
+        {"classic on", true},
+        {"classic sideways", true},
+        {"classic off", false},
+        {"option Classic Search=2", false},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        if (std::string(c.line).rfind("option", 0) == 0)
+            EXPECT_TRUE(command_level_option(test_engine(), c.line));
+        else
+            command_classic(test_engine(), c.line);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(game.search.classic, c.classic) << c.line;
+        EXPECT_EQ(game.search.selective, !c.classic) << c.line;
+        EXPECT_EQ(game.search.lazy_stand_pat, !c.classic) << c.line;
+    }
+}
+
 }  // namespace

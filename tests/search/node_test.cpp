@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,6 +89,7 @@ TEST_F(NodeTest, RepetitionNearTheRootNeedsTwoEarlierOccurrences) {
 }
 
 TEST_F(NodeTest, FiftyMoveLimitDrawsAndIsRaisedDuringANullMove) {
+    game.search.set_classic(true);  // the classic search tries the null move at every node
     set_up(rook_up);
     position.halfmove_clock = 100;
     EXPECT_EQ(search_node(worker, -10000, 10000, 1, 0), 0);
@@ -107,6 +109,7 @@ TEST_F(NodeTest, FiftyMoveLimitDrawsAndIsRaisedDuringANullMove) {
 }
 
 TEST_F(NodeTest, NullMoveNeedsMoreThanALoneMinorPiece) {
+    game.search.set_classic(true);  // the classic search tries the null move at every node
     struct Case {
         const char* fen;
         bool null_cuts;
@@ -139,6 +142,7 @@ TEST_F(NodeTest, TableEntriesCutOffOnlyWhenDeepEnough) {
 }
 
 TEST_F(NodeTest, NullMoveThatWouldBeMatedMarksAMateThreat) {
+    game.search.set_classic(true);  // the classic search tries the null move at every node
     // White to move; if it passed, Rd1 would mate on the back rank.
     set_up("3r2k1/5ppp/8/R7/8/8/5PPP/6K1 w - -");
     // Only a mate lets the opponent's null-window search fail high.
@@ -183,6 +187,7 @@ TEST_F(NodeTest, QuietCutOffCreditsHistoryAndBecomesTheFirstKiller) {
 }
 
 TEST_F(NodeTest, CutOffByTheHashMoveOrAKillerCreditsNothing) {
+    game.search.set_classic(true);  // the classic search credits only the other quiet moves
     // As a killer.
     set_up(one_quiet_move);
     const Move push = find_move("a4a5");
@@ -203,6 +208,7 @@ TEST_F(NodeTest, CutOffByTheHashMoveOrAKillerCreditsNothing) {
 }
 
 TEST_F(NodeTest, StopFlagEndsTheSearchWithoutAStore) {
+    game.search.set_classic(true);  // the classic tree is large enough to reach a clock test
     set_up(start_fen);
     game.search.time_limit = 0;  // already past: the first clock test stops the search
     EXPECT_EQ(search_node(worker, -10000, 10000, 6, 0), 0);
@@ -298,6 +304,42 @@ TEST_F(NodeTest, TableEntryOfAnEarlierOccurrenceDoesNotHideARepetition) {
         EXPECT_LT(occurrences(), 3) << text;
         unmake_move(position);
     }
+}
+
+// ---- The selective search ----------------------------------------------
+
+TEST_F(NodeTest, FarAboveBetaOffThePrincipalVariationReturnsTheEvaluation) {
+    // A rook up against a window near zero: reverse futility answers at once.
+    const char* rook_and_pawns = "4k3/p7/8/8/8/8/P7/R3K3 w - -";
+    set_up(rook_and_pawns);
+    const int value = search_node(worker, -1, 0, 3, NullOk);
+    EXPECT_GT(value, 300);
+    EXPECT_EQ(worker.search_stats.nodes, 2);  // the node alone
+    // On the principal variation it searches.
+    set_up(rook_and_pawns);
+    worker.search_stats = SearchStats{};
+    search_node(worker, -1, 1, 3, NullOk);
+    EXPECT_GT(worker.search_stats.nodes, 2);
+}
+
+TEST_F(NodeTest, SelectiveSearchCountsItsPruningAndReductions) {
+    const char* middlegame = "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ -";
+    set_up(middlegame);
+    const int selective = search_node(worker, -10000, 10000, 7, NullOk);
+    const SearchStats s = worker.search_stats;
+    EXPECT_GT(s.red_futile, 0);
+    EXPECT_GT(s.red_zg, 0);
+    EXPECT_GT(s.ext_delay, 0);
+    EXPECT_LE(s.ext_good, s.ext_delay);
+
+    game.search.set_classic(true);
+    set_up(middlegame);
+    worker.search_stats = SearchStats{};
+    const int classic = search_node(worker, -10000, 10000, 7, NullOk);
+    EXPECT_EQ(worker.search_stats.red_futile + worker.search_stats.red_zg, 0);
+    EXPECT_LT(s.nodes + s.qnodes, worker.search_stats.nodes + worker.search_stats.qnodes);
+    // Both see a balanced position.
+    EXPECT_LT(std::abs(selective - classic), 100);
 }
 
 }  // namespace

@@ -260,6 +260,7 @@ TEST_F(ThinkTest, ExtraBudgetBuysOneMoreAttemptAtAnUnsettledIteration) {
 }
 
 TEST_F(ThinkTest, ClockStoppingTheFirstRootMoveLeavesTheStaticScore) {
+    game.search.set_classic(true);  // the node counts are the classic tree's
     // Every reply of the first root move opens a long chain of captures, far
     // beyond 8192 nodes, so the stop comes before any root move has a value.
     set_up("rnbqkbnr/pppppppP/PPPPPPPR/NBQKBNR1/8/8/8/8 w kq -");
@@ -290,6 +291,7 @@ constexpr const char* steady_fen =
     "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2P2N2/PP1P1PPP/RNBQK2R w KQkq -";
 
 TEST_F(ThinkTest, TimeOutAfterASettledPassKeepsThePartialPassBest) {
+    game.search.set_classic(true);  // the node counts are the classic tree's
     set_up(steady_fen);
     stop_iteration = 4;
     game.search.clock_source = out_of_time_after_first_root_move;
@@ -306,6 +308,7 @@ TEST_F(ThinkTest, TimeOutAfterASettledPassKeepsThePartialPassBest) {
 }
 
 TEST_F(ThinkTest, TimeOutBeforeAnyRootMoveFinishedKeepsThePreviousAnswer) {
+    game.search.set_classic(true);  // the node counts are the classic tree's
     set_up(steady_fen);
     stop_iteration = 5;
     game.search.clock_source = out_of_time_in_iteration;
@@ -330,6 +333,7 @@ int64_t out_of_time_once_the_first_root_move_has_a_score() {
 }
 
 TEST_F(ThinkTest, CutAfterTheFirstMoveFailsLowKeepsTheCompletedScore) {
+    game.search.selective = false;  // the node counts are the full-width tree's
     const char* fen = "1r3rk1/pp1bnp2/2np1Bp1/q1p1p2p/2P4N/2PP2PP/P2QPPB1/1R2K2R b K - 7 16";
     set_up(fen);
     std::string out;
@@ -362,6 +366,7 @@ int64_t out_of_time_once_a_new_move_leads() {
 // iteration's line is shown at its own depth in the thinking columns (UCI
 // shows the depth last completed, with the score as a bound).
 TEST_F(ThinkTest, ACutIterationsNewBestIsShownAtItsOwnDepth) {
+    game.search.selective = false;  // the node counts are the full-width tree's
     set_up("1r3rk1/pp1bnp2/2np1Bp1/q1p1p2p/2P4N/2PP2PP/P2QPPB1/1R2K2R b K - 7 16");
     worker.iteration = 0;
     stop_iteration = 4;

@@ -14,7 +14,10 @@ namespace {
 // The signature at the test's depth; a change of search behaviour changes
 // it on purpose, and then this value is updated with it.
 constexpr int SignatureDepth = 3;
-constexpr uint64_t ExpectedSignature = 206642;
+constexpr uint64_t ExpectedSignature = 119276;
+// The full bench of the classic search: the engine's first search, which
+// the switch keeps node for node.
+constexpr uint64_t ClassicSignature = 4695348;
 
 class BenchSignatureTest : public SearchTest {};
 
@@ -34,6 +37,13 @@ TEST_F(BenchSignatureTest, SignatureIsReproducibleAndUnchanged) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(first, ExpectedSignature);
     EXPECT_EQ(game.table.mask, mask);
+}
+
+TEST_F(BenchSignatureTest, ClassicSearchKeepsTheFirstSignature) {
+    game.search.set_classic(true);
+    const uint64_t nodes = bench_signature(game, BenchDepth).nodes;
+    game.search.set_classic(false);
+    EXPECT_EQ(nodes, ClassicSignature);
 }
 
 }  // namespace

@@ -155,7 +155,10 @@ TEST(UciOptions, LinesAndLevelsTakeValuesInRangeOnly) {
                  "setoption name MultiPV value 257", "setoption name UCI_LimitStrength value true",
                  "setoption name UCI_Elo value 1500", "setoption name UCI_Elo value 799",
                  "setoption name UCI_Elo value 2001", "setoption name Skill Level value 7",
-                 "setoption name Skill Level value 21", "setoption name skill level value -1"});
+                 "setoption name Skill Level value 21", "setoption name skill level value -1",
+                 "setoption name Classic Search value true"});
+    EXPECT_TRUE(game.search.classic);
+    EXPECT_FALSE(game.search.selective);
     EXPECT_EQ(game.multipv, 5);
     EXPECT_TRUE(game.strength.limit);
     EXPECT_EQ(game.strength.elo, 1500);
@@ -164,16 +167,18 @@ TEST(UciOptions, LinesAndLevelsTakeValuesInRangeOnly) {
     run_session({});
     EXPECT_EQ(game.multipv, 1);
     EXPECT_FALSE(is_weakened(game.strength));
+    EXPECT_FALSE(game.search.classic);
+    EXPECT_TRUE(game.search.selective);
 }
 
 TEST(UciOptions, OneTableListsEveryOption) {
     std::vector<std::string> names;
     for (const Option& o : test_engine().options().all()) names.push_back(o.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Hash", "Clear Hash", "OwnBook", "BookFile",
-                                               "BookBestMove", "BookDepth", "BookMinWeight",
-                                               "Ponder", "Move Overhead", "Threads", "Personality",
-                                               "UCI_Chess960", "MultiPV", "UCI_LimitStrength",
-                                               "UCI_Elo", "Skill Level", "UCI_ShowWDL"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "Hash", "Clear Hash", "OwnBook", "BookFile", "BookBestMove", "BookDepth",
+                         "BookMinWeight", "Ponder", "Move Overhead", "Threads", "Personality",
+                         "UCI_Chess960", "MultiPV", "UCI_LimitStrength", "UCI_Elo", "Skill Level",
+                         "Classic Search", "UCI_ShowWDL"}));
 }
 
 #ifdef ZAR_BINARY
@@ -319,6 +324,7 @@ TEST_F(UciDialogue, HandshakeNamesTheEngineAndItsOptions) {
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 2000 min 800 max 2000",
         "option name Skill Level type spin default 20 min 0 max 20",
+        "option name Classic Search type check default false",
         "option name UCI_ShowWDL type check default false",
         "uciok",
     };
@@ -346,8 +352,8 @@ TEST_F(UciDialogue, TheConsoleLineUciSwitchesForGood) {
     for (const char* line : {"display", "xboard", "new", "e2e4", "help"}) send(line);
     send("isready");
     ASSERT_TRUE(read_until("readyok", 2000));
-    // id name, id author, seventeen options, uciok, readyok.
-    EXPECT_EQ(seen.size(), 21u) << seen.back();
+    // id name, id author, eighteen options, uciok, readyok.
+    EXPECT_EQ(seen.size(), 22u) << seen.back();
 }
 
 // One search: the position, the go line and what its output must show.

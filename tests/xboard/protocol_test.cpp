@@ -72,6 +72,7 @@ TEST(ProtocolTranscript, GreetingAndFeatures) {
               "feature option=\"UCI_LimitStrength -check 0\"\n"
               "feature option=\"UCI_Elo -spin 2000 800 2000\"\n"
               "feature option=\"Skill Level -spin 20 0 20\"\n"
+              "feature option=\"Classic Search -check 0\"\n"
               "feature done=1\n");
     EXPECT_EQ(r.exit_code, 0);
 }
