@@ -7,6 +7,7 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "board/queries.h"
+#include "board/see.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
 #include "movegen/generate.h"
@@ -48,6 +49,22 @@ constexpr int late_move_count(bool improving, int depth) {
 
 bool is_quiet(const Move& m) {
     return !is_capture_kind(m.kind) && promotion_piece(m.kind) == Empty;
+}
+
+// Captures that lose material by exchange go after the quiet moves (their
+// order among themselves by the victim); a capture of a piece worth at
+// least the taker never loses.
+constexpr int32_t LosingCaptureScore = -(1 << 20);
+constexpr int SeePruneDepth = 6;
+constexpr int SeePrunePerPly = 110;
+
+void order_losing_captures(const Position& position, MoveStack& move_stack) {
+    for (Move* m = move_stack.list_begin(position.ply); m < move_stack.list_end_of(position.ply);
+         ++m) {
+        if (!is_capture_kind(m->kind) || m->score == ScoreHashMove || m->score < 0) continue;
+        if (may_lose_material(position, *m) && see(position, *m) < 0)
+            m->score = LosingCaptureScore + MaterialValue[position.board[m->to].type];
+    }
 }
 
 // Repetition and fifty-move draws. Near the root a single earlier
@@ -259,6 +276,7 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     } else {
         generate_moves(position, move_stack, w.history);
     }
+    if (selective) order_losing_captures(position, move_stack);
 
     int node_ext = 0;
     if (checked) {
@@ -311,6 +329,14 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
                 ++st.red_futile;
                 continue;
             }
+        }
+        // A capture that loses much by exchange is not worth a low-depth
+        // search.
+        if (may_prune && !quiet && legal > 0 && best > -MateBound && depth <= SeePruneDepth &&
+            move.score < 0 && !may_give_check(position, move) &&
+            see(position, move) < -SeePrunePerPly * depth) {
+            ++st.red_futile;
+            continue;
         }
         if (!make_move(position, move, tt_prefetch(*w.table))) continue;
         ++legal;
