@@ -1,20 +1,24 @@
-#!/ usr / bin / env bash
-#The tuner's whole pipeline from one command: self-play games of zar at a
-#fast control from random openings(zar_match, PGN), their quiet positions
-#labelled with the results(zar_tune extract), the fit(zar_tune tune)and
-#the win / draw / loss model(zar_tune wdl).Everything lands in the output
-#folder; a step whose output is there already is not run again, so a run
-#that was stopped goes on where it stood(the fit with-- resume).
+#!/usr/bin/env bash
+# The tuner's whole pipeline from one command: self-play games of zar at a
+# fast control from random openings (zar_match, PGN), their quiet positions
+# labelled with the results (zar_tune extract), the fit (zar_tune tune) and
+# the win/draw/loss model (zar_tune wdl). Everything lands in the output
+# folder; a step whose output is there already is not run again, so a run
+# that was stopped goes on where it stood (the fit with --resume).
 #
-#tools / tune / make_data.sh[-g GAMES][-c CONCURRENCY][-t TC][-p PARAMS]
-#[- o FOLDER][- b BUILD]
+#   tools/tune/make_data.sh [-g GAMES] [-c CONCURRENCY] [-t TC] [-p PARAMS]
+#                           [-o FOLDER] [-b BUILD]
 #
-#Defaults : 40000 games, one a core, 2 + 0.02, the 28 weights, folder tuning /.
-set - euo pipefail
+# Defaults: 40000 games, one a core, 2+0.02, the 28 weights, folder tuning/.
+set -euo pipefail
 
-          games = 40000 concurrency = $(nproc) tc =
-    2 + 0.02 params = weights out = tuning build = build / release while getopts "g:c:t:p:o:b:" opt;
-do
+games=40000
+concurrency=$(nproc)
+tc=2+0.02
+params=weights
+out=tuning
+build=build/release
+while getopts "g:c:t:p:o:b:" opt; do
     case $opt in
         g) games=$OPTARG ;;
         c) concurrency=$OPTARG ;;
@@ -39,7 +43,7 @@ cd "$out"
 log() { echo "$(date -u +%H:%M:%S) $*"; }
 
 if [[ ! -s openings.txt ]]; then
-#One opening a pair of games : each is played once with either colour.
+    # One opening a pair of games: each is played once with either colour.
     "$build/zar_tune" openings $(((games + 1) / 2)) --plies 8 --seed 1 > openings.txt
 fi
 if [[ ! -s games.done ]]; then
