@@ -167,9 +167,12 @@ int Engine::search_to_depth(int depth, int64_t clock_units, int& seldepth) {
 
 int Engine::evaluate_position() { return evaluate(game.position, game.worker.eval); }
 
-void Engine::set_report(ReportForm form, bool say) {
-    game.report.form = form;
-    game.report.say = say;
+void Engine::install_report(std::unique_ptr<SearchReport> report) {
+    report->say = game.report->say;
+    report->quiet = game.report->quiet.load();
+    report->show_wdl = game.report->show_wdl.load();
+    game.report = std::move(report);
+    game.search.listener = game.report.get();
 }
 
 void Engine::ponder_hit(const TimeAllocation& a) { take_own_clock(game, a); }

@@ -213,16 +213,21 @@ class Engine {
 
     // The protocol form of the search report and the console's say mode;
     // a quiet report prints nothing on standard output.
-    void set_report(ReportForm form, bool say);
-    void set_report_form(ReportForm form) { game.report.form = form; }
-    bool says() const { return game.report.say; }
-    void set_say(bool say) { game.report.say = say; }
-    bool report_quiet() const { return game.report.quiet; }
-    void set_report_quiet(bool quiet) { game.report.quiet = quiet; }
+    // A protocol's own report in place of the one in use; the say mode and
+    // the quiet switch carry over.
+    void install_report(std::unique_ptr<SearchReport> report);
+    bool says() const { return game.report->say; }
+    void set_say(bool say) { game.report->say = say; }
+    bool report_quiet() const { return game.report->quiet; }
+    void set_report_quiet(bool quiet) { game.report->quiet = quiet; }
     // The searches from now on analyse (at full strength, whatever the
     // level) or play.
     void set_analysing(bool on) { game.analysing = on; }
     const TransTable& table() const { return game.table; }
+    // The entry masks of the two tables and the searching threads.
+    uint32_t table_mask() const { return game.table.mask; }
+    uint32_t pawn_table_mask() const { return game.pawns.mask; }
+    int threads() const { return game.threads.threads(); }
 
     // The options, in the order the front ends list them.
     const OptionsMap& options() const { return options_; }

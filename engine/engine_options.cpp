@@ -169,7 +169,7 @@ void Engine::add_options() {
     // Each UCI score followed by the chances of a win, a draw and a loss.
     options.add({"UCI_ShowWDL", OptionType::Check, "false", 0, 0,
                  [](Engine& engine, const std::string& v) {
-                     engine.game.report.show_wdl = v == "true";
+                     engine.game.report->show_wdl = v == "true";
                      return nothing_to_say();
                  },
                  nullptr, UciOnly});

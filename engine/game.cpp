@@ -11,7 +11,7 @@
 #include "search/hash_table.h"
 
 Game::Game() {
-    search.listener = &report;
+    search.listener = report.get();
     search.threads = &threads;
     search.table = &table;
     worker.context = &search;

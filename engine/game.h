@@ -5,6 +5,8 @@
 // and the notation of a move about to be played.
 #pragma once
 
+#include <memory>
+
 #include "board/position.h"
 #include "book/book_chooser.h"
 #include "engine/search_report.h"
@@ -30,7 +32,8 @@ struct Game {
     // The limits, clock and stop flags of the game's searches, the report
     // they speak to, and the helper threads that search beside the worker.
     SearchContext search;
-    SearchReport report;
+    // The report: the console's until a protocol installs its own.
+    std::unique_ptr<SearchReport> report = std::make_unique<SearchReport>();
     ThreadPool threads;
     // The transposition table of the game's searches and the main worker's
     // pawn table.

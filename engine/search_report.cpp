@@ -14,7 +14,6 @@
 #include "board/tables.h"
 #include "core/log.h"
 #include "engine/lines_output.h"
-#include "engine/uci_report.h"
 #include "movegen/generate.h"
 #include "movegen/history.h"
 #include "movegen/move.h"
@@ -23,13 +22,6 @@
 #include "search/hash_table.h"
 #include "search/threads.h"
 #include "search/worker.h"
-
-struct SearchReport::Scratch {
-    MoveRecord record;
-    Position position{record};
-    MoveStack stack;
-    History history;
-};
 
 namespace {
 
@@ -70,18 +62,6 @@ void write_line(const std::string& text, const std::atomic<bool>& quiet) {
         std::fflush(stdout);
     }
     funlockfile(stdout);
-}
-
-std::string algebraic(const Position& p, const MoveStack& s, const Move& m) {
-    char text[MoveTextSize];
-    move_to_text(p, s, m, text);
-    return text;
-}
-
-std::string coordinates(const Position& p, const Move& m) {
-    char text[MoveTextSize];
-    long_algebraic_text(p, m, text);
-    return text;
 }
 
 // True when the side to move, now in check, has no reply: a reply must land
@@ -157,6 +137,18 @@ void write_log_summary(const Worker& w, const Move& answer, int64_t elapsed, int
 
 }  // namespace
 
+std::string algebraic_text(const Position& p, const MoveStack& s, const Move& m) {
+    char text[MoveTextSize];
+    move_to_text(p, s, m, text);
+    return text;
+}
+
+std::string coordinate_move_text(const Position& p, const Move& m) {
+    char text[MoveTextSize];
+    long_algebraic_text(p, m, text);
+    return text;
+}
+
 SearchReport::SearchReport() : scratch_(std::make_unique<Scratch>()) {}
 SearchReport::~SearchReport() = default;
 
@@ -167,7 +159,7 @@ void SearchReport::expect_lines(const Position& root, int shown, const TransTabl
 }
 
 std::string SearchReport::numbers(const Worker& w, int depth, int score, int64_t elapsed) const {
-    const int shown = form == ReportForm::XBoard ? xboard_score(score) : score;
+    const int shown = shown_score(score);
     return format("%2d %5d %6" PRId64 " %9" PRId64 " ", depth, shown, elapsed / 10000,
                   total_nodes(all_nodes(w)));
 }
@@ -177,62 +169,32 @@ void SearchReport::on_current_move(const Worker& w, int depth, int number, int c
     if (!say || quiet) return;
     const std::string text = format("%2d[%2d]   %6" PRId64 " %3d/%3d ", depth,
                                     w.search_stats.max_ply, w.last_elapsed / 10000, number, count) +
-                             " " + algebraic(w.position, w.move_stack, move) + "  \r";
+                             " " + algebraic_text(w.position, w.move_stack, move) + "  \r";
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+void SearchReport::write_line(const std::string& text) const { ::write_line(text, quiet); }
+
 void SearchReport::on_fail_low(const Worker& w, int depth, int score, int64_t elapsed,
-                               const Move& move) {
+                               const Move&) {
     if (quiet) return;
-    switch (form) {
-        case ReportForm::Uci:
-            write_line(uci_numbers(w, depth, score, UpperBound, show_wdl) + "\n", quiet);
-            break;
-        case ReportForm::XBoard:
-            // An interface reads the text after the numbers as moves: the
-            // move that failed low, with its mark, or no line.
-            if (move.to != OffBoard)
-                write_line(numbers(w, depth, score, elapsed) +
-                               algebraic(w.position, w.move_stack, move) + "?\n",
-                           quiet);
-            break;
-        case ReportForm::Console:
-            write_line(numbers(w, depth, score, elapsed) + " <->\n", quiet);
-            break;
-    }
+    write_line(numbers(w, depth, score, elapsed) + " <->\n");
 }
 
 void SearchReport::on_fail_high(const Worker& w, int depth, int score, int64_t elapsed,
                                 const Move& move) {
     if (quiet) return;
-    switch (form) {
-        case ReportForm::Uci:
-            write_line(uci_numbers(w, depth, score, LowerBound, show_wdl) + " pv " +
-                           coordinates(w.position, move) + "\n",
-                       quiet);
-            break;
-        case ReportForm::XBoard:
-            write_line(numbers(w, depth, score, elapsed) +
-                           algebraic(w.position, w.move_stack, move) + "!\n",
-                       quiet);
-            break;
-        case ReportForm::Console:
-            write_line(numbers(w, depth, score, elapsed) + " " +
-                           algebraic(w.position, w.move_stack, move) + " <+>\n",
-                       quiet);
-            break;
-    }
+    write_line(numbers(w, depth, score, elapsed) + " " +
+               algebraic_text(w.position, w.move_stack, move) + " <+>\n");
 }
 
 void SearchReport::on_iteration(const Worker& w, const IterationReport& r) {
     if (quiet) return;
-    const bool uci = form == ReportForm::Uci;
     // A cut iteration's new best move is shown at the iteration's own depth
-    // in the thinking columns; UCI keeps the depth last completed, with the
-    // score as a bound.
-    const int depth = !uci && r.bound == LowerBound ? r.iteration : r.depth;
-    std::string text = uci ? uci_numbers(w, r.depth, r.score, r.bound, show_wdl)
-                           : numbers(w, depth, r.score, r.elapsed);
+    // in the thinking columns (UCI keeps the depth last completed, with the
+    // score as a bound).
+    const int depth = r.bound == LowerBound ? r.iteration : r.depth;
+    std::string text = numbers(w, depth, r.score, r.elapsed);
     // The moves are written in the positions they are played in, on a copy
     // of the root: the first in the worker's own root list, as the search
     // saw it.
@@ -243,27 +205,25 @@ void SearchReport::on_iteration(const Worker& w, const IterationReport& r) {
     int made = 0;
     for (const Move& m : r.line) {
         generate_moves(p, s, scratch_->history);
-        text += made == 0 && uci ? " pv " : " ";
-        if (uci)
-            text += coordinates(p, m);
-        else if (made == 0)
-            text += algebraic(w.position, w.move_stack, m);
+        text += " ";
+        if (made == 0)
+            text += algebraic_text(w.position, w.move_stack, m);
         else
-            text += algebraic(p, s, m);
+            text += algebraic_text(p, s, m);
         if (!make_move(p, m)) break;
         ++made;
-        if (!uci && in_check(p)) {
+        if (in_check(p)) {
             const bool mate = p.ply < MaxPly && is_mated_here(p, s, scratch_->history);
             text += mate ? "#" : "+";
         }
     }
     while (made-- > 0) unmake_move(p);
-    write_line(text + "\n", quiet);
+    write_line(text + "\n");
 }
 
 void SearchReport::on_lines(const LinesReport& r) {
     if (quiet || lines_ == nullptr) return;
-    lines_->print(r, lines_shown_, form == ReportForm::Uci, form == ReportForm::XBoard, show_wdl);
+    lines_->print(r, lines_shown_, uci_lines(), xboard_scores(), show_wdl);
     last_lines_ = r;
     last_lines_.lines = nullptr;
 }
@@ -280,7 +240,7 @@ void SearchReport::show_played_line(const Worker& w, const RootLine& line) {
         r.elapsed = w.last_elapsed;
     }
     r.lines = &one;
-    lines_->print(r, 1, form == ReportForm::Uci, form == ReportForm::XBoard, show_wdl);
+    lines_->print(r, 1, uci_lines(), xboard_scores(), show_wdl);
 }
 
 void SearchReport::on_finished(const Worker& w, const Move& answer, int64_t elapsed,

@@ -1,8 +1,9 @@
-// The report of the game's searches, in the form of the protocol in use:
-// the console's thinking lines (with its say mode's extra lines and
-// statistics), XBoard's thinking output, or UCI's "info" lines; and the
-// summary every search writes to the log. The search hands it what it finds
-// as it runs; nothing else prints a search's progress.
+// The report of the game's searches: the console's thinking lines (with its
+// say mode's extra lines and statistics) and the summary every search
+// writes to the log. The search hands it what it finds as it runs; nothing
+// else prints a search's progress. A protocol's front end installs its own
+// report in its place, made from this one (XBoard's thinking output, UCI's
+// "info" lines).
 #pragma once
 
 #include <atomic>
@@ -11,24 +12,19 @@
 #include <string>
 
 #include "board/position.h"
+#include "movegen/history.h"
+#include "movegen/move.h"
 #include "search/listener.h"
 #include "search/multi_pv.h"
 
 class LinesOutput;
 struct TransTable;
 
-enum class ReportForm {
-    Console,  // the engine's own score figures, "<+>" and "<->" marks
-    XBoard,   // mate scores in XBoard's form, the failing move marked "!" or "?"
-    Uci,      // "info" lines, moves in coordinate text, mate scores in moves
-};
-
 class SearchReport : public SearchListener {
    public:
     SearchReport();
     ~SearchReport() override;
 
-    ReportForm form = ReportForm::Console;
     // The console's say mode: the board drawn every turn, a line per root
     // move searched and the statistics after each search.
     bool say = false;
@@ -56,13 +52,35 @@ class SearchReport : public SearchListener {
     // last iteration shown, so that the line read last is the move played.
     void show_played_line(const Worker& w, const RootLine& line);
 
-   private:
+   protected:
+    // The score as a thinking line shows it: the engine's own figure here.
+    virtual int shown_score(int score) const { return score; }
     // The start of a thinking line: depth, score, time and nodes.
     std::string numbers(const Worker& w, int depth, int score, int64_t elapsed) const;
+    // A line written whole, unless the report is quiet by then.
+    void write_line(const std::string& text) const;
+    // How the lines of a search for several are written: as UCI's info
+    // lines, and with XBoard's scores; thinking lines with the engine's
+    // own scores here.
+    virtual bool uci_lines() const { return false; }
+    virtual bool xboard_scores() const { return false; }
 
-    struct Scratch;
-    std::unique_ptr<Scratch> scratch_;  // a copy of the root to write a line's moves in
+    // A copy of the root to write a line's moves in.
+    struct Scratch {
+        MoveRecord record;
+        Position position{record};
+        MoveStack stack;
+        History history;
+    };
+    std::unique_ptr<Scratch> scratch_;
+
+   private:
     std::unique_ptr<LinesOutput> lines_;
     int lines_shown_ = 1;
     LinesReport last_lines_;  // the figures of the last lines shown (no lines)
 };
+
+// A move of p in the engine's algebraic text (s holds p's list), and in
+// coordinate text.
+std::string algebraic_text(const Position& p, const MoveStack& s, const Move& m);
+std::string coordinate_move_text(const Position& p, const Move& m);

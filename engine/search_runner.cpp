@@ -45,7 +45,7 @@ Move search_game(Game& game, int64_t budget, int64_t extra_budget, int depth, co
     const int64_t asked_nodes = game.search.search_limits.nodes;
     if (plan.nodes > 0 && (asked_nodes == 0 || plan.nodes < asked_nodes))
         game.search.search_limits.nodes = plan.nodes;
-    game.report.expect_lines(game.position, game.multipv, game.table);
+    game.report->expect_lines(game.position, game.multipv, game.table);
     const bool saved_lazy = game.search.lazy_stand_pat;
     const bool saved_selective = game.search.selective;
     if (weak) {
@@ -73,7 +73,7 @@ Move search_game(Game& game, int64_t budget, int64_t extra_budget, int depth, co
     const int length = std::min<int>(static_cast<int>(played->pv.size()), PlyTableSize - 2);
     for (int j = 0; j < length; ++j) w.pv[1][1 + j] = played->pv[static_cast<size_t>(j)];
     w.pv_length[1] = 1 + length;
-    game.report.show_played_line(w, *played);
+    game.report->show_played_line(w, *played);
     return played->move;
 }
 

@@ -55,12 +55,12 @@ const char* bench_position(int index) { return positions_table[index]; }
 BenchFigures bench_signature(Game& game, int depth, int positions) {
     if (positions < 0 || positions > PositionTotal) positions = PositionTotal;
     const uint32_t saved_mask = game.table.mask;
-    const bool saved_quiet = game.report.quiet;
-    const bool saved_say = game.report.say;
+    const bool saved_quiet = game.report->quiet;
+    const bool saved_say = game.report->say;
     const SearchLimits saved_limits = game.search.search_limits;
     game.search.search_limits = SearchLimits{};
-    game.report.quiet = true;
-    game.report.say = false;
+    game.report->quiet = true;
+    game.report->say = false;
     tt_resize(game.table, BenchTableMask);
 
     BenchFigures figures;
@@ -76,8 +76,8 @@ BenchFigures bench_signature(Game& game, int depth, int positions) {
     figures.elapsed = read_clock() - start;
 
     tt_resize(game.table, saved_mask);
-    game.report.quiet = saved_quiet;
-    game.report.say = saved_say;
+    game.report->quiet = saved_quiet;
+    game.report->say = saved_say;
     game.search.search_limits = saved_limits;
     return figures;
 }

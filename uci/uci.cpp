@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <memory>
 
 #include "board/fen.h"
 #include "board/fen_check.h"
@@ -32,6 +33,7 @@
 #include "search/threads.h"
 #include "search/worker.h"
 #include "suites/bench_signature.h"
+#include "uci/info_report.h"
 
 namespace {
 
@@ -768,7 +770,8 @@ bool uci_dispatch_line(Engine& engine, const std::string& line) {
 
 void start_uci_session(Engine& engine, bool size_tables) {
     std::signal(SIGINT, SIG_IGN);  // as in the command loop: an interrupt must not end the engine
-    engine.set_report(ReportForm::Uci, false);
+    engine.install_report(std::make_unique<InfoReport>());
+    engine.set_say(false);
     engine.set_report_quiet(false);
     engine.engine_side = EngineNeither;
     reset_time_control(engine.time);

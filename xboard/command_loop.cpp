@@ -236,8 +236,8 @@ void handle_memory(Engine& engine, const CommandLine& cmd) {
     const long long megabytes = std::atoll(cmd.words[1].c_str());
     if (megabytes < 1) return;
     engine.xboard.memory_bytes = static_cast<uint64_t>(std::min(megabytes, 1LL << 30)) << 20;
-    size_tables(engine, tables_within(engine.xboard.memory_bytes, engine.game.threads.threads(),
-                                      physical_memory()));
+    size_tables(engine,
+                tables_within(engine.xboard.memory_bytes, engine.threads(), physical_memory()));
 }
 
 // "cores N": search with N threads (clamped to what the machine allows).
@@ -254,8 +254,8 @@ void handle_cores(Engine& engine, const CommandLine& cmd) {
     // Each thread has a pawn table: "memory" bounds them all.
     if (engine.xboard.memory_bytes == 0) return;
     const TableSizes sizes =
-        tables_within(engine.xboard.memory_bytes, engine.game.threads.threads(), physical_memory());
-    if (sizes.main_mask != engine.game.table.mask || sizes.pawn_mask != engine.game.pawns.mask)
+        tables_within(engine.xboard.memory_bytes, engine.threads(), physical_memory());
+    if (sizes.main_mask != engine.table_mask() || sizes.pawn_mask != engine.pawn_table_mask())
         size_tables(engine, sizes);
 }
 

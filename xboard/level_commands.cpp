@@ -93,5 +93,6 @@ void command_classic(Engine& engine, const char* line) {
         std::printf("classic takes on or off\n");
         return;
     }
-    std::printf("classic search: %s\n", engine.game.search.classic ? "on" : "off");
+    const bool on = engine.options().find("Classic Search")->value(engine) == "true";
+    std::printf("classic search: %s\n", on ? "on" : "off");
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "xboard/game_commands.h"
 #include "xboard/level_commands.h"
 #include "xboard/line_input.h"
+#include "xboard/thinking_report.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ bool play_book_move(Engine& engine) {
 
 void command_xboard(Engine& engine) {
     engine.xboard.xboard_received = true;
-    engine.set_report_form(ReportForm::XBoard);
+    engine.install_report(std::make_unique<ThinkingReport>());
     std::printf("feature done=0\n\n");
 }
 

@@ -72,10 +72,10 @@ class LevelPlay : public testing::Test {
     void SetUp() override {
         ensure_tables();
         engine.watch_input = false;
-        game.report.quiet = true;
-        game.report.say = false;
+        game.report->quiet = true;
+        game.report->say = false;
     }
-    void TearDown() override { game.report.quiet = false; }
+    void TearDown() override { game.report->quiet = false; }
     // The game's move from fen at the level in force, searched to depth.
     Move play(const char* fen, int depth) {
         engine.set_position(fen);

@@ -12,6 +12,7 @@
 // so none of its searches waits for "stop".
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,7 @@ void uci_session(const char* text, size_t size) {
         const bool go = uci_command(line) == "go";
         if (!uci_dispatch_line(test_engine(), go ? line + UciSearchLimits : line)) break;
     }
-    game.report.form = ReportForm::Console;
+    test_engine().install_report(std::make_unique<SearchReport>());
     if (game.table.mask != fuzz::SmallMainMask) tt_resize(game.table, fuzz::SmallMainMask);
     if (waiting_input >= 0) {
         ::dup2(waiting_input, STDIN_FILENO);
@@ -162,7 +163,7 @@ void new_game() {
     dispatch_line(test_engine(), "force\n");
     reset_time_control(test_engine().time);
     test_engine().loop.numeric_argument = 0;
-    game.report.say = false;
+    game.report->say = false;
     game.search.search_limits = SearchLimits{};
     game.search.search_limits.nodes = MaxSearchNodes;
     // Helper threads an earlier input started would join every search.

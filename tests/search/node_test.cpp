@@ -290,9 +290,9 @@ TEST_F(NodeTest, TableEntryOfAnEarlierOccurrenceDoesNotHideARepetition) {
     unmake_move(position);
     ASSERT_EQ(position.ply, 1);
 
-    game.report.quiet = true;
+    game.report->quiet = true;
     const Move answer = think(game.search, worker, position, NoTimeLimit, 0, 5, nullptr);
-    game.report.quiet = false;
+    game.report->quiet = false;
     EXPECT_GT(answer.score, 300);
     const std::string text = text_of(answer);
     // No reply of white may stand a position for the third time.

@@ -31,9 +31,9 @@ class SearchTest : public ::testing::Test {
     void SetUp() override {
         ensure_tables();
         worker.context = &game.search;
-        game.report.quiet = false;
+        game.report->quiet = false;
         game.search.clock_source = nullptr;
-        game.report.say = false;
+        game.report->say = false;
         worker.root_alpha = worker.root_beta = 0;  // no node of a direct search lies on this window
         // A search routine called directly starts as think would start it.
         worker.search_stats = SearchStats{};
@@ -44,7 +44,7 @@ class SearchTest : public ::testing::Test {
     void TearDown() override {
         game.search.set_classic(false);
         game.search.clock_source = nullptr;
-        game.report.say = false;
+        game.report->say = false;
         position.ply = 1;
     }
 

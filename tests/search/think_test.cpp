@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "tests/e2e/harness.h"
 #include "tests/search/mate_oracle.h"
 #include "tests/search/search_fixture.h"
+#include "uci/info_report.h"
 
 namespace search_test {
 namespace {
@@ -61,7 +63,7 @@ struct RecordingListener : SearchListener {
 // listener, and without one a search is silent.
 TEST_F(ThinkTest, TheSearchSpeaksOnlyThroughItsListener) {
     SearchListener* const saved = game.search.listener;
-    game.report.say = true;  // the console's fullest report, were the search to print it
+    game.report->say = true;  // the console's fullest report, were the search to print it
     RecordingListener heard;
     game.search.listener = &heard;
     set_up("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
@@ -87,18 +89,18 @@ TEST_F(ThinkTest, TheSearchSpeaksOnlyThroughItsListener) {
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     game.search.listener = saved;
-    game.report.say = false;
+    game.report->say = false;
 }
 
 TEST_F(ThinkTest, UciRatesOfShortSearchesAreNoFasterThanTheirNodesPerMillisecond) {
     // Searches so short that the clock shows less than a millisecond.
     for (const int depth : {0, 1, 3}) {
         set_up(start_fen);
-        game.report.form = ReportForm::Uci;
+        test_engine().install_report(std::make_unique<InfoReport>());
         testing::internal::CaptureStdout();
         think(game.search, worker, position, NoTimeLimit, 0, depth, nullptr);
         const std::string out = testing::internal::GetCapturedStdout();
-        game.report.form = ReportForm::Console;
+        test_engine().install_report(std::make_unique<SearchReport>());
         std::istringstream lines(out);
         int reports = 0;
         for (std::string line; std::getline(lines, line);) {
@@ -420,7 +422,7 @@ TEST_F(ThinkTest, SayModeAddsProgressLinesAndTheStatisticsBlock) {
     EXPECT_EQ(out.find("Knps: "), std::string::npos);
 
     set_up(start_fen);
-    game.report.say = true;
+    game.report->say = true;
     think_captured(out, NoTimeLimit, 0, 1);
     EXPECT_NE(out.find(" 1[ 0]        0   1/ 20  "), std::string::npos) << out;
     EXPECT_NE(out.find("  \r"), std::string::npos);

@@ -80,7 +80,7 @@ TEST_F(ThreadsTest, FourThreadsFindMates) {
 // search too.
 TEST_F(ThreadsTest, ManyShortSearchesWithChangingCounts) {
     const int counts[] = {2, 4, 1, 3, 8, 2, 1, 5, 4};
-    game.report.quiet = true;
+    game.report->quiet = true;
     int64_t helper_total = 0;
     for (int round = 0; round < 36; ++round) {
         const int threads = counts[round % 9];

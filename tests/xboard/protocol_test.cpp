@@ -322,10 +322,10 @@ class EngineTurnTest : public ::testing::Test {
         ensure_tables();
         command_sd(engine.time, "sd 3");
         engine.watch_input = false;
-        game.report.quiet = true;
+        game.report->quiet = true;
         engine.book_enabled = false;
     }
-    void TearDown() override { game.report.quiet = false; }
+    void TearDown() override { game.report->quiet = false; }
     std::string turn() {
         engine.engine_side = game.position.side_to_move;
         testing::internal::CaptureStdout();
