@@ -28,6 +28,7 @@ void start_position(Position& p, Worker& w, const char* fen) {
 
 void restart_tables(Position& p, Worker& w) {
     history_clear(w.history);
+    quiet_history_clear(*w.quiet_history);
     tt_clear(*w.table);
     pawn_clear(*w.eval.pawns);
     w.move_stack.reset_base();

@@ -38,6 +38,7 @@ ReviewSearch::~ReviewSearch() = default;
 
 void ReviewSearch::new_game() {
     history_clear(worker_->history);
+    quiet_history_clear(*worker_->quiet_history);
     tt_clear(*context_->table);
     pawn_clear(*pawns_);
 }

@@ -7,6 +7,7 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "board/queries.h"
+#include "board/see.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
 #include "movegen/generate.h"
@@ -16,6 +17,7 @@
 #include "search/context.h"
 #include "search/hash_table.h"
 #include "search/quiesce.h"
+#include "search/quiet_history.h"
 #include "search/reductions.h"
 #include "search/worker.h"
 
@@ -48,6 +50,43 @@ constexpr int late_move_count(bool improving, int depth) {
 
 bool is_quiet(const Move& m) {
     return !is_capture_kind(m.kind) && promotion_piece(m.kind) == Empty;
+}
+
+// Captures that lose material by exchange go after the quiet moves (their
+// order among themselves by the victim); a capture of a piece worth at
+// least the taker never loses.
+constexpr int32_t LosingCaptureScore = -(1 << 20);
+constexpr int SeePruneDepth = 6;
+constexpr int SeePrunePerPly = 110;
+
+// The refutation of the opponent's last move: after the killers, before
+// the other quiet moves.
+constexpr int32_t ScoreCounterMove = 140;
+// History scores are divided by this for the ordering score, which keeps
+// every quiet move below the killers.
+constexpr int HistoryOrderScale = 512;
+
+// The selective search's order: losing captures after the quiet moves, the
+// quiet moves by their history, the counter-move before them.
+void order_moves(const Worker& w, const MoveContext& context) {
+    const Position& position = w.position;
+    const MoveStack& move_stack = w.move_stack;
+    const QuietHistory& h = *w.quiet_history;
+    const uint32_t counter =
+        context.previous >= 0 ? move_code(h.counter_move[context.previous]) : move_code(Move{});
+    for (Move* m = move_stack.list_begin(position.ply); m < move_stack.list_end_of(position.ply);
+         ++m) {
+        if (m->score == ScoreHashMove || m->score == ScoreKiller1 || m->score == ScoreKiller2)
+            continue;
+        if (is_quiet(*m)) {
+            m->score = move_code(*m) == counter
+                           ? ScoreCounterMove
+                           : quiet_score(h, position, context, *m) / HistoryOrderScale;
+        } else if (is_capture_kind(m->kind) && m->score >= 0 && may_lose_material(position, *m) &&
+                   see(position, *m) < 0) {
+            m->score = LosingCaptureScore + MaterialValue[position.board[m->to].type];
+        }
+    }
 }
 
 // Repetition and fifty-move draws. Near the root a single earlier
@@ -259,6 +298,11 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     } else {
         generate_moves(position, move_stack, w.history);
     }
+    MoveContext context;
+    if (selective) {
+        context = move_context(position);
+        order_moves(w, context);
+    }
 
     int node_ext = 0;
     if (checked) {
@@ -288,6 +332,9 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
     bool pv_found = false;
     int legal = 0;
     int quiets = 0;
+    // The quiet moves searched here, for the history's charge at a cut-off.
+    constexpr int TriedLimit = 64;
+    Move tried[TriedLimit];
     // Quiet moves are passed over from here on (futility or move count).
     bool skip_quiets = false;
     const bool may_prune = selective && !checked && eval != NoEval;
@@ -312,8 +359,17 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
                 continue;
             }
         }
+        // A capture that loses much by exchange is not worth a low-depth
+        // search.
+        if (may_prune && !quiet && legal > 0 && best > -MateBound && depth <= SeePruneDepth &&
+            move.score < 0 && !may_give_check(position, move) &&
+            see(position, move) < -SeePrunePerPly * depth) {
+            ++st.red_futile;
+            continue;
+        }
         if (!make_move(position, move, tt_prefetch(*w.table))) continue;
         ++legal;
+        if (quiet && quiets < TriedLimit) tried[quiets] = move;
         if (quiet) ++quiets;
 
         int e = 0;
@@ -344,7 +400,11 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
                 r = late_reduction(depth, legal);
                 if (pv_node) --r;
                 if (!improving) ++r;
-                if (move.score == ScoreKiller1 || move.score == ScoreKiller2) --r;
+                if (move.score == ScoreKiller1 || move.score == ScoreKiller2 ||
+                    move.score == ScoreCounterMove)
+                    --r;
+                else
+                    r -= move.score / 32;
                 r = std::clamp(r, 0, new_depth - 1);
             }
             if (r > 0) ++st.red_zg;
@@ -368,7 +428,15 @@ int search_node(Worker& w, int alpha, int beta, int depth, uint8_t node_flags) {
 
         if (value > best) {
             if (value > alpha && value >= beta) {
-                if (move.score < HistoryCreditLimit) credit_cutoff(w, move, depth + 1);
+                if (selective) {
+                    if (quiet) {
+                        credit_cutoff(w, move, depth + 1);
+                        reward_quiet(*w.quiet_history, position, context, move, tried,
+                                     std::min(quiets, TriedLimit) - 1, depth);
+                    }
+                } else if (move.score < HistoryCreditLimit) {
+                    credit_cutoff(w, move, depth + 1);
+                }
                 ++st.fail_high;
                 if (legal == 1) ++st.fail_high_first;
                 tt_store(*w.table, position, depth, value, LowerBound, move, threat);

@@ -3,6 +3,7 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "board/queries.h"
+#include "board/see.h"
 #include "board/tables.h"
 #include "core/personality.h"
 #include "eval/evaluate.h"
@@ -132,6 +133,12 @@ int quiesce(Worker& w, int alpha, int beta) {
         // counted without being made.
         if (!checked && result + margin + MaterialValue[position.board[move.to].type] <= alpha &&
             !may_give_check(position, move) && verdict == 1) {
+            ++legal;
+            continue;
+        }
+        // Out of check, a capture that loses material by exchange is left out.
+        if (!checked && w.context->selective && is_capture_kind(move.kind) &&
+            may_lose_material(position, move) && see(position, move) < 0) {
             ++legal;
             continue;
         }

@@ -81,6 +81,9 @@ void begin_search(SearchContext& ctx, Worker& w, const Position& root, int64_t b
                   int64_t extra_budget) {
     w.context = &ctx;
     w.table = ctx.table;
+    // The first engine scored bishop and knight against a bare king as a
+    // draw; its search keeps that score (the helpers copy it at their start).
+    w.eval.bishop_knight_mates = !ctx.classic;
     // The entries this thread takes are counted in the table's own figure.
     usage_counter = &ctx.table->usage;
     start_from(w, root);

@@ -8,12 +8,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "board/ply_limits.h"
 #include "board/position.h"
 #include "eval/eval_work.h"
 #include "movegen/history.h"
 #include "movegen/move.h"
+#include "search/quiet_history.h"
 
 struct SearchContext;
 struct TransTable;
@@ -111,6 +113,8 @@ struct Worker {
     EvalWork eval;         // its pawn table is the owner's to give (a helper's is its own)
     MoveStack move_stack;  // per-ply lists with hash moves and killers
     History history;
+    // The selective search's quiet-move history (large: kept apart).
+    std::unique_ptr<QuietHistory> quiet_history = std::make_unique<QuietHistory>();
     Move pv[PlyTableSize][PlyTableSize];
     int32_t pv_length[PlyTableSize] = {};
     // The static evaluation of the node at each ply of the selective search

@@ -34,7 +34,7 @@ TEST_P(BishopKnightMate, TheEngineMatesItselfWithinFiftyMoves) {
     // The games depend on the table's size, which other tests change.
     tt_resize(game.table, 0x3FFFF);
     test_engine().set_position(GetParam());
-    ASSERT_TRUE(eval_work.bishop_knight_mates);
+    ASSERT_FALSE(game.search.classic);
     // A node budget rather than a depth, so that a search that reaches
     // further on the same nodes is held to the same test.
     game.search.search_limits.nodes = 100000;

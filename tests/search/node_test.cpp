@@ -12,6 +12,7 @@
 #include "movegen/history.h"
 #include "search/context.h"
 #include "search/hash_table.h"
+#include "search/quiet_history.h"
 #include "tests/search/search_fixture.h"
 
 namespace search_test {
@@ -340,6 +341,23 @@ TEST_F(NodeTest, SelectiveSearchCountsItsPruningAndReductions) {
     EXPECT_LT(s.nodes + s.qnodes, worker.search_stats.nodes + worker.search_stats.qnodes);
     // Both see a balanced position.
     EXPECT_LT(std::abs(selective - classic), 100);
+}
+
+TEST_F(NodeTest, SelectiveQuietCutOffRewardsItsHistoryAndCounter) {
+    set_up("6k1/5ppp/8/8/8/8/5PPP/6K1 b - -");
+    play({"g8h8"});  // white to move; the counter-move belongs to Kh8
+    const Move push = find_move("h2h4");
+    quiet_history_clear(*worker.quiet_history);
+    // Every move fails high against this window, the first quiet one too.
+    search_node(worker, -10000, -9000, 2, 0);
+    const QuietHistory& h = *worker.quiet_history;
+    const Move first = move_stack.killer1[1];
+    ASSERT_NE(first.to, OffBoard);
+    EXPECT_GT(h.butterfly[White][first.from][first.to], 0);
+    const MoveContext c = move_context(position);
+    ASSERT_GE(c.previous, 0);
+    EXPECT_TRUE(same_move(h.counter_move[c.previous], first));
+    EXPECT_GE(quiet_score(h, position, c, first), quiet_score(h, position, c, push));
 }
 
 }  // namespace
