@@ -189,7 +189,7 @@ void Engine::clear_tables() {
 }
 
 void Engine::size_table_in_megabytes(int64_t megabytes) {
-    uci.hash_megabytes = megabytes;
+    hash_megabytes_ = megabytes;
     // The largest power of two of entries within the megabytes that leaves
     // every searching thread's pawn table room in the machine's share.
     const uint64_t pawns = (uint64_t{game.pawns.mask} + 1) * TableEntryBytes *
@@ -212,7 +212,7 @@ void Engine::set_threads(int count) {
     // room in the machine's share shrinks.
     const TableSizes sizes{game.table.mask, game.pawns.mask};
     if (table_bytes(sizes, game.threads.threads()) > table_memory_cap(physical_memory()))
-        size_table_in_megabytes(uci.hash_megabytes);
+        size_table_in_megabytes(hash_megabytes_);
 }
 
 PersonalityFile Engine::read_personality(const std::string& path) {

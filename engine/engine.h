@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -64,40 +63,6 @@ struct XboardSession {
     bool (*line_answer)(Engine&) = nullptr;
 };
 
-// The UCI "go" being carried out: searching once think runs; pondering until
-// "ponderhit"; waiting for "stop" (after "infinite", or while pondering);
-// the allocation the search gets, at once or from "ponderhit" on.
-struct RunningGo {
-    bool active = false;
-    bool searching = false;
-    bool pondering = false;
-    bool infinite = false;
-    bool waiting_for_stop = false;
-    bool timed = false;
-    bool stop_at_once = false;
-    TimeAllocation own{int64_t{1} << 50, 0};  // a search without a clock
-};
-
-// What a UCI session remembers between lines.
-struct UciSession {
-    bool debug_mode = false;
-    int64_t hash_megabytes = 64;  // the Hash option
-    // Lines read while a search ran that are carried out once it is over,
-    // in the order they came.
-    std::deque<std::string> deferred;
-    bool input_ended = false;
-    bool session_over = false;
-    // True once the session's options have their starting values: the
-    // time a table takes to size is then logged.
-    bool session_running = false;
-    RunningGo running;
-    // Where the position command builds its position before it replaces
-    // the game's.
-    MoveRecord scratch_record;
-    Position scratch{scratch_record};
-    UciSession() { reset_position(scratch); }
-};
-
 class Engine {
    public:
     Engine();  // with every option at its default
@@ -109,7 +74,6 @@ class Engine {
     TimeControl time;
     CommandLoopState loop;
     XboardSession xboard;
-    UciSession uci;
 
     // The opening book is consulted.
     bool book_enabled() const { return book_enabled_; }
@@ -257,6 +221,7 @@ class Engine {
     LineAnswer sizing_answer_;
     bool book_enabled_ = true;
     int64_t move_overhead_ = 50 * ClockUnitsPerMilli;
+    int64_t hash_megabytes_ = 64;  // the Hash option
     bool watch_input_ = true;
 };
 

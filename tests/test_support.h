@@ -13,6 +13,7 @@
 #include "search/listener.h"
 #include "search/multi_pv.h"
 #include "search/think.h"
+#include "uci/uci.h"
 
 // The test program's own engine (too large for the stack), fresh for the
 // first test and handed to the command layer's functions by the tests. The
@@ -21,6 +22,12 @@
 inline Engine& test_engine() {
     static Engine engine;
     return engine;
+}
+// The UCI session the tests run on the test engine; it lives as long as
+// the engine, which keeps answering lines through it while it sizes tables.
+inline UciSession& test_uci_session() {
+    static UciSession session;
+    return session;
 }
 inline Game& game = test_engine().game;
 inline Worker& worker = game.worker;

@@ -57,12 +57,12 @@ void info_string(const std::string& text) { std::printf("info string %s\n", text
 // The next line of standard input, carriage returns and line end removed.
 // A line longer than the reader keeps is refused whole with a message and
 // read as an empty line. False at the end of input.
-bool read_uci_line(Engine& engine, std::string& line) {
+bool read_uci_line(UciSession& uci, std::string& line) {
     line.clear();
-    if (engine.uci.input_ended) return false;
+    if (uci.input_ended) return false;
     InputLine in;
     if (!standard_input().next(in)) {
-        engine.uci.input_ended = true;
+        uci.input_ended = true;
         return false;
     }
     if (in.too_long) {
@@ -140,7 +140,7 @@ std::string lower_case(std::string text) {
 
 // A line that arrives while the table is sized waits, in order, until it
 // is ready. False at the end of input, which the loop then finds.
-bool answer_while_sizing(Engine& engine);
+bool answer_while_sizing(UciSession& uci);
 
 void print_option(const Option& o) {
     switch (o.type) {
@@ -198,26 +198,26 @@ void set_option(Engine& engine, const Option& o, const std::string& raw) {
 
 // ---- Commands -------------------------------------------------------------
 
-void handle_uci(Engine& engine, const UciLine&) {
+void handle_uci(Engine& engine, UciSession&, const UciLine&) {
     std::printf("id name %s\nid author %s\n", EngineName, EngineAuthor);
     for (const Option& o : engine.options().all()) print_option(o);
     std::printf("uciok\n");
 }
 
-void handle_debug(Engine& engine, const UciLine& l) {
+void handle_debug(Engine&, UciSession& uci, const UciLine& l) {
     if (l.words.size() > 1 && (l.words[1] == "on" || l.words[1] == "off"))
-        engine.uci.debug_mode = l.words[1] == "on";
+        uci.debug_mode = l.words[1] == "on";
     else
         info_string("debug takes on or off");
 }
 
-void handle_isready(Engine&, const UciLine&) { std::printf("readyok\n"); }
+void handle_isready(Engine&, UciSession&, const UciLine&) { std::printf("readyok\n"); }
 
-void handle_register(Engine&, const UciLine&) {}
+void handle_register(Engine&, UciSession&, const UciLine&) {}
 
 // "setoption name N [value V]": the name may hold spaces and is matched
 // without regard to case; the value is the rest of the line as written.
-void handle_setoption(Engine& engine, const UciLine& l) {
+void handle_setoption(Engine& engine, UciSession&, const UciLine& l) {
     if (l.words.size() < 3 || l.words[1] != "name") {
         info_string("setoption needs: name <id> [value <x>]");
         return;
@@ -238,7 +238,7 @@ void handle_setoption(Engine& engine, const UciLine& l) {
     info_string("no such option: " + name);
 }
 
-void handle_ucinewgame(Engine& engine, const UciLine&) { engine.new_game(); }
+void handle_ucinewgame(Engine& engine, UciSession&, const UciLine&) { engine.new_game(); }
 
 // The FEN of the position with its half-move clock, for read_fen.
 std::string fen_with_clock(const Position& p) {
@@ -282,8 +282,8 @@ void replay(Engine& engine, Position& p, const std::string& fen,
 // "position startpos|fen F [moves M...]". A FEN that is not strict FEN or
 // describes a position the engine cannot hold, or a move that is not legal
 // where it stands, is named in a message, and the last good position stays.
-void handle_position(Engine& engine, const UciLine& l) {
-    Position& scratch = engine.uci.scratch;
+void handle_position(Engine& engine, UciSession& uci, const UciLine& l) {
+    Position& scratch = uci.scratch;
     const std::vector<std::string>& w = l.words;
     size_t i = 1;
     std::string fen;
@@ -343,8 +343,8 @@ void handle_position(Engine& engine, const UciLine& l) {
     engine.take_position(scratch);
 }
 
-void handle_stop(Engine& engine, const UciLine&) {
-    RunningGo& running = engine.uci.running;
+void handle_stop(Engine& engine, UciSession& uci, const UciLine&) {
+    RunningGo& running = uci.running;
     if (!running.active) return;
     running.waiting_for_stop = false;
     running.stop_at_once = true;
@@ -352,8 +352,8 @@ void handle_stop(Engine& engine, const UciLine&) {
 }
 
 // The ponder search becomes the engine's own, on its clock from now.
-void handle_ponderhit(Engine& engine, const UciLine&) {
-    RunningGo& running = engine.uci.running;
+void handle_ponderhit(Engine& engine, UciSession& uci, const UciLine&) {
+    RunningGo& running = uci.running;
     if (!running.active || !running.pondering) return;
     running.pondering = false;
     running.waiting_for_stop = running.infinite;
@@ -363,7 +363,7 @@ void handle_ponderhit(Engine& engine, const UciLine&) {
 // Not one of UCI's own commands: the bench figure inside a session, for the
 // testing frameworks that ask for it there ("bench" or "bench depth", a bad
 // depth taken as none). The session is left in a new game.
-void handle_bench(Engine& engine, const UciLine& l) {
+void handle_bench(Engine& engine, UciSession&, const UciLine& l) {
     int depth = BenchDepth;
     if (l.words.size() > 1) {
         char* end = nullptr;
@@ -376,9 +376,9 @@ void handle_bench(Engine& engine, const UciLine& l) {
     engine.new_game();
 }
 
-void handle_quit(Engine& engine, const UciLine& l) {
-    handle_stop(engine, l);
-    engine.uci.session_over = true;
+void handle_quit(Engine& engine, UciSession& uci, const UciLine& l) {
+    handle_stop(engine, uci, l);
+    uci.session_over = true;
 }
 
 // What a command does to a search that is running when it arrives.
@@ -390,14 +390,14 @@ enum class DuringSearch {
 
 struct UciCommand {
     const char* name;
-    void (*handler)(Engine& engine, const UciLine&);
+    void (*handler)(Engine& engine, UciSession& uci, const UciLine&);
     DuringSearch during_search;
     // What the command is to a search: "go" starts one; "stop", "ponderhit"
     // and "quit" belong to the one running.
     enum Role { Other, Starts, Controls } role = Other;
 };
 
-void handle_go(Engine& engine, const UciLine& l);
+void handle_go(Engine& engine, UciSession& uci, const UciLine& l);
 
 // Every UCI command; a line is read from its first word found here on.
 constexpr UciCommand UciCommands[] = {
@@ -437,19 +437,19 @@ bool is_deferred(const std::string& text) {
     return c != nullptr && c->during_search == DuringSearch::Deferred;
 }
 
-bool answer_while_sizing(Engine& engine) {
+bool answer_while_sizing(UciSession& uci) {
     std::string text;
-    if (!read_uci_line(engine, text)) return false;
+    if (!read_uci_line(uci, text)) return false;
     // Every line waits for the table, "isready" too: its "readyok" says
     // that the table is ready, as the protocol has it.
     UciLine l;
-    if (find_command(text, l) != nullptr) engine.uci.deferred.push_back(text);
+    if (find_command(text, l) != nullptr) uci.deferred.push_back(text);
     return true;
 }
 
 // True when a deferred "go" waits behind the running one.
-bool go_deferred(Engine& engine) {
-    for (const std::string& text : engine.uci.deferred) {
+bool go_deferred(UciSession& uci) {
+    for (const std::string& text : uci.deferred) {
         UciLine l;
         const UciCommand* c = find_command(text, l);
         if (c != nullptr && c->role == UciCommand::Starts) return true;
@@ -459,20 +459,20 @@ bool go_deferred(Engine& engine) {
 
 // Carries out a line that arrives while a "go" runs, or defers it: true
 // when the search goes on.
-bool act_during_go(Engine& engine, const std::string& text) {
+bool act_during_go(Engine& engine, UciSession& uci, const std::string& text) {
     UciLine l;
     const UciCommand* c = find_command(text, l);
     if (c == nullptr) return true;  // garbage
     if (c->during_search == DuringSearch::Deferred) {
-        engine.uci.deferred.push_back(text);
+        uci.deferred.push_back(text);
         // An interface that moves on without "stop" ends a search that
         // would wait for it.
-        if (!engine.uci.running.waiting_for_stop) return true;
-        engine.uci.running.waiting_for_stop = false;
+        if (!uci.running.waiting_for_stop) return true;
+        uci.running.waiting_for_stop = false;
         engine.deny_extra_time();
         return false;
     }
-    c->handler(engine, l);
+    c->handler(engine, uci, l);
     std::fflush(stdout);
     return c->during_search != DuringSearch::Stops;
 }
@@ -485,24 +485,24 @@ bool act_during_go(Engine& engine, const std::string& text) {
 // "go" is held (the lines held before it are still carried out). The end of
 // input ends a search that would wait for "stop"; one with a limit of its
 // own runs to it, and the session ends once the held lines are done.
-bool answer_during_search(Engine& engine) {
+bool answer_during_search(Engine& engine, UciSession& uci) {
     std::string text;
-    if (!read_uci_line(engine, text)) {
-        if (!engine.uci.running.waiting_for_stop) return true;
-        engine.uci.running.waiting_for_stop = false;
+    if (!read_uci_line(uci, text)) {
+        if (!uci.running.waiting_for_stop) return true;
+        uci.running.waiting_for_stop = false;
         engine.deny_extra_time();
         return false;
     }
-    if (engine.uci.deferred.empty()) return act_during_go(engine, text);
+    if (uci.deferred.empty()) return act_during_go(engine, uci, text);
     UciLine l;
     const UciCommand* c = find_command(text, l);
     if (c == nullptr) return true;
     const std::string name = c->name;
-    if (name == "stop" || (name == "ponderhit" && engine.uci.running.pondering))
-        return act_during_go(engine, text);
-    engine.uci.deferred.push_back(text);
-    if (name != "quit" || go_deferred(engine)) return true;
-    handle_stop(engine, l);
+    if (name == "stop" || (name == "ponderhit" && uci.running.pondering))
+        return act_during_go(engine, uci, text);
+    uci.deferred.push_back(text);
+    if (name != "quit" || go_deferred(uci)) return true;
+    handle_stop(engine, uci, l);
     return false;
 }
 
@@ -511,27 +511,27 @@ bool answer_during_search(Engine& engine) {
 // waits for the end of this one ("quit" among them). A search that would
 // wait for "stop" ends at once when a line waits behind it: the interface
 // has moved on.
-void answer_lines_before_search(Engine& engine) {
-    std::deque<std::string>& held = engine.uci.deferred;
+void answer_lines_before_search(Engine& engine, UciSession& uci) {
+    std::deque<std::string>& held = uci.deferred;
     while (!held.empty() && !is_deferred(held.front())) {
         UciLine l;
         const UciCommand* c = find_command(held.front(), l);
         if (c != nullptr && std::string(c->name) == "quit") break;
         const std::string text = held.front();
         held.pop_front();
-        if (!act_during_go(engine, text)) break;
+        if (!act_during_go(engine, uci, text)) break;
     }
-    if (engine.uci.running.waiting_for_stop && !held.empty()) {
-        engine.uci.running.waiting_for_stop = false;
-        engine.uci.running.stop_at_once = true;
+    if (uci.running.waiting_for_stop && !held.empty()) {
+        uci.running.waiting_for_stop = false;
+        uci.running.stop_at_once = true;
     }
 }
 
 // After a search that ended by itself, "infinite" and pondering wait for
 // "stop" or "ponderhit" (or the end of input, or a line that moves on).
-void wait_for_stop(Engine& engine) {
-    while (engine.uci.running.waiting_for_stop && engine.uci.deferred.empty() &&
-           answer_during_search(engine)) {
+void wait_for_stop(Engine& engine, UciSession& uci) {
+    while (uci.running.waiting_for_stop && uci.deferred.empty() &&
+           answer_during_search(engine, uci)) {
     }
 }
 
@@ -702,27 +702,27 @@ void print_bestmove(Engine& engine, const Move& best, bool with_reply) {
     }
 }
 
-void handle_go(Engine& engine, const UciLine& l) {
+void handle_go(Engine& engine, UciSession& uci, const UciLine& l) {
     const GoRequest g = read_go(engine, l);
     engine.to_root();
     const bool asks_search = g.ponder || g.infinite || !g.search_moves.empty() || g.depth > 0 ||
                              g.nodes > 0 || g.mate > 0;
     Move move;
     if (!asks_search && book_answer(engine, move)) {
-        if (engine.uci.debug_mode) info_string("book move");
+        if (uci.debug_mode) info_string("book move");
         print_bestmove(engine, move, false);
         return;
     }
 
-    RunningGo& running = engine.uci.running;
+    RunningGo& running = uci.running;
     running = RunningGo{};
     running.active = true;
     running.pondering = g.ponder;
     running.infinite = g.infinite;
     running.waiting_for_stop = g.ponder || g.infinite;
     allocate(engine, g, running);
-    answer_lines_before_search(engine);
-    if (engine.uci.debug_mode)
+    answer_lines_before_search(engine, uci);
+    if (uci.debug_mode)
         info_string("time " + std::to_string(running.own.regular / ClockUnitsPerMilli) +
                     " ms, extra " + std::to_string(running.own.extra / ClockUnitsPerMilli) + " ms" +
                     (running.pondering ? " from ponderhit" : ""));
@@ -739,7 +739,7 @@ void handle_go(Engine& engine, const UciLine& l) {
     // "infinite" is how interfaces analyse: at full strength, whatever the level.
     engine.set_analysing(g.infinite && !g.ponder);
     const Move best = engine.go(
-        limits, [&engine] { return answer_during_search(engine); },
+        limits, [&engine, &uci] { return answer_during_search(engine, uci); },
         own ? running.own.regular : Unlimited, own ? running.own.extra : 0, depth, nullptr,
         [&engine] { report_progress(engine); });
     engine.set_analysing(false);
@@ -748,54 +748,60 @@ void handle_go(Engine& engine, const UciLine& l) {
     std::fflush(stdout);
     // The protocol wants no answer to "infinite" or a ponder search before
     // "stop" (or "ponderhit"), even when the search has ended by itself.
-    wait_for_stop(engine);
+    wait_for_stop(engine, uci);
     running = RunningGo{};
     print_bestmove(engine, best, true);
 }
 
 }  // namespace
 
-bool uci_dispatch_line(Engine& engine, const std::string& line) {
+bool uci_dispatch_line(Engine& engine, UciSession& uci, const std::string& line) {
     for (std::string next = line;;) {
         UciLine l;
         const UciCommand* c = find_command(next, l);
-        if (c != nullptr) c->handler(engine, l);
+        if (c != nullptr) c->handler(engine, uci, l);
         std::fflush(stdout);
-        if (engine.uci.session_over || engine.uci.deferred.empty()) break;
-        next = engine.uci.deferred.front();
-        engine.uci.deferred.pop_front();
+        if (uci.session_over || uci.deferred.empty()) break;
+        next = uci.deferred.front();
+        uci.deferred.pop_front();
     }
-    return !engine.uci.session_over;
+    return !uci.session_over;
 }
 
-void start_uci_session(Engine& engine, bool size_tables) {
+void start_uci_session(Engine& engine, UciSession& uci, bool size_tables) {
     std::signal(SIGINT, SIG_IGN);  // as in the command loop: an interrupt must not end the engine
     engine.install_report(std::make_unique<InfoReport>());
     engine.set_say(false);
     engine.set_report_quiet(false);
     engine.engine_side = EngineNeither;
     reset_time_control(engine.time);
-    engine.uci.debug_mode = false;
-    engine.uci.deferred.clear();
-    engine.uci.input_ended = false;
-    engine.uci.session_over = false;
-    engine.uci.session_running = false;
-    engine.uci.running = RunningGo{};
+    uci.debug_mode = false;
+    uci.deferred.clear();
+    uci.input_ended = false;
+    uci.session_over = false;
+    uci.session_running = false;
+    uci.running = RunningGo{};
     engine.answer_lines_while_sizing(nullptr);
     for (const Option& o : engine.options().all()) {
         if (o.type == OptionType::Button || (!size_tables && o.name == "Hash")) continue;
         set_option(engine, o, o.default_value);
     }
-    engine.uci.session_running = true;
-    engine.answer_lines_while_sizing([&engine] { return answer_while_sizing(engine); });
+    uci.session_running = true;
+    engine.answer_lines_while_sizing([&uci] { return answer_while_sizing(uci); });
     engine.new_game();
 }
 
 void uci_loop(Engine& engine, bool answer_uci_first) {
-    start_uci_session(engine, true);
-    if (answer_uci_first) uci_dispatch_line(engine, "uci");
+    // The session holds a whole move record for the positions it builds:
+    // too large for the stack.
+    const auto session = std::make_unique<UciSession>();
+    UciSession& uci = *session;
+    start_uci_session(engine, uci, true);
+    if (answer_uci_first) uci_dispatch_line(engine, uci, "uci");
     std::string line;
-    while (read_uci_line(engine, line))
-        if (!uci_dispatch_line(engine, line)) break;
+    while (read_uci_line(uci, line))
+        if (!uci_dispatch_line(engine, uci, line)) break;
+    // The session ends here: nothing answers lines through it any more.
+    engine.answer_lines_while_sizing(nullptr);
     std::fflush(stdout);
 }

@@ -126,6 +126,13 @@ std::string uci_command(const std::string& line) {
     return "";
 }
 
+// The session lives as long as the engine, which keeps answering lines
+// through it while it sizes tables.
+UciSession& test_uci_session() {
+    static UciSession session;
+    return session;
+}
+
 // A UCI session, as the engine would read it after the mode word.
 void uci_session(const char* text, size_t size) {
     static const int ended_input = [] {
@@ -136,7 +143,7 @@ void uci_session(const char* text, size_t size) {
     }();
     const int waiting_input = ::dup(STDIN_FILENO);
     if (ended_input >= 0) ::dup2(ended_input, STDIN_FILENO);
-    start_uci_session(test_engine(), false);
+    start_uci_session(test_engine(), test_uci_session(), false);
     size_t at = 0;
     for (size_t lines = 0; at < size && lines < MaxLines; ++lines) {
         size_t n = 0;
@@ -148,7 +155,9 @@ void uci_session(const char* text, size_t size) {
         // ended: every search gets a short one (a later word overrides an
         // earlier one).
         const bool go = uci_command(line) == "go";
-        if (!uci_dispatch_line(test_engine(), go ? line + UciSearchLimits : line)) break;
+        if (!uci_dispatch_line(test_engine(), test_uci_session(),
+                               go ? line + UciSearchLimits : line))
+            break;
     }
     test_engine().install_report(std::make_unique<SearchReport>());
     if (game.table.mask != fuzz::SmallMainMask) tt_resize(game.table, fuzz::SmallMainMask);

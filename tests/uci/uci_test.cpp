@@ -43,8 +43,8 @@ std::string game_fen() {
 void run_session(const std::vector<std::string>& lines) {
     ensure_tables();
     testing::internal::CaptureStdout();
-    start_uci_session(test_engine(), false);
-    for (const std::string& l : lines) uci_dispatch_line(test_engine(), l);
+    start_uci_session(test_engine(), test_uci_session(), false);
+    for (const std::string& l : lines) uci_dispatch_line(test_engine(), test_uci_session(), l);
     testing::internal::GetCapturedStdout();
 }
 

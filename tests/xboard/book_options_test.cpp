@@ -76,12 +76,12 @@ TEST_P(BookOptions, SetTheChoiceRules) {
     game.book.set_depth(BookDepthDefault);
     game.book.set_min_weight(BookMinWeightDefault);
     testing::internal::CaptureStdout();
-    if (!c.xboard) start_uci_session(test_engine(), false);
+    if (!c.xboard) start_uci_session(test_engine(), test_uci_session(), false);
     for (const std::string& l : c.lines) {
         if (c.xboard)
             command_option(test_engine(), (l + "\n").c_str());
         else
-            uci_dispatch_line(test_engine(), l);
+            uci_dispatch_line(test_engine(), test_uci_session(), l);
     }
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(game.book.best_move(), c.best_move);

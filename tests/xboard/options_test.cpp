@@ -68,7 +68,8 @@ TEST(OptionsTable, BothProtocolsOfferTheSameOptions) {
     ensure_tables();
     const auto engine = std::make_unique<Engine>();
     testing::internal::CaptureStdout();
-    uci_dispatch_line(*engine, "uci");
+    const auto session = std::make_unique<UciSession>();
+    uci_dispatch_line(*engine, *session, "uci");
     const std::vector<Shown> uci = uci_options_shown(testing::internal::GetCapturedStdout());
     testing::internal::CaptureStdout();
     command_protover(*engine, "protover 2");
