@@ -70,10 +70,16 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     Game game;
-    int32_t engine_side = EngineNeither;  // an EngineSide
-    TimeControl time;
     CommandLoopState loop;
     XboardSession xboard;
+
+    // The side the engine plays, an EngineSide.
+    int32_t engine_side() const { return engine_side_; }
+    void set_engine_side(int32_t side) { engine_side_ = side; }
+    // The level, clocks and depth limit the searches are given time by,
+    // which the front ends set from their commands.
+    TimeControl& time_control() { return time_; }
+    const TimeControl& time_control() const { return time_; }
 
     // The opening book is consulted.
     bool book_enabled() const { return book_enabled_; }
@@ -217,6 +223,8 @@ class Engine {
    private:
     void add_options();  // declared once, in the order the front ends list them
 
+    int32_t engine_side_ = EngineNeither;
+    TimeControl time_;
     OptionsMap options_;
     LineAnswer sizing_answer_;
     bool book_enabled_ = true;

@@ -161,5 +161,6 @@ void command_runsuite(Engine& engine, const char* line) {
         print_notice(engine, "couldnt open file!");
         return;
     }
-    run_test_suite(engine, path.c_str(), engine.time.time_budget, engine.time.depth_limit);
+    run_test_suite(engine, path.c_str(), engine.time_control().time_budget,
+                   engine.time_control().depth_limit);
 }

@@ -659,7 +659,7 @@ void allocate(Engine& engine, const GoRequest& g, RunningGo& r) {
     if (g.clock[side] >= 0) {
         const long long own = g.clock[side];
         const long long opponent = g.clock[side ^ 1] >= 0 ? g.clock[side ^ 1] : g.clock[side];
-        r.own = allocate_clock_time(engine.time, own * ClockUnitsPerMilli,
+        r.own = allocate_clock_time(engine.time_control(), own * ClockUnitsPerMilli,
                                     opponent * ClockUnitsPerMilli,
                                     g.increment[side] * ClockUnitsPerMilli,
                                     static_cast<int>(g.moves_to_go), overhead, side);
@@ -773,8 +773,8 @@ void start_uci_session(Engine& engine, UciSession& uci, bool size_tables) {
     engine.install_report(std::make_unique<InfoReport>());
     engine.set_say(false);
     engine.set_report_quiet(false);
-    engine.engine_side = EngineNeither;
-    reset_time_control(engine.time);
+    engine.set_engine_side(EngineNeither);
+    reset_time_control(engine.time_control());
     uci.debug_mode = false;
     uci.deferred.clear();
     uci.input_ended = false;

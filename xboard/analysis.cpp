@@ -45,9 +45,9 @@ void take_ponder_hit(Engine& engine) {
     engine.xboard.ponder_hit = true;
     engine.xboard.waiting = Waiting::Nothing;
     engine.xboard.line_answer = nullptr;
-    count_move(engine.time);
-    engine.ponder_hit(
-        allocate_time(engine.time, engine.position().side_to_move, engine.move_overhead()));
+    count_move(engine.time_control());
+    engine.ponder_hit(allocate_time(engine.time_control(), engine.position().side_to_move,
+                                    engine.move_overhead()));
 }
 
 bool line_during_search(Engine& engine) {
@@ -136,7 +136,7 @@ void print_search_status(const Engine& engine) {
 }
 
 bool analyse(Engine& engine) {
-    engine.engine_side = EngineNeither;
+    engine.set_engine_side(EngineNeither);
     bool search = true;
     for (;;) {
         if (search) search_until_input(engine, Waiting::Analysis, MaxDepthLimit);
@@ -151,7 +151,8 @@ bool analyse(Engine& engine) {
         }
         if (words[0] == "exit") return true;
         if (!hand_line_to_loop(engine, engine.loop.input_line)) return false;
-        engine.engine_side = EngineNeither;  // analysis plays neither side, whatever the line said
+        // Analysis plays neither side, whatever the line said.
+        engine.set_engine_side(EngineNeither);
         search = stopped || !leaves_position_alone(words[0]);
     }
 }
@@ -168,7 +169,8 @@ bool ponder(Engine& engine) {
     engine.xboard.ponder_hit = false;
     std::printf("Hint: %s\n", text);
     std::fflush(stdout);
-    const Move answer = search_until_input(engine, Waiting::Ponder, engine.time.depth_limit);
+    const Move answer =
+        search_until_input(engine, Waiting::Ponder, engine.time_control().depth_limit);
     if (engine.xboard.ponder_hit) {
         engine.loop.chosen_move = answer;
         return true;

@@ -286,11 +286,21 @@ void handle_exit(Engine& engine, const CommandLine&) {
 void handle_force(Engine& engine, const CommandLine&) { command_force(engine); }
 void handle_white(Engine& engine, const CommandLine&) { command_side(engine, White); }
 void handle_black(Engine& engine, const CommandLine&) { command_side(engine, Black); }
-void handle_st(Engine& engine, const CommandLine& cmd) { command_st(engine.time, cmd.text); }
-void handle_level(Engine& engine, const CommandLine& cmd) { command_level(engine.time, cmd.text); }
-void handle_sd(Engine& engine, const CommandLine& cmd) { command_sd(engine.time, cmd.text); }
-void handle_time(Engine& engine, const CommandLine& cmd) { command_time(engine.time, cmd.text); }
-void handle_otim(Engine& engine, const CommandLine& cmd) { command_otim(engine.time, cmd.text); }
+void handle_st(Engine& engine, const CommandLine& cmd) {
+    command_st(engine.time_control(), cmd.text);
+}
+void handle_level(Engine& engine, const CommandLine& cmd) {
+    command_level(engine.time_control(), cmd.text);
+}
+void handle_sd(Engine& engine, const CommandLine& cmd) {
+    command_sd(engine.time_control(), cmd.text);
+}
+void handle_time(Engine& engine, const CommandLine& cmd) {
+    command_time(engine.time_control(), cmd.text);
+}
+void handle_otim(Engine& engine, const CommandLine& cmd) {
+    command_otim(engine.time_control(), cmd.text);
+}
 void handle_go(Engine& engine, const CommandLine&) { command_go(engine); }
 void handle_draw(Engine& engine, const CommandLine&) { command_draw(engine); }
 void handle_hint(Engine& engine, const CommandLine&) {
@@ -329,9 +339,9 @@ void handle_play(Engine& engine, const CommandLine& cmd) {
 // play it, or report it as illegal and stop the engine.
 void handle_typed_move(Engine& engine, const CommandLine& cmd) {
     if (try_user_move(engine, cmd.text))
-        count_move(engine.time);
+        count_move(engine.time_control());
     else
-        engine.engine_side = EngineNeither;
+        engine.set_engine_side(EngineNeither);
 }
 
 // ---- Dispatch ---------------------------------------------------------------
@@ -379,8 +389,8 @@ constexpr Command Commands[] = {
 };
 
 void reset_loop_state(Engine& engine) {
-    reset_time_control(engine.time);
-    engine.engine_side = EngineNeither;
+    reset_time_control(engine.time_control());
+    engine.set_engine_side(EngineNeither);
     engine.set_book_enabled(true);
     engine.loop.chosen_move = Move{};
     engine.loop.numeric_argument = 0;
@@ -431,7 +441,7 @@ void command_loop(Engine& engine, bool log_on_first_line) {
     for (;;) {
         std::fflush(stdout);
         if (engine.says()) display_board(engine.position());
-        if (engine.position().side_to_move == engine.engine_side) {
+        if (engine.position().side_to_move == engine.engine_side()) {
             if (!engine_turn(engine)) return;
             continue;
         }

@@ -47,7 +47,7 @@ constexpr int MatesAtOnce = 9999;
 bool play_book_move(Engine& engine) {
     std::string text;
     if (!engine.play_book_move(text)) return false;
-    count_move(engine.time);
+    count_move(engine.time_control());
     std::printf("move %s\n", text.c_str());
     std::fflush(stdout);
     engine.to_root();
@@ -158,10 +158,10 @@ void command_new(Engine& engine) {
     engine.set_chess960(false);
     engine.new_game();
     log_stream << "\n**** NEW GAME ****\n";
-    engine.engine_side = EngineBlack;
+    engine.set_engine_side(EngineBlack);
 }
 
-void command_force(Engine& engine) { engine.engine_side = EngineNeither; }
+void command_force(Engine& engine) { engine.set_engine_side(EngineNeither); }
 
 void command_variant(Engine& engine, const char* name) {
     if (std::strcmp(name, "normal") == 0 || std::strcmp(name, "fischerandom") == 0) {
@@ -174,10 +174,10 @@ void command_variant(Engine& engine, const char* name) {
 
 void command_side(Engine& engine, Colour side) {
     engine.set_side_to_move(side);
-    engine.engine_side = side == White ? EngineBlack : EngineWhite;
+    engine.set_engine_side(side == White ? EngineBlack : EngineWhite);
 }
 
-void command_go(Engine& engine) { engine.engine_side = engine.position().side_to_move; }
+void command_go(Engine& engine) { engine.set_engine_side(engine.position().side_to_move); }
 
 bool dead_draw(const Position& p) {
     int minors = 0;
@@ -229,9 +229,9 @@ bool engine_scores_even(const Position& p, int engine_colour) {
 }  // namespace
 
 void command_draw(const Engine& engine) {
-    if (engine.engine_side != EngineWhite && engine.engine_side != EngineBlack) return;
+    if (engine.engine_side() != EngineWhite && engine.engine_side() != EngineBlack) return;
     const Position& p = engine.position();
-    if (dead_draw(p) || (late_endgame(p) && engine_scores_even(p, engine.engine_side))) {
+    if (dead_draw(p) || (late_endgame(p) && engine_scores_even(p, engine.engine_side()))) {
         std::printf("offer draw\n");
         std::fflush(stdout);
     }
@@ -283,10 +283,11 @@ bool answer_during_own_search(Engine& engine) {
 bool engine_turn(Engine& engine) {
     if (play_book_move(engine)) return true;
 
-    const TimeAllocation budget =
-        allocate_time(engine.time, engine.position().side_to_move, engine.move_overhead());
-    engine.loop.chosen_move = engine.go([&engine] { return answer_during_own_search(engine); },
-                                        budget.regular, budget.extra, engine.time.depth_limit);
+    const TimeAllocation budget = allocate_time(
+        engine.time_control(), engine.position().side_to_move, engine.move_overhead());
+    engine.loop.chosen_move =
+        engine.go([&engine] { return answer_during_own_search(engine); }, budget.regular,
+                  budget.extra, engine.time_control().depth_limit);
     // After each move that leaves the game going, pondering may bring the
     // opponent's expected reply and the engine's answer to it at once.
     for (;;) {
@@ -307,20 +308,20 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
         else
             std::printf("1/2-1/2 {Stalemate}");
         std::printf("\n");
-        engine.engine_side = GameOver;
+        engine.set_engine_side(GameOver);
         return true;
     }
 
     const int v = engine.loop.chosen_move.score;
-    const long long reserve = 10LL * engine.time.moves_remaining;
-    if (v < ResignScore && reserve < engine.time.opponent_time) {
+    const long long reserve = 10LL * engine.time_control().moves_remaining;
+    if (v < ResignScore && reserve < engine.time_control().opponent_time) {
         std::printf(position.side_to_move == White ? "0-1 {White resigns}\n"
                                                    : "1-0 {Black resigns}\n");
-        engine.engine_side = GameOver;
+        engine.set_engine_side(GameOver);
         return true;
     }
     engine.make_room();
-    if (v >= ResignScore && v < DrawOfferCeiling && reserve < engine.time.opponent_time &&
+    if (v >= ResignScore && v < DrawOfferCeiling && reserve < engine.time_control().opponent_time &&
         position.undo_count > DrawOfferMinRecords && score_swing(position, v) < DrawOfferMaxSwing) {
         std::printf("offer draw\n");
         std::fflush(stdout);
@@ -349,9 +350,9 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
     else
         game_over = false;
     if (game_over)
-        engine.engine_side = GameOver;
+        engine.set_engine_side(GameOver);
     else
-        count_move(engine.time);
+        count_move(engine.time_control());
     engine.to_root();
     game_goes_on = !game_over;
     return true;

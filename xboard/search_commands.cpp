@@ -28,7 +28,8 @@ void command_search(Engine& engine, int depth) {
 
 Move command_hint(Engine& engine) {
     Move move = expected_reply(engine);
-    if (move.to == OffBoard) move = engine.go(nullptr, HintBudget, 0, engine.time.depth_limit);
+    if (move.to == OffBoard)
+        move = engine.go(nullptr, HintBudget, 0, engine.time_control().depth_limit);
     if (move.to != OffBoard) {
         char text[5];
         coordinate_text(engine.position(), move, text);

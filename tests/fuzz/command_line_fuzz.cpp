@@ -170,7 +170,7 @@ void uci_session(const char* text, size_t size) {
 void new_game() {
     dispatch_line(test_engine(), "new\n");
     dispatch_line(test_engine(), "force\n");
-    reset_time_control(test_engine().time);
+    reset_time_control(test_engine().time_control());
     test_engine().loop.numeric_argument = 0;
     game.report->say = false;
     game.search.search_limits = SearchLimits{};
@@ -220,8 +220,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += n;
         if (left_out(test_engine().loop.input_line)) continue;
         dispatch_line(test_engine(), test_engine().loop.input_line);
-        if (test_engine().time.time_budget > MaxBudget) test_engine().time.time_budget = MaxBudget;
-        if (engine_turn != nullptr && game.position.side_to_move == test_engine().engine_side &&
+        if (test_engine().time_control().time_budget > MaxBudget)
+            test_engine().time_control().time_budget = MaxBudget;
+        if (engine_turn != nullptr && game.position.side_to_move == test_engine().engine_side() &&
             !engine_turn(test_engine()))
             break;
     }

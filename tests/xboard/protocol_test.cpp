@@ -320,14 +320,14 @@ class EngineTurnTest : public ::testing::Test {
    protected:
     void SetUp() override {
         ensure_tables();
-        command_sd(engine.time, "sd 3");
+        command_sd(engine.time_control(), "sd 3");
         engine.set_watch_input(false);
         game.report->quiet = true;
         engine.set_book_enabled(false);
     }
     void TearDown() override { game.report->quiet = false; }
     std::string turn() {
-        engine.engine_side = game.position.side_to_move;
+        engine.set_engine_side(game.position.side_to_move);
         testing::internal::CaptureStdout();
         EXPECT_TRUE(engine_turn(engine));
         return testing::internal::GetCapturedStdout();
@@ -350,7 +350,7 @@ TEST_F(EngineTurnTest, FiftyMoveRuleAfterTheEnginesMove) {
     game.position.halfmove_clock = 99;
     const std::string out = turn();
     EXPECT_TRUE(has_line(out, "1/2-1/2 {Draw by 50 move rule}")) << out;
-    EXPECT_EQ(engine.engine_side, 6);
+    EXPECT_EQ(engine.engine_side(), 6);
 }
 
 TEST_F(EngineTurnTest, RepetitionIsFoundOnTheThirdOccurrence) {
@@ -375,10 +375,10 @@ TEST_F(EngineTurnTest, NoResignationOrDrawOfferWithoutTheOpponentsClock) {
 
 TEST_F(EngineTurnTest, ResignsWhenLostAndTheOpponentHasTime) {
     start_position(game.position, game.worker, "4k3/8/8/8/8/8/3QR3/4K3 b - -");
-    command_otim(engine.time, "otim 100000");
+    command_otim(engine.time_control(), "otim 100000");
     const std::string out = turn();
     EXPECT_EQ(out, "1-0 {Black resigns}\n");
-    EXPECT_EQ(engine.engine_side, 6);
+    EXPECT_EQ(engine.engine_side(), 6);
 }
 
 }  // namespace
