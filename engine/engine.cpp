@@ -226,5 +226,5 @@ PersonalityFile Engine::read_personality(const std::string& path) {
 
 void print_notice(const Engine& engine, const char* text) {
     std::fputs(text, stdout);
-    if (engine.xboard.xboard_received) std::putchar('\n');
+    if (engine.xboard_received()) std::putchar('\n');
 }

@@ -1,9 +1,10 @@
 // The engine a session talks to: it owns the game, the time control, the
-// options and what each front end remembers between lines, and offers what
-// the protocols need (set a position, play a move, search, stop, take a
-// ponder hit, size the tables, set the threads). The console and XBoard
-// command loop and UCI mode are thin front ends over one Engine, which the
-// program creates at start-up and hands to the mode it runs.
+// side it plays and the options, and offers what the protocols need (set a
+// position, play a move, search, stop, take a ponder hit, size the tables,
+// set the threads). The console and XBoard command loop and UCI mode are
+// thin front ends over one Engine, which the program creates at start-up
+// and hands to the mode it runs; each keeps what it remembers between
+// lines in a session object of its own.
 #pragma once
 
 #include <cstdint>
@@ -19,50 +20,6 @@
 #include "engine/search_runner.h"
 #include "engine/time_control.h"
 
-constexpr int InputLineSize = 256;     // 255 characters and the terminating zero
-constexpr int ArgumentTextSize = 261;  // 260 characters and the terminating zero
-constexpr int SetboardFieldSize = 5;   // 4 characters and the terminating zero
-
-class Engine;
-
-// The console and XBoard command loop's state, set to its starting values
-// when the loop begins.
-struct CommandLoopState {
-    Move chosen_move;                     // last move written by the search or the move parser
-    int32_t numeric_argument = 0;         // shared by protover, hash, phash, play, search and perft
-    char input_line[InputLineSize] = {};  // the line as read, line end included
-    char argument_text[ArgumentTextSize] = {};  // setboard placement, fen text, suite names
-    char setboard_side[SetboardFieldSize] = {};
-    char setboard_castling[SetboardFieldSize] = {};
-    char setboard_ep[SetboardFieldSize] = {};
-    bool running = true;  // false after "bye"
-    InputLine last_line;  // the line now in input_line, as the reader gave it
-    // The loop's own dispatcher, for the modes that read lines of their own.
-    bool (*dispatch)(Engine&, const char*) = nullptr;
-};
-
-// What an XBoard session remembers between lines: the protocol's switches,
-// the reply the engine's last search expected, and the search that waits on
-// the user (analysis or pondering) while it runs.
-enum class Waiting { Nothing, Analysis, Ponder };
-struct XboardSession {
-    bool xboard_received = false;  // an interface has said "xboard"
-    bool ponder_enabled = false;   // "hard": the engine thinks on the opponent's time
-    uint64_t memory_bytes = 0;     // "memory": what every table may take, 0 before one
-    // The second move of the engine's last principal variation, and the
-    // position it answers.
-    Move reply_after_move;
-    HashKey reply_key = 0;
-    // The pongs for pings that came while the engine thought.
-    std::vector<std::string> pongs_after_move;
-    Waiting waiting = Waiting::Nothing;
-    Move ponder_move;
-    bool ponder_hit = false;
-    // The answer to lines during the running search; none once the search
-    // is the engine's own, where any line then stops it unread.
-    bool (*line_answer)(Engine&) = nullptr;
-};
-
 class Engine {
    public:
     Engine();  // with every option at its default
@@ -70,9 +27,9 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     Game game;
-    CommandLoopState loop;
-    XboardSession xboard;
-
+    // An interface has said "xboard": notices get lines of their own.
+    bool xboard_received() const { return xboard_received_; }
+    void set_xboard_received() { xboard_received_ = true; }
     // The side the engine plays, an EngineSide.
     int32_t engine_side() const { return engine_side_; }
     void set_engine_side(int32_t side) { engine_side_ = side; }
@@ -223,6 +180,7 @@ class Engine {
    private:
     void add_options();  // declared once, in the order the front ends list them
 
+    bool xboard_received_ = false;
     int32_t engine_side_ = EngineNeither;
     TimeControl time_;
     OptionsMap options_;

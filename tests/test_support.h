@@ -14,6 +14,7 @@
 #include "search/multi_pv.h"
 #include "search/think.h"
 #include "uci/uci.h"
+#include "xboard/session.h"
 
 // The test program's own engine (too large for the stack), fresh for the
 // first test and handed to the command layer's functions by the tests. The
@@ -27,6 +28,11 @@ inline Engine& test_engine() {
 // the engine, which keeps answering lines through it while it sizes tables.
 inline UciSession& test_uci_session() {
     static UciSession session;
+    return session;
+}
+// The command loop's session for the tests' lines, beside the test engine.
+inline CommandSession& test_xboard_session() {
+    static CommandSession session;
     return session;
 }
 inline Game& game = test_engine().game;

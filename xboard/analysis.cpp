@@ -26,9 +26,9 @@ namespace {
 constexpr int64_t Unlimited = int64_t{1} << 50;
 
 // True when the line is the coordinate text of the move being pondered.
-bool names_ponder_move(const Engine& engine, const char* line) {
+bool names_ponder_move(const Engine& engine, CommandSession& session, const char* line) {
     char text[8];
-    announced_move_text(engine.position(), engine.xboard.ponder_move, text);
+    announced_move_text(engine.position(), session.xboard.ponder_move, text);
     // Fischer random castling comes as O-O or O-O-O.
     if (text[0] == 'O') {
         const size_t n = std::strlen(text);
@@ -41,46 +41,46 @@ bool names_ponder_move(const Engine& engine, const char* line) {
 
 // The opponent played the expected move: from now on the search is the
 // engine's own, with what the clock allows it from this moment.
-void take_ponder_hit(Engine& engine) {
-    engine.xboard.ponder_hit = true;
-    engine.xboard.waiting = Waiting::Nothing;
-    engine.xboard.line_answer = nullptr;
+void take_ponder_hit(Engine& engine, CommandSession& session) {
+    session.xboard.ponder_hit = true;
+    session.xboard.waiting = Waiting::Nothing;
+    session.xboard.line_answer = nullptr;
     count_move(engine.time_control());
     engine.ponder_hit(allocate_time(engine.time_control(), engine.position().side_to_move,
                                     engine.move_overhead()));
 }
 
-bool line_during_search(Engine& engine) {
+bool line_during_search(Engine& engine, CommandSession& session) {
     // The engine's own search stops for any line, which stays unread.
-    return engine.xboard.line_answer != nullptr && engine.xboard.line_answer(engine);
+    return session.xboard.line_answer != nullptr && session.xboard.line_answer(engine, session);
 }
 
 // Analysis and pondering under XBoard.
-bool answer_xboard_line(Engine& engine) {
-    if (!read_input_line(engine)) return false;
-    const std::vector<std::string> words = split_words(engine.loop.input_line);
+bool answer_xboard_line(Engine& engine, CommandSession& session) {
+    if (!read_input_line(session)) return false;
+    const std::vector<std::string> words = split_words(session.loop.input_line);
     if (words.empty()) return true;
-    if (engine.xboard.waiting == Waiting::Ponder) {
-        if (names_ponder_move(engine, engine.loop.input_line)) {
-            take_ponder_hit(engine);
+    if (session.xboard.waiting == Waiting::Ponder) {
+        if (names_ponder_move(engine, session, session.loop.input_line)) {
+            take_ponder_hit(engine, session);
             return true;
         }
         if (words[0] == "hint") {
             char text[5];
-            coordinate_text(engine.position(), engine.xboard.ponder_move, text);
+            coordinate_text(engine.position(), session.xboard.ponder_move, text);
             std::printf("Hint: %s\n", text);
             std::fflush(stdout);
             return true;
         }
     }
-    if (engine.xboard.waiting == Waiting::Ponder && words[0] == "easy") {
+    if (session.xboard.waiting == Waiting::Ponder && words[0] == "easy") {
         // Pondering is off from now: the search on the opponent's time ends.
-        hand_line_to_loop(engine, engine.loop.input_line);
+        hand_line_to_loop(engine, session, session.loop.input_line);
         engine.set_report_quiet(true);
         return false;
     }
-    if (answer_in_place(engine, words[0])) return true;
-    hold_input_line(engine);
+    if (answer_in_place(engine, session, words[0])) return true;
+    hold_input_line(session);
     // What the stopped search would still print belongs to the old
     // position, which the GUI no longer shows.
     engine.set_report_quiet(true);
@@ -88,17 +88,17 @@ bool answer_xboard_line(Engine& engine) {
 }
 
 // One search that only input ends (or a mate found, or the deepest iteration).
-Move search_until_input(Engine& engine, Waiting what, int depth) {
-    engine.xboard.waiting = what;
-    engine.xboard.line_answer = answer_xboard_line;
+Move search_until_input(Engine& engine, CommandSession& session, Waiting what, int depth) {
+    session.xboard.waiting = what;
+    session.xboard.line_answer = answer_xboard_line;
     const bool quiet = engine.report_quiet();
     engine.set_analysing(what == Waiting::Analysis);
-    const Move answer =
-        engine.go([&engine] { return line_during_search(engine); }, Unlimited, 0, depth);
+    const Move answer = engine.go(
+        [&engine, &session] { return line_during_search(engine, session); }, Unlimited, 0, depth);
     engine.set_analysing(false);
     engine.set_report_quiet(quiet);
-    engine.xboard.line_answer = nullptr;
-    engine.xboard.waiting = Waiting::Nothing;
+    session.xboard.line_answer = nullptr;
+    session.xboard.waiting = Waiting::Nothing;
     return answer;
 }
 
@@ -113,12 +113,12 @@ bool leaves_position_alone(const std::string& word) {
     return false;
 }
 
-bool answer_in_place(Engine& engine, const std::string& word) {
+bool answer_in_place(Engine& engine, CommandSession& session, const std::string& word) {
     if (!leaves_position_alone(word)) return false;
     if (word == ".")
         print_search_status(engine);
     else
-        hand_line_to_loop(engine, engine.loop.input_line);
+        hand_line_to_loop(engine, session, session.loop.input_line);
     std::fflush(stdout);
     return true;
 }
@@ -135,44 +135,44 @@ void print_search_status(const Engine& engine) {
     funlockfile(stdout);
 }
 
-bool analyse(Engine& engine) {
+bool analyse(Engine& engine, CommandSession& session) {
     engine.set_engine_side(EngineNeither);
     bool search = true;
     for (;;) {
-        if (search) search_until_input(engine, Waiting::Analysis, MaxDepthLimit);
+        if (search) search_until_input(engine, session, Waiting::Analysis, MaxDepthLimit);
         // A search a line stopped is taken up again even when the line
         // changes nothing; one that ended by itself only for a new position.
         const bool stopped = engine.search_stopped();
-        if (!read_input_line(engine)) return false;  // end of input
-        const std::vector<std::string> words = split_words(engine.loop.input_line);
+        if (!read_input_line(session)) return false;  // end of input
+        const std::vector<std::string> words = split_words(session.loop.input_line);
         if (words.empty() || words[0] == "." || words[0] == "analyze") {
             search = stopped;
             continue;
         }
         if (words[0] == "exit") return true;
-        if (!hand_line_to_loop(engine, engine.loop.input_line)) return false;
+        if (!hand_line_to_loop(engine, session, session.loop.input_line)) return false;
         // Analysis plays neither side, whatever the line said.
         engine.set_engine_side(EngineNeither);
         search = stopped || !leaves_position_alone(words[0]);
     }
 }
 
-bool ponder(Engine& engine) {
-    const Move reply = expected_reply(engine);
+bool ponder(Engine& engine, CommandSession& session) {
+    const Move reply = expected_reply(engine, session);
     if (reply.to == OffBoard) return false;
     // The lines that follow are of the position after this reply; the hint
     // tells the interface so, since they leave the reply out.
     char text[8];
     coordinate_text(engine.position(), reply, text);
     if (!engine.play_move(reply)) return false;
-    engine.xboard.ponder_move = reply;
-    engine.xboard.ponder_hit = false;
+    session.xboard.ponder_move = reply;
+    session.xboard.ponder_hit = false;
     std::printf("Hint: %s\n", text);
     std::fflush(stdout);
     const Move answer =
-        search_until_input(engine, Waiting::Ponder, engine.time_control().depth_limit);
-    if (engine.xboard.ponder_hit) {
-        engine.loop.chosen_move = answer;
+        search_until_input(engine, session, Waiting::Ponder, engine.time_control().depth_limit);
+    if (session.xboard.ponder_hit) {
+        session.loop.chosen_move = answer;
         return true;
     }
     engine.take_back(1);

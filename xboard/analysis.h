@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/types.h"
+#include "xboard/session.h"
 
 class Engine;
 
@@ -20,7 +21,7 @@ bool leaves_position_alone(const std::string& word);
 // Answers the input line in place when its first word leaves the position
 // alone ("." with the search's status, the others as the loop would); false
 // for any other line, which is left as it is.
-bool answer_in_place(Engine& engine, const std::string& word);
+bool answer_in_place(Engine& engine, CommandSession& session, const std::string& word);
 
 // Answers "." while a search runs: "stat01: TIME NODES DEPTH MOVES-LEFT
 // TOTAL-MOVES CURRENT-MOVE", the time in hundredths of a second.
@@ -31,7 +32,7 @@ void print_search_status(const Engine& engine);
 // "setboard" and the like are carried out and the new position analysed;
 // "exit" ends analysis with the engine playing neither side. False when a
 // "bye" came (the command loop must end).
-bool analyse(Engine& engine);
+bool analyse(Engine& engine, CommandSession& session);
 
 // After the engine's move: searches the position after the reply its
 // search expected, on the opponent's time, until a line arrives. When that
@@ -39,4 +40,4 @@ bool analyse(Engine& engine);
 // the clock's allocation and true is returned with chosen_move set to its
 // answer (the reply is then played). Otherwise the reply is taken back and
 // false is returned. Nothing happens without a legal expected reply.
-bool ponder(Engine& engine);
+bool ponder(Engine& engine, CommandSession& session);

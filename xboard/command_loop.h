@@ -10,6 +10,7 @@
 #include "board/types.h"
 #include "engine/engine.h"
 #include "xboard/line_input.h"
+#include "xboard/session.h"
 
 // One line as the handlers see it: the raw text and its blank-separated words
 // (the command word first).
@@ -27,8 +28,8 @@ void command_loop(Engine& engine, bool log_on_first_line = false);
 
 // Carries out one line as the loop would (the engine's turn aside). Returns
 // false when the line was "bye".
-bool dispatch_line(Engine& engine, const char* line);
+bool dispatch_line(Engine& engine, CommandSession& session, const char* line);
 
 // The second word read as a number into the loop's numeric_argument; a missing or
 // non-numeric word leaves the last value.
-void read_numeric_argument(Engine& engine, const CommandLine& cmd);
+void read_numeric_argument(CommandSession& session, const CommandLine& cmd);

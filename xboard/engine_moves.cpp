@@ -18,16 +18,16 @@ void announced_move_text(const Position& p, const Move& move, char* out) {
     long_algebraic_text(p, move, out);
 }
 
-void remember_expected_reply(Engine& engine, const Move& played) {
-    engine.xboard.reply_after_move = engine.line_reply(played);
-    engine.xboard.reply_key = engine.position().hash_key;
+void remember_expected_reply(Engine& engine, CommandSession& session, const Move& played) {
+    session.xboard.reply_after_move = engine.line_reply(played);
+    session.xboard.reply_key = engine.position().hash_key;
 }
 
-Move expected_reply(Engine& engine) {
+Move expected_reply(Engine& engine, CommandSession& session) {
     Move reply{};
-    if (engine.xboard.reply_key != engine.position().hash_key ||
-        engine.xboard.reply_after_move.to == OffBoard)
+    if (session.xboard.reply_key != engine.position().hash_key ||
+        session.xboard.reply_after_move.to == OffBoard)
         return reply;
-    engine.listed_legal_move(engine.xboard.reply_after_move, reply);
+    engine.listed_legal_move(session.xboard.reply_after_move, reply);
     return reply;
 }

@@ -5,6 +5,7 @@
 
 #include "board/position.h"
 #include "board/types.h"
+#include "xboard/session.h"
 
 class Engine;
 
@@ -16,8 +17,8 @@ void announced_move_text(const Position& p, const Move& move, char* out);
 // The reply the engine's last search expected to its move, while the
 // position is the one after that move and the reply is legal there; the
 // empty move (to = 0x88) otherwise.
-Move expected_reply(Engine& engine);
+Move expected_reply(Engine& engine, CommandSession& session);
 
 // Keeps the reply the last search expected to played, the engine's move now
 // on the board (none when its line does not start with that move).
-void remember_expected_reply(Engine& engine, const Move& played);
+void remember_expected_reply(Engine& engine, CommandSession& session, const Move& played);

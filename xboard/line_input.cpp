@@ -26,32 +26,32 @@ bool looks_like_move(const char* line) {
            line[2] <= 'h' && line[3] >= '1' && line[3] <= '8';
 }
 
-void hold_input_line(Engine& engine) { standard_input().put_back(engine.loop.last_line); }
+void hold_input_line(CommandSession& session) { standard_input().put_back(session.loop.last_line); }
 
-bool read_input_line(Engine& engine) {
-    if (!standard_input().next(engine.loop.last_line)) {
-        engine.loop.input_line[0] = '\0';
+bool read_input_line(CommandSession& session) {
+    if (!standard_input().next(session.loop.last_line)) {
+        session.loop.input_line[0] = '\0';
         return false;
     }
-    const std::string& text = engine.loop.last_line.text;
-    const size_t size = text.size() + (engine.loop.last_line.line_end ? 1 : 0);
-    if (engine.loop.last_line.too_long || size > static_cast<size_t>(InputLineSize - 1)) {
+    const std::string& text = session.loop.last_line.text;
+    const size_t size = text.size() + (session.loop.last_line.line_end ? 1 : 0);
+    if (session.loop.last_line.too_long || size > static_cast<size_t>(InputLineSize - 1)) {
         // No command is this long: the whole line is refused, and none of
         // its parts is taken for a command.
         unknown_command();
         std::fflush(stdout);
-        engine.loop.input_line[0] = '\0';
+        session.loop.input_line[0] = '\0';
         return true;
     }
     // A zero byte would end the line early for some readers of it and not
     // for others; it is taken as a blank between words.
     for (size_t i = 0; i < text.size(); ++i)
-        engine.loop.input_line[i] = text[i] == '\0' ? ' ' : text[i];
-    if (engine.loop.last_line.line_end) engine.loop.input_line[text.size()] = '\n';
-    engine.loop.input_line[size] = '\0';
+        session.loop.input_line[i] = text[i] == '\0' ? ' ' : text[i];
+    if (session.loop.last_line.line_end) session.loop.input_line[text.size()] = '\n';
+    session.loop.input_line[size] = '\0';
     return true;
 }
 
-bool hand_line_to_loop(Engine& engine, const char* line) {
-    return engine.loop.dispatch(engine, line);
+bool hand_line_to_loop(Engine& engine, CommandSession& session, const char* line) {
+    return session.loop.dispatch(engine, session, line);
 }

@@ -57,7 +57,7 @@ bool play_book_move(Engine& engine) {
 }  // namespace
 
 void command_xboard(Engine& engine) {
-    engine.xboard.xboard_received = true;
+    engine.set_xboard_received();
     engine.install_report(std::make_unique<ThinkingReport>());
     std::printf("feature done=0\n\n");
 }
@@ -107,9 +107,9 @@ bool option_number(const Option& o, const std::string& text, std::string& value)
 
 }  // namespace
 
-void command_protover(Engine& engine, const char* line) {
+void command_protover(Engine& engine, CommandSession& session, const char* line) {
     int n;
-    if (std::sscanf(line, "protover %d", &n) == 1) engine.loop.numeric_argument = n;
+    if (std::sscanf(line, "protover %d", &n) == 1) session.loop.numeric_argument = n;
     std::printf(
         "feature setboard=1\nfeature reuse=0\nfeature colors=1\nfeature pause=0\n"
         "feature sigint=0\nfeature sigterm=0\nfeature time=1\nfeature analyze=1\n"
@@ -237,7 +237,7 @@ void command_draw(const Engine& engine) {
     }
 }
 
-bool exit_ends_process(const Engine& engine) { return !engine.xboard.xboard_received; }
+bool exit_ends_process(const Engine& engine) { return !engine.xboard_received(); }
 
 namespace {
 
@@ -249,60 +249,61 @@ namespace {
 // session's pongs_after_move): a ping is answered once everything before it
 // is done, and the "go" before it is done with the move.
 
-void print_held_pongs(Engine& engine) {
-    for (const std::string& pong : engine.xboard.pongs_after_move)
+void print_held_pongs(CommandSession& session) {
+    for (const std::string& pong : session.xboard.pongs_after_move)
         std::printf("%s\n", pong.c_str());
-    engine.xboard.pongs_after_move.clear();
+    session.xboard.pongs_after_move.clear();
     std::fflush(stdout);
 }
 
-bool answer_during_own_search(Engine& engine) {
-    if (!read_input_line(engine)) return false;
+bool answer_during_own_search(Engine& engine, CommandSession& session) {
+    if (!read_input_line(session)) return false;
     // At the console any line, an empty one too, moves now; the loop then
     // carries it out.
-    if (!engine.xboard.xboard_received) {
-        hold_input_line(engine);
+    if (!engine.xboard_received()) {
+        hold_input_line(session);
         return false;
     }
-    const std::vector<std::string> words = split_words(engine.loop.input_line);
+    const std::vector<std::string> words = split_words(session.loop.input_line);
     if (words.empty()) return true;
     if (words[0] == "?") return false;
     // There is no move of the user's to hint at while the engine is to move.
     if (words[0] == "hint") return true;
     if (words[0] == "ping") {
-        engine.xboard.pongs_after_move.push_back(words.size() > 1 ? "pong " + words[1] : "pong");
+        session.xboard.pongs_after_move.push_back(words.size() > 1 ? "pong " + words[1] : "pong");
         return true;
     }
-    if (answer_in_place(engine, words[0])) return true;
-    hold_input_line(engine);
+    if (answer_in_place(engine, session, words[0])) return true;
+    hold_input_line(session);
     return false;
 }
 
 }  // namespace
 
-bool engine_turn(Engine& engine) {
+bool engine_turn(Engine& engine, CommandSession& session) {
     if (play_book_move(engine)) return true;
 
     const TimeAllocation budget = allocate_time(
         engine.time_control(), engine.position().side_to_move, engine.move_overhead());
-    engine.loop.chosen_move =
-        engine.go([&engine] { return answer_during_own_search(engine); }, budget.regular,
-                  budget.extra, engine.time_control().depth_limit);
+    session.loop.chosen_move =
+        engine.go([&engine, &session] { return answer_during_own_search(engine, session); },
+                  budget.regular, budget.extra, engine.time_control().depth_limit);
     // After each move that leaves the game going, pondering may bring the
     // opponent's expected reply and the engine's answer to it at once.
     for (;;) {
         bool game_goes_on = false;
-        const bool played = play_searched_move(engine, game_goes_on);
-        print_held_pongs(engine);
+        const bool played = play_searched_move(engine, session, game_goes_on);
+        print_held_pongs(session);
         if (!played) return false;
-        if (!game_goes_on || !engine.xboard.ponder_enabled || !ponder(engine)) return true;
+        if (!game_goes_on || !session.xboard.ponder_enabled || !ponder(engine, session))
+            return true;
     }
 }
 
-bool play_searched_move(Engine& engine, bool& game_goes_on) {
+bool play_searched_move(Engine& engine, CommandSession& session, bool& game_goes_on) {
     const Position& position = engine.position();
     game_goes_on = false;
-    if (engine.loop.chosen_move.to == OffBoard) {
+    if (session.loop.chosen_move.to == OffBoard) {
         if (in_check(position))
             std::printf(position.side_to_move == White ? "0-1 {Black mates}" : "1-0 {White mates}");
         else
@@ -312,7 +313,7 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
         return true;
     }
 
-    const int v = engine.loop.chosen_move.score;
+    const int v = session.loop.chosen_move.score;
     const long long reserve = 10LL * engine.time_control().moves_remaining;
     if (v < ResignScore && reserve < engine.time_control().opponent_time) {
         std::printf(position.side_to_move == White ? "0-1 {White resigns}\n"
@@ -328,17 +329,17 @@ bool play_searched_move(Engine& engine, bool& game_goes_on) {
     }
 
     char text[8];
-    announced_move_text(position, engine.loop.chosen_move, text);
+    announced_move_text(position, session.loop.chosen_move, text);
     std::printf("move %s\n", text);
     std::fflush(stdout);
 
-    if (!engine.play_move(engine.loop.chosen_move)) {
+    if (!engine.play_move(session.loop.chosen_move)) {
         print_notice(engine, "error - bad move from search ... aborting");
         std::fflush(stdout);
         log_stream << "bad move recieved from think()";
         return false;
     }
-    remember_expected_reply(engine, engine.loop.chosen_move);
+    remember_expected_reply(engine, session, session.loop.chosen_move);
 
     bool game_over = true;
     if (v == MatesAtOnce)

@@ -4,11 +4,12 @@
 
 #include "board/position.h"
 #include "board/types.h"
+#include "xboard/session.h"
 
 class Engine;
 
 void command_xboard(Engine& engine);
-void command_protover(Engine& engine, const char* line);
+void command_protover(Engine& engine, CommandSession& session, const char* line);
 void command_new(Engine& engine);
 void command_force(Engine& engine);
 // "variant normal" or "variant fischerandom" (Fischer random chess: the
@@ -33,8 +34,8 @@ bool exit_ends_process(const Engine& engine);
 // Plays the engine's move when it is its turn (and, with pondering on, the
 // moves that follow a ponder hit). Returns false when the search handed back
 // a move that make_move refused: the loop must end.
-bool engine_turn(Engine& engine);
+bool engine_turn(Engine& engine, CommandSession& session);
 // Plays chosen_move as the search found it: the result lines, resignation,
 // draw offer, announcement and the game-end tests. game_goes_on tells that
 // the move was played and the game goes on. False as engine_turn.
-bool play_searched_move(Engine& engine, bool& game_goes_on);
+bool play_searched_move(Engine& engine, CommandSession& session, bool& game_goes_on);

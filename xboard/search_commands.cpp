@@ -26,8 +26,8 @@ void command_search(Engine& engine, int depth) {
     std::printf("%d\n%d\n", value, seldepth);
 }
 
-Move command_hint(Engine& engine) {
-    Move move = expected_reply(engine);
+Move command_hint(Engine& engine, CommandSession& session) {
+    Move move = expected_reply(engine, session);
     if (move.to == OffBoard)
         move = engine.go(nullptr, HintBudget, 0, engine.time_control().depth_limit);
     if (move.to != OffBoard) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/types.h"
+#include "xboard/session.h"
 
 class Engine;
 
@@ -13,4 +14,4 @@ void command_search(Engine& engine, int depth);
 // (half a second, the loop's depth limit); prints "Hint: " and the move's
 // coordinates; nothing is played and the clocks are left alone. Prints
 // nothing when the side to move has no legal move. Returns the move.
-Move command_hint(Engine& engine);
+Move command_hint(Engine& engine, CommandSession& session);

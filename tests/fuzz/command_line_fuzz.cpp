@@ -26,9 +26,15 @@
 #include "xboard/command_loop.h"
 
 // The engine's turn of the loop, when the loop offers it on its own.
-__attribute__((weak)) bool engine_turn(Engine& engine);
+__attribute__((weak)) bool engine_turn(Engine& engine, CommandSession& session);
 
 namespace {
+
+// The command loop's session the lines run on, beside the test engine.
+CommandSession& test_xboard_session() {
+    static CommandSession session;
+    return session;
+}
 
 constexpr size_t MaxLines = 64;
 constexpr int MaxPerftDepth = 2;  // a set-up position can hold hundreds of moves a ply
@@ -65,11 +71,11 @@ std::string small_book() {
 // The number the command will use: its own, or the one a previous command
 // left when it has none.
 long number_after(const std::vector<std::string>& words) {
-    if (words.size() < 2) return test_engine().loop.numeric_argument;
+    if (words.size() < 2) return test_xboard_session().loop.numeric_argument;
     const char* s = words[1].c_str();
     char* end = nullptr;
     const long v = std::strtol(s, &end, 10);
-    return end == s ? test_engine().loop.numeric_argument : v;
+    return end == s ? test_xboard_session().loop.numeric_argument : v;
 }
 
 bool left_out(const char* line) {
@@ -168,10 +174,10 @@ void uci_session(const char* text, size_t size) {
 }
 
 void new_game() {
-    dispatch_line(test_engine(), "new\n");
-    dispatch_line(test_engine(), "force\n");
+    dispatch_line(test_engine(), test_xboard_session(), "new\n");
+    dispatch_line(test_engine(), test_xboard_session(), "force\n");
     reset_time_control(test_engine().time_control());
-    test_engine().loop.numeric_argument = 0;
+    test_xboard_session().loop.numeric_argument = 0;
     game.report->say = false;
     game.search.search_limits = SearchLimits{};
     game.search.search_limits.nodes = MaxSearchNodes;
@@ -183,7 +189,7 @@ void new_game() {
     game.book.set_best_move(false);
     game.book.set_depth(BookDepthDefault);
     game.book.set_min_weight(BookMinWeightDefault);
-    CommandLoopState& loop = test_engine().loop;
+    CommandLoopState& loop = test_xboard_session().loop;
     loop.setboard_side[0] = loop.setboard_castling[0] = loop.setboard_ep[0] = '\0';
 }
 
@@ -215,15 +221,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (at + n < size && n < InputLineSize - 1) {
             if (text[at + n++] == '\n') break;
         }
-        std::memcpy(test_engine().loop.input_line, text + at, n);
-        test_engine().loop.input_line[n] = '\0';
+        std::memcpy(test_xboard_session().loop.input_line, text + at, n);
+        test_xboard_session().loop.input_line[n] = '\0';
         at += n;
-        if (left_out(test_engine().loop.input_line)) continue;
-        dispatch_line(test_engine(), test_engine().loop.input_line);
+        if (left_out(test_xboard_session().loop.input_line)) continue;
+        dispatch_line(test_engine(), test_xboard_session(), test_xboard_session().loop.input_line);
         if (test_engine().time_control().time_budget > MaxBudget)
             test_engine().time_control().time_budget = MaxBudget;
         if (engine_turn != nullptr && game.position.side_to_move == test_engine().engine_side() &&
-            !engine_turn(test_engine()))
+            !engine_turn(test_engine(), test_xboard_session()))
             break;
     }
     return 0;

@@ -154,9 +154,10 @@ TEST(CommandLoop, MemorySetsBothTablesWithinTheTotal) {
         {"cores 1\n", (1u << 21) - 1, (1u << 18) - 1},
     };
     const auto engine = std::make_unique<Engine>();
+    CommandSession session;
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
-        dispatch_line(*engine, c.line);
+        dispatch_line(*engine, session, c.line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
         EXPECT_EQ(engine->game.table.mask, c.main_mask) << c.line;
         EXPECT_EQ(engine->game.pawns.mask, c.pawn_mask) << c.line;
@@ -173,9 +174,10 @@ TEST(CommandLoop, CoresSetsTheThreadCountSilently) {
         {"cores 1\n", 1},
     };
     const auto engine = std::make_unique<Engine>();
+    CommandSession session;
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
-        dispatch_line(*engine, c.line);
+        dispatch_line(*engine, session, c.line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
         EXPECT_EQ(engine->game.threads.threads(), c.threads) << c.line;
     }

@@ -72,7 +72,8 @@ TEST(OptionsTable, BothProtocolsOfferTheSameOptions) {
     uci_dispatch_line(*engine, *session, "uci");
     const std::vector<Shown> uci = uci_options_shown(testing::internal::GetCapturedStdout());
     testing::internal::CaptureStdout();
-    command_protover(*engine, "protover 2");
+    CommandSession xboard_session;
+    command_protover(*engine, xboard_session, "protover 2");
     const std::vector<Shown> xboard = xboard_options_shown(testing::internal::GetCapturedStdout());
 
     ASSERT_EQ(uci.size(), engine->options().all().size());

@@ -329,7 +329,7 @@ class EngineTurnTest : public ::testing::Test {
     std::string turn() {
         engine.set_engine_side(game.position.side_to_move);
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(engine_turn(engine));
+        EXPECT_TRUE(engine_turn(engine, session));
         return testing::internal::GetCapturedStdout();
     }
     void play(const char* text) {
@@ -342,6 +342,7 @@ class EngineTurnTest : public ::testing::Test {
 
     const std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
     Engine& engine = *engine_;
+    CommandSession session;
     Game& game = engine.game;
 };
 
