@@ -41,7 +41,7 @@ Move Engine::go(const SearchLimits& limits, LineAnswer answer, int64_t budget, i
 
 Move Engine::go(LineAnswer answer, int64_t budget, int64_t extra_budget, int depth,
                 const char* target, ProgressTick tick) {
-    return run_search(game, watch_input, std::move(answer), budget, extra_budget, depth, target,
+    return run_search(game, watch_input_, std::move(answer), budget, extra_budget, depth, target,
                       std::move(tick));
 }
 
@@ -78,7 +78,7 @@ bool Engine::legal_move(Position& p, const std::string& text, Move& move) {
 }
 
 std::string Engine::book_choice() {
-    if (!book_enabled) return "";
+    if (!book_enabled_) return "";
     return game.book.choose(game.position, game.worker.move_stack);
 }
 
@@ -200,7 +200,7 @@ void Engine::size_table_in_megabytes(int64_t megabytes) {
     if (mask == game.table.mask) return;
     if (sizing_answer_)
         run_beside_input(
-            watch_input, [this, mask] { resize_table(mask); }, sizing_answer_,
+            watch_input_, [this, mask] { resize_table(mask); }, sizing_answer_,
             "sizing the hash table");
     else
         resize_table(mask);

@@ -106,19 +106,24 @@ class Engine {
 
     Game game;
     int32_t engine_side = EngineNeither;  // an EngineSide
-    bool book_enabled = true;             // the opening book is consulted
     TimeControl time;
-    // Kept back from every clock and fixed time, once, for the interface
-    // and the pipe between it and the engine, in clock units (the option
-    // "Move Overhead" sets it in milliseconds).
-    int64_t move_overhead = 50 * ClockUnitsPerMilli;
-    // Off for benchmarks and tests whose fixed-depth searches must not be
-    // ended by whatever the process's input holds: searches then run on the
-    // caller's thread and nothing is read.
-    bool watch_input = true;
     CommandLoopState loop;
     XboardSession xboard;
     UciSession uci;
+
+    // The opening book is consulted.
+    bool book_enabled() const { return book_enabled_; }
+    void set_book_enabled(bool on) { book_enabled_ = on; }
+    // Kept back from every clock and fixed time, once, for the interface
+    // and the pipe between it and the engine, in clock units (the option
+    // "Move Overhead" sets it in milliseconds).
+    int64_t move_overhead() const { return move_overhead_; }
+    void set_move_overhead(int64_t clock_units) { move_overhead_ = clock_units; }
+    // Off for benchmarks and tests whose fixed-depth searches must not be
+    // ended by whatever the process's input holds: searches then run on the
+    // caller's thread and nothing is read.
+    bool watches_input() const { return watch_input_; }
+    void set_watch_input(bool on) { watch_input_ = on; }
 
     // The game starts from FEN text, with the tables and the history cleared.
     void set_position(const char* fen);
@@ -250,6 +255,9 @@ class Engine {
 
     OptionsMap options_;
     LineAnswer sizing_answer_;
+    bool book_enabled_ = true;
+    int64_t move_overhead_ = 50 * ClockUnitsPerMilli;
+    bool watch_input_ = true;
 };
 
 // Prints a notice that the console shows without a line end; an interface

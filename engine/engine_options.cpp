@@ -67,10 +67,10 @@ void Engine::add_options() {
                  nullptr, UciOnly});
     options.add({"OwnBook", OptionType::Check, "true", 0, 0,
                  [](Engine& engine, const std::string& v) {
-                     engine.book_enabled = v == "true";
+                     engine.set_book_enabled(v == "true");
                      return nothing_to_say();
                  },
-                 [](const Engine& engine) { return check_text(engine.book_enabled); }});
+                 [](const Engine& engine) { return check_text(engine.book_enabled()); }});
     Option book_file = book_option("BookFile", OptionType::String, "", 0, 0,
                                    [](const Engine& engine) { return engine.game.book.file(); });
     book_file.on_change = [](Engine& engine, const std::string& v) {
@@ -94,11 +94,11 @@ void Engine::add_options() {
                  [](Engine&, const std::string&) { return nothing_to_say(); }, nullptr, UciOnly});
     options.add({"Move Overhead", OptionType::Spin, "50", 0, 5000,
                  [](Engine& engine, const std::string& v) {
-                     engine.move_overhead = std::atoll(v.c_str()) * ClockUnitsPerMilli;
+                     engine.set_move_overhead(std::atoll(v.c_str()) * ClockUnitsPerMilli);
                      return nothing_to_say();
                  },
                  [](const Engine& engine) {
-                     return std::to_string(engine.move_overhead / ClockUnitsPerMilli);
+                     return std::to_string(engine.move_overhead() / ClockUnitsPerMilli);
                  }});
     options.add({"Threads", OptionType::Spin, "1", 1, max_search_threads(),
                  [](Engine& engine, const std::string& v) {

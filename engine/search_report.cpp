@@ -188,16 +188,31 @@ void SearchReport::on_fail_high(const Worker& w, int depth, int score, int64_t e
                algebraic_text(w.position, w.move_stack, move) + " <+>\n");
 }
 
+std::string SearchReport::iteration_numbers(const Worker& w, const IterationReport& r) const {
+    // A cut iteration's new best move is shown at the iteration's own depth.
+    const int depth = r.bound == LowerBound ? r.iteration : r.depth;
+    return numbers(w, depth, r.score, r.elapsed);
+}
+
+std::string SearchReport::line_move(const Worker& w, const Position& p, const MoveStack& s,
+                                    const Move& m, int made) const {
+    std::string text = " ";
+    // The first in the worker's own root list, as the search saw it.
+    text += made == 0 ? algebraic_text(w.position, w.move_stack, m) : algebraic_text(p, s, m);
+    return text;
+}
+
+std::string SearchReport::after_line_move(Position& p, MoveStack& s) {
+    if (!in_check(p)) return "";
+    const bool mate = p.ply < MaxPly && is_mated_here(p, s, scratch_->history);
+    return mate ? "#" : "+";
+}
+
 void SearchReport::on_iteration(const Worker& w, const IterationReport& r) {
     if (quiet) return;
-    // A cut iteration's new best move is shown at the iteration's own depth
-    // in the thinking columns (UCI keeps the depth last completed, with the
-    // score as a bound).
-    const int depth = r.bound == LowerBound ? r.iteration : r.depth;
-    std::string text = numbers(w, depth, r.score, r.elapsed);
+    std::string text = iteration_numbers(w, r);
     // The moves are written in the positions they are played in, on a copy
-    // of the root: the first in the worker's own root list, as the search
-    // saw it.
+    // of the root.
     Position& p = scratch_->position;
     MoveStack& s = scratch_->stack;
     p = w.position;
@@ -205,17 +220,10 @@ void SearchReport::on_iteration(const Worker& w, const IterationReport& r) {
     int made = 0;
     for (const Move& m : r.line) {
         generate_moves(p, s, scratch_->history);
-        text += " ";
-        if (made == 0)
-            text += algebraic_text(w.position, w.move_stack, m);
-        else
-            text += algebraic_text(p, s, m);
+        text += line_move(w, p, s, m, made);
         if (!make_move(p, m)) break;
         ++made;
-        if (in_check(p)) {
-            const bool mate = p.ply < MaxPly && is_mated_here(p, s, scratch_->history);
-            text += mate ? "#" : "+";
-        }
+        text += after_line_move(p, s);
     }
     while (made-- > 0) unmake_move(p);
     write_line(text + "\n");

@@ -57,6 +57,12 @@ class SearchReport : public SearchListener {
     virtual int shown_score(int score) const { return score; }
     // The start of a thinking line: depth, score, time and nodes.
     std::string numbers(const Worker& w, int depth, int score, int64_t elapsed) const;
+    // A finished iteration's line: its numbers, each move's text (made: the
+    // moves of the line made before it) and what follows a made move.
+    virtual std::string iteration_numbers(const Worker& w, const IterationReport& r) const;
+    virtual std::string line_move(const Worker& w, const Position& p, const MoveStack& s,
+                                  const Move& m, int made) const;
+    virtual std::string after_line_move(Position& p, MoveStack& s);
     // A line written whole, unless the report is quiet by then.
     void write_line(const std::string& text) const;
     // How the lines of a search for several are written: as UCI's info

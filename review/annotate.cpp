@@ -410,5 +410,5 @@ void command_annotate(Engine& engine, const std::vector<std::string>& words) {
         return;
     }
     annotate_file(engine.game, words[1], budget,
-                  engine.watch_input ? ReviewInput::Reader : ReviewInput::None);
+                  engine.watches_input() ? ReviewInput::Reader : ReviewInput::None);
 }

@@ -146,7 +146,7 @@ int run_test_suite(Engine& engine, const char* path, int64_t budget, int depth_l
 int run_suite_mode(Engine& engine, const char* path, int seconds) {
     // The mode reads no commands: a batch run from a closed input searches
     // every position for its time.
-    engine.watch_input = false;
+    engine.set_watch_input(false);
     return run_test_suite(engine, path, static_cast<int64_t>(seconds) * ClockUnitsPerSecond,
                           SuiteModeDepth);
 }

@@ -654,7 +654,7 @@ GoRequest read_go(Engine& engine, const UciLine& l) {
 // a fixed time per move, or none; the interface's overhead kept back.
 void allocate(Engine& engine, const GoRequest& g, RunningGo& r) {
     const int side = engine.position().side_to_move;
-    const int64_t overhead = engine.move_overhead;
+    const int64_t overhead = engine.move_overhead();
     if (g.infinite) return;
     if (g.clock[side] >= 0) {
         const long long own = g.clock[side];

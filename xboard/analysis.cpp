@@ -47,7 +47,7 @@ void take_ponder_hit(Engine& engine) {
     engine.xboard.line_answer = nullptr;
     count_move(engine.time);
     engine.ponder_hit(
-        allocate_time(engine.time, engine.position().side_to_move, engine.move_overhead));
+        allocate_time(engine.time, engine.position().side_to_move, engine.move_overhead()));
 }
 
 bool line_during_search(Engine& engine) {

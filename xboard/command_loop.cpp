@@ -91,8 +91,8 @@ void handle_quit(Engine&, const CommandLine&) { end_process(); }
 void handle_bye(Engine& engine, const CommandLine&) { engine.loop.running = false; }
 void handle_say(Engine& engine, const CommandLine&) { engine.set_say(true); }
 void handle_nosay(Engine& engine, const CommandLine&) { engine.set_say(false); }
-void handle_book(Engine& engine, const CommandLine&) { engine.book_enabled = true; }
-void handle_nobook(Engine& engine, const CommandLine&) { engine.book_enabled = false; }
+void handle_book(Engine& engine, const CommandLine&) { engine.set_book_enabled(true); }
+void handle_nobook(Engine& engine, const CommandLine&) { engine.set_book_enabled(false); }
 // "bookfile PATH" plays from a Polyglot book; "bookfile" alone goes back to
 // the built-in book. The path is the rest of the line, spaces and all.
 void handle_bookfile(Engine& engine, const CommandLine& cmd) {
@@ -202,7 +202,7 @@ void handle_hash(Engine& engine, const CommandLine& cmd) {
     std::printf("main hash set to %d entries\n", static_cast<int>(mask));
     std::fflush(stdout);
     run_beside_input(
-        engine.watch_input, [&engine, mask] { engine.resize_table(mask); },
+        engine.watches_input(), [&engine, mask] { engine.resize_table(mask); },
         [&engine] { return answer_while_sizing(engine); }, "sizing the main hash");
 }
 
@@ -212,14 +212,14 @@ void handle_phash(Engine& engine, const CommandLine& cmd) {
     std::printf("pawn hash set to %d entries\n", static_cast<int>(mask));
     std::fflush(stdout);
     run_beside_input(
-        engine.watch_input, [&engine, mask] { engine.resize_pawn_table(mask); },
+        engine.watches_input(), [&engine, mask] { engine.resize_pawn_table(mask); },
         [&engine] { return answer_while_sizing(engine); }, "sizing the pawn hash");
 }
 
 // Both tables sized as sizes says, beside the input.
 void size_tables(Engine& engine, const TableSizes& sizes) {
     run_beside_input(
-        engine.watch_input,
+        engine.watches_input(),
         [&engine, sizes] {
             engine.resize_table(sizes.main_mask);
             engine.resize_pawn_table(sizes.pawn_mask);
@@ -381,7 +381,7 @@ constexpr Command Commands[] = {
 void reset_loop_state(Engine& engine) {
     reset_time_control(engine.time);
     engine.engine_side = EngineNeither;
-    engine.book_enabled = true;
+    engine.set_book_enabled(true);
     engine.loop.chosen_move = Move{};
     engine.loop.numeric_argument = 0;
     engine.loop.running = true;

@@ -284,7 +284,7 @@ bool engine_turn(Engine& engine) {
     if (play_book_move(engine)) return true;
 
     const TimeAllocation budget =
-        allocate_time(engine.time, engine.position().side_to_move, engine.move_overhead);
+        allocate_time(engine.time, engine.position().side_to_move, engine.move_overhead());
     engine.loop.chosen_move = engine.go([&engine] { return answer_during_own_search(engine); },
                                         budget.regular, budget.extra, engine.time.depth_limit);
     // After each move that leaves the game going, pondering may bring the

@@ -71,7 +71,7 @@ class LevelPlay : public testing::Test {
    protected:
     void SetUp() override {
         ensure_tables();
-        engine.watch_input = false;
+        engine.set_watch_input(false);
         game.report->quiet = true;
         game.report->say = false;
     }

@@ -168,7 +168,7 @@ void new_game() {
     game.search.search_limits.nodes = MaxSearchNodes;
     // Helper threads an earlier input started would join every search.
     test_engine().set_threads(1);
-    test_engine().book_enabled = true;
+    test_engine().set_book_enabled(true);
     std::string message;
     game.book.set_file("", message);
     game.book.set_best_move(false);
@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Searches run on this thread: a thread started and joined for
         // every search cost more than the search, and nothing arrives
         // while one runs (the input has ended).
-        test_engine().watch_input = false;
+        test_engine().set_watch_input(false);
         fuzz::write_file("tests/s.epd", suite);
         fuzz::write_file("b.bin", small_book());
         return true;

@@ -141,9 +141,9 @@ TEST(UciOptions, HashSizesTheTableAndBadValuesChangeNothing) {
     EXPECT_EQ(game.table.mask, 131071u);  // 3 MB holds 2 MB of a power of two
     run_session(
         {"setoption name Move Overhead value 120", "setoption name Move Overhead value -1"});
-    EXPECT_EQ(test_engine().move_overhead, 120 * ClockUnitsPerMilli);
+    EXPECT_EQ(test_engine().move_overhead(), 120 * ClockUnitsPerMilli);
     run_session({"setoption name OwnBook value false", "setoption name OwnBook value maybe"});
-    EXPECT_FALSE(test_engine().book_enabled);
+    EXPECT_FALSE(test_engine().book_enabled());
     run_session({"setoption name Threads value 3", "setoption name Threads value 0"});
     EXPECT_EQ(game.threads.threads(), 3);
     run_session({"setoption name Threads value 1"});

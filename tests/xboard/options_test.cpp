@@ -37,7 +37,7 @@ std::vector<Shown> uci_options_shown(const std::string& text) {
             if (word == "min") rest >> s.min;
             if (word == "max") rest >> s.max;
         }
-        if (s.type == "check") s.value = s.value == "true" ? "1" : "0";
+        if (s.type == "check") s.value.assign(1, s.value == "true" ? '1' : '0');
         if (s.type == "string") {
             s.type = "file";
             if (s.value == "<empty>") s.value.clear();

@@ -321,9 +321,9 @@ class EngineTurnTest : public ::testing::Test {
     void SetUp() override {
         ensure_tables();
         command_sd(engine.time, "sd 3");
-        engine.watch_input = false;
+        engine.set_watch_input(false);
         game.report->quiet = true;
-        engine.book_enabled = false;
+        engine.set_book_enabled(false);
     }
     void TearDown() override { game.report->quiet = false; }
     std::string turn() {
