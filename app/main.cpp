@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     if (walk_bench_line(argc, argv, options)) {
         if (options.mode == BenchMode) {
             init_tables();
-            print_bench(engine->game, options.bench_depth);
+            print_bench(engine->game_to_search(), options.bench_depth);
         } else {
             std::printf("%s\n", UsageLine);
         }
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     if (options.mode == AnnotateMode) {
         // A batch run from a pipe or a file watches no input; at a terminal
         // the end of input (Ctrl-D) stops the review as the interrupt does.
-        annotate_file(engine->game, options.games_path, options.review_budget,
+        annotate_file(engine->game_to_search(), options.games_path, options.review_budget,
                       isatty(STDIN_FILENO) ? ReviewInput::Descriptor : ReviewInput::None);
     } else if (options.mode == SuiteMode)
         run_suite_mode(*engine, options.suite_path.c_str(), options.seconds);

@@ -26,7 +26,6 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    Game game;
     // An interface has said "xboard": notices get lines of their own.
     bool xboard_received() const { return xboard_received_; }
     void set_xboard_received() { xboard_received_ = true; }
@@ -90,7 +89,7 @@ class Engine {
 
     // The game position, to read; the front ends change it by the
     // operations here.
-    const Position& position() const { return game.position; }
+    const Position& position() const { return game_.position; }
     // The game goes on from p, a position a front end built and checked.
     void take_position(const Position& p);
     // The side to move becomes side, the pieces staying (XBoard's "white"
@@ -102,7 +101,7 @@ class Engine {
     // into the game worker's lists; false when it names none.
     bool legal_move(Position& p, const std::string& text, Move& move);
     bool legal_game_move(const std::string& text, Move& move) {
-        return legal_move(game.position, text, move);
+        return legal_move(game_.position, text, move);
     }
     // The book's move for the game position as text; empty when the book
     // is off or has none.
@@ -111,13 +110,13 @@ class Engine {
     // after best.
     bool expected_reply(const Move& best, Move& reply);
     // The game's move lists, for the notation of the position's moves.
-    const MoveStack& moves() const { return game.worker.move_stack; }
+    const MoveStack& moves() const { return game_.worker.move_stack; }
     // Parses a move of the game position (its list at ply 1) from text.
     bool parse_game_move(const char* text, Move& move);
     // Takes back plies moves of the game; the position becomes the root.
     void take_back(int plies);
     // Makes room in a full game record before a move (see make_room_in_record).
-    void make_room() { make_room_in_record(game.position); }
+    void make_room() { make_room_in_record(game_.position); }
     // The book's move for the game position made on the board (its moves
     // not generated yet); text gets it as the book wrote it.
     bool play_book_move(std::string& text);
@@ -129,7 +128,7 @@ class Engine {
     void list_moves_sorted();
     // The colours swapped on the board (the console's flip), tables cleared.
     void flip_position();
-    void set_chess960(bool on) { game.position.chess960 = on; }
+    void set_chess960(bool on) { game_.position.chess960 = on; }
     // The book file of the console's bookfile command; false and a message
     // when it is refused.
     bool set_book_file(const std::string& path, std::string& message);
@@ -141,25 +140,35 @@ class Engine {
     int search_to_depth(int depth, int64_t clock_units, int& seldepth);
     // The static evaluation of the game position for the side to move.
     int evaluate_position();
-    bool search_stopped() const { return game.search.stop_search != 0; }
+    bool search_stopped() const { return game_.search.stop_search != 0; }
 
     // The protocol form of the search report and the console's say mode;
     // a quiet report prints nothing on standard output.
     // A protocol's own report in place of the one in use; the say mode and
     // the quiet switch carry over.
     void install_report(std::unique_ptr<SearchReport> report);
-    bool says() const { return game.report->say; }
-    void set_say(bool say) { game.report->say = say; }
-    bool report_quiet() const { return game.report->quiet; }
-    void set_report_quiet(bool quiet) { game.report->quiet = quiet; }
+    bool says() const { return game_.report->say; }
+    void set_say(bool say) { game_.report->say = say; }
+    bool report_quiet() const { return game_.report->quiet; }
+    void set_report_quiet(bool quiet) { game_.report->quiet = quiet; }
     // The searches from now on analyse (at full strength, whatever the
     // level) or play.
-    void set_analysing(bool on) { game.analysing = on; }
-    const TransTable& table() const { return game.table; }
+    void set_analysing(bool on) { game_.analysing = on; }
+    const TransTable& table() const { return game_.table; }
     // The entry masks of the two tables and the searching threads.
-    uint32_t table_mask() const { return game.table.mask; }
-    uint32_t pawn_table_mask() const { return game.pawns.mask; }
-    int threads() const { return game.threads.threads(); }
+    uint32_t table_mask() const { return game_.table.mask; }
+    uint32_t pawn_table_mask() const { return game_.pawns.mask; }
+    int threads() const { return game_.threads.threads(); }
+
+    // The game itself, for the layers that run searches of their own on it
+    // (the bench, the suites, the review) and for the tests; the front ends
+    // go through the operations above.
+    Game& game_to_search() { return game_; }
+
+    // A setting of the book's own; the book says why it refuses a value.
+    bool set_book_setting(const char* name, const std::string& value, std::string& message) {
+        return game_.book.set_option(name, value, message);
+    }
 
     // The options, in the order the front ends list them.
     const OptionsMap& options() const { return options_; }
@@ -183,6 +192,7 @@ class Engine {
     bool xboard_received_ = false;
     int32_t engine_side_ = EngineNeither;
     TimeControl time_;
+    Game game_;
     OptionsMap options_;
     LineAnswer sizing_answer_;
     bool book_enabled_ = true;

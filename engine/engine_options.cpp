@@ -25,7 +25,7 @@ std::string check_text(bool on) { return on ? "true" : "false"; }
 // The book's own settings; the book says why it refuses a value.
 OptionResult set_book_option(Engine& engine, const char* name, const std::string& value) {
     OptionResult r;
-    r.accepted = engine.game.book.set_option(name, value, r.message);
+    r.accepted = engine.set_book_setting(name, value, r.message);
     return r;
 }
 
@@ -72,21 +72,21 @@ void Engine::add_options() {
                  },
                  [](const Engine& engine) { return check_text(engine.book_enabled()); }});
     Option book_file = book_option("BookFile", OptionType::String, "", 0, 0,
-                                   [](const Engine& engine) { return engine.game.book.file(); });
+                                   [](const Engine& engine) { return engine.game_.book.file(); });
     book_file.on_change = [](Engine& engine, const std::string& v) {
         // The session's default: nothing to do and nothing to say.
-        if (v.empty() && !engine.game.book.has_file()) return nothing_to_say();
+        if (v.empty() && !engine.game_.book.has_file()) return nothing_to_say();
         return set_book_option(engine, "BookFile", v);
     };
     options.add(std::move(book_file));
     options.add(book_option("BookBestMove", OptionType::Check, "false", 0, 0,
-                            [](const Engine& e) { return check_text(e.game.book.best_move()); }));
+                            [](const Engine& e) { return check_text(e.game_.book.best_move()); }));
     options.add(book_option("BookDepth", OptionType::Spin, std::to_string(BookDepthDefault), 1,
                             BookDepthMost,
-                            [](const Engine& e) { return std::to_string(e.game.book.depth()); }));
+                            [](const Engine& e) { return std::to_string(e.game_.book.depth()); }));
     options.add(book_option("BookMinWeight", OptionType::Spin, std::to_string(BookMinWeightDefault),
                             0, BookMinWeightMost, [](const Engine& e) {
-                                return std::to_string(e.game.book.min_weight());
+                                return std::to_string(e.game_.book.min_weight());
                             }));
     // The interface decides when to ponder; the option only tells it that
     // the engine can.
@@ -125,51 +125,51 @@ void Engine::add_options() {
     // and castling written and read as the king taking its own rook.
     options.add({"UCI_Chess960", OptionType::Check, "false", 0, 0,
                  [](Engine& engine, const std::string& v) {
-                     engine.game.position.chess960 = v == "true";
+                     engine.game_.position.chess960 = v == "true";
                      return nothing_to_say();
                  },
                  nullptr, UciOnly});
     options.add({"MultiPV", OptionType::Spin, "1", 1, MaxMultiPv,
                  [](Engine& engine, const std::string& v) {
-                     engine.game.multipv = std::atoi(v.c_str());
+                     engine.game_.multipv = std::atoi(v.c_str());
                      return nothing_to_say();
                  },
-                 [](const Engine& engine) { return std::to_string(engine.game.multipv); },
+                 [](const Engine& engine) { return std::to_string(engine.game_.multipv); },
                  BothFronts, true});
     options.add({"UCI_LimitStrength", OptionType::Check, "false", 0, 0,
                  [](Engine& engine, const std::string& v) {
-                     engine.game.strength.limit = v == "true";
+                     engine.game_.strength.limit = v == "true";
                      return nothing_to_say();
                  },
-                 [](const Engine& engine) { return check_text(engine.game.strength.limit); },
+                 [](const Engine& engine) { return check_text(engine.game_.strength.limit); },
                  BothFronts, true});
     options.add({"UCI_Elo", OptionType::Spin, std::to_string(FullElo), LowestElo, FullElo,
                  [](Engine& engine, const std::string& v) {
-                     engine.game.strength.elo = std::atoi(v.c_str());
+                     engine.game_.strength.elo = std::atoi(v.c_str());
                      return nothing_to_say();
                  },
-                 [](const Engine& engine) { return std::to_string(engine.game.strength.elo); },
+                 [](const Engine& engine) { return std::to_string(engine.game_.strength.elo); },
                  BothFronts, true});
     options.add({"Skill Level", OptionType::Spin, std::to_string(TopSkill), 0, TopSkill,
                  [](Engine& engine, const std::string& v) {
-                     engine.game.strength.skill = std::atoi(v.c_str());
+                     engine.game_.strength.skill = std::atoi(v.c_str());
                      return nothing_to_say();
                  },
-                 [](const Engine& engine) { return std::to_string(engine.game.strength.skill); },
+                 [](const Engine& engine) { return std::to_string(engine.game_.strength.skill); },
                  BothFronts, true});
     // The engine's first search, without the selective steps, for every
     // search that follows.
     options.add({"Classic Search", OptionType::Check, "false", 0, 0,
                  [](Engine& engine, const std::string& v) {
-                     engine.game.search.set_classic(v == "true");
+                     engine.game_.search.set_classic(v == "true");
                      return nothing_to_say();
                  },
-                 [](const Engine& engine) { return check_text(engine.game.search.classic); },
+                 [](const Engine& engine) { return check_text(engine.game_.search.classic); },
                  BothFronts, true});
     // Each UCI score followed by the chances of a win, a draw and a loss.
     options.add({"UCI_ShowWDL", OptionType::Check, "false", 0, 0,
                  [](Engine& engine, const std::string& v) {
-                     engine.game.report->show_wdl = v == "true";
+                     engine.game_.report->show_wdl = v == "true";
                      return nothing_to_say();
                  },
                  nullptr, UciOnly});

@@ -409,6 +409,6 @@ void command_annotate(Engine& engine, const std::vector<std::string>& words) {
         std::printf("usage: annotate games.pgn [seconds]\n");
         return;
     }
-    annotate_file(engine.game, words[1], budget,
+    annotate_file(engine.game_to_search(), words[1], budget,
                   engine.watches_input() ? ReviewInput::Reader : ReviewInput::None);
 }

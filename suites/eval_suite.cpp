@@ -53,7 +53,7 @@ LineRead read_line(FILE* in, char* buffer) {
 }  // namespace
 
 int run_eval_suite(Engine& engine, const char* name) {
-    Game& game = engine.game;
+    Game& game = engine.game_to_search();
     const std::string path = suite_path(name);
     // Reading the output file while truncating it would evaluate nothing and
     // destroy the last results.

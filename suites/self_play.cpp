@@ -64,7 +64,7 @@ void clear_screen() {
 }
 
 void self_play(Engine& engine, int games) {
-    Game& game = engine.game;
+    Game& game = engine.game_to_search();
     std::ofstream pgn("games.pgn", std::ios::out | std::ios::trunc);
     for (int played = 0; played < games; ++played) {
         // In Fischer random chess every game starts from a start position drawn at random.

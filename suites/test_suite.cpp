@@ -73,7 +73,7 @@ void search_position(Engine& engine, const SuiteLine& entry, const std::string& 
                 entry.id.c_str());
     std::fflush(stdout);
 
-    Game& game = engine.game;
+    Game& game = engine.game_to_search();
     engine.set_position(fen.c_str());
     const Move answer = engine.go(nullptr, budget, 0, depth_limit, entry.best_moves.c_str());
     totals.depth_sum += static_cast<float>(game.worker.iteration);
@@ -119,7 +119,8 @@ int run_test_suite(Engine& engine, const char* path, int64_t budget, int depth_l
         SuiteLine entry;
         if (!split_line(line, entry)) continue;
         std::string fen;
-        if (!fen_is_in_model(entry.position.c_str(), fen, engine.game.position.side_to_move)) {
+        if (!fen_is_in_model(entry.position.c_str(), fen,
+                             engine.game_to_search().position.side_to_move)) {
             std::printf("position outside the model, skipped: %s%s\n", entry.position.c_str(),
                         entry.id.c_str());
             std::fflush(stdout);

@@ -35,7 +35,7 @@ inline CommandSession& test_xboard_session() {
     static CommandSession session;
     return session;
 }
-inline Game& game = test_engine().game;
+inline Game& game = test_engine().game_to_search();
 inline Worker& worker = game.worker;
 inline Position& position = game.worker.position;
 inline EvalWork& eval_work = game.worker.eval;

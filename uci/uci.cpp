@@ -372,7 +372,7 @@ void handle_bench(Engine& engine, UciSession&, const UciLine& l) {
         if (end != l.words[1].c_str() && *end == '\0' && errno == 0 && v >= 1 && v <= BenchMaxDepth)
             depth = static_cast<int>(v);
     }
-    print_bench(engine.game, depth);
+    print_bench(engine.game_to_search(), depth);
     engine.new_game();
 }
 

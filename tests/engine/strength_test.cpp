@@ -93,7 +93,7 @@ class LevelPlay : public testing::Test {
 
     const std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
     Engine& engine = *engine_;
-    Game& game = engine.game;
+    Game& game = engine.game_to_search();
 };
 
 // Openings in which a piece stands unguarded: the full engine takes it.

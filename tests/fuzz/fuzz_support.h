@@ -28,7 +28,7 @@ inline Engine& test_engine() {
     static Engine engine;
     return engine;
 }
-inline Game& game = test_engine().game;
+inline Game& game = test_engine().game_to_search();
 
 namespace fuzz {
 

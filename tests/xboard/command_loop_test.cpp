@@ -159,8 +159,8 @@ TEST(CommandLoop, MemorySetsBothTablesWithinTheTotal) {
         testing::internal::CaptureStdout();
         dispatch_line(*engine, session, c.line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
-        EXPECT_EQ(engine->game.table.mask, c.main_mask) << c.line;
-        EXPECT_EQ(engine->game.pawns.mask, c.pawn_mask) << c.line;
+        EXPECT_EQ(engine->table_mask(), c.main_mask) << c.line;
+        EXPECT_EQ(engine->pawn_table_mask(), c.pawn_mask) << c.line;
     }
 }
 
@@ -179,7 +179,7 @@ TEST(CommandLoop, CoresSetsTheThreadCountSilently) {
         testing::internal::CaptureStdout();
         dispatch_line(*engine, session, c.line);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.line;
-        EXPECT_EQ(engine->game.threads.threads(), c.threads) << c.line;
+        EXPECT_EQ(engine->threads(), c.threads) << c.line;
     }
 }
 

@@ -343,7 +343,7 @@ class EngineTurnTest : public ::testing::Test {
     const std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
     Engine& engine = *engine_;
     CommandSession session;
-    Game& game = engine.game;
+    Game& game = engine.game_to_search();
 };
 
 TEST_F(EngineTurnTest, FiftyMoveRuleAfterTheEnginesMove) {
