@@ -167,7 +167,7 @@ void expect_clean_match(const EngineSetup& xboard, int games) {
     MatchSettings s;
     s.engines[0] = {ZAR_BINARY, "zar-uci", "", {{"Hash", "16"}, {"OwnBook", "false"}}};
     s.engines[1] = xboard;
-    ASSERT_TRUE(parse_time_control("40/1", s.tc));
+    ASSERT_TRUE(parse_time_control("40/2", s.tc));
     s.games = games;
     s.concurrency = 2;
     s.sprt = false;
