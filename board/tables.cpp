@@ -11,8 +11,9 @@ int32_t square_relation[256];
 int32_t distance[256];
 int32_t quadratic_scale[256];
 int32_t piece_square[6][2][128];
-int32_t piece_value[7] = {MaterialValue[0], MaterialValue[1], MaterialValue[2], MaterialValue[3],
-                          MaterialValue[4], MaterialValue[5], MaterialValue[6]};
+int32_t piece_value[7] = {BuiltInPieceValue[0], BuiltInPieceValue[1], BuiltInPieceValue[2],
+                          BuiltInPieceValue[3], BuiltInPieceValue[4], BuiltInPieceValue[5],
+                          BuiltInPieceValue[6]};
 
 namespace {
 
@@ -78,8 +79,10 @@ void init_distance() {
     }
 }
 
-void init_piece_square() {
-    for (auto& type : piece_square)
+}  // namespace
+
+void first_piece_square(int32_t (&planes)[6][2][128]) {
+    for (auto& type : planes)
         for (auto& side : type)
             for (int& v : side) v = 0;
     for (int sq = 0; sq < 128; ++sq) {
@@ -87,17 +90,15 @@ void init_piece_square() {
         int r = row_of(sq), f = file_of(sq);
         for (PieceType t : {King, Queen, Bishop, Knight}) {
             int base = CentreValue[t][CentreCode[r][f]];
-            piece_square[t][White][sq] = base + (r <= 3 ? 1 : 0);
-            piece_square[t][Black][sq] = base + (r >= 4 ? 1 : 0);
+            planes[t][White][sq] = base + (r <= 3 ? 1 : 0);
+            planes[t][Black][sq] = base + (r >= 4 ? 1 : 0);
         }
-        piece_square[Rook][White][sq] = RookPlane[r][f];
-        piece_square[Rook][Black][sq] = RookPlane[7 - r][f];
-        piece_square[Pawn][White][sq] = PawnPlane[r][f];
-        piece_square[Pawn][Black][sq] = PawnPlane[7 - r][f];
+        planes[Rook][White][sq] = RookPlane[r][f];
+        planes[Rook][Black][sq] = RookPlane[7 - r][f];
+        planes[Pawn][White][sq] = PawnPlane[r][f];
+        planes[Pawn][Black][sq] = PawnPlane[7 - r][f];
     }
 }
-
-}  // namespace
 
 void init_tables() {
     for (int i = 0; i < 256; ++i) {
@@ -123,5 +124,5 @@ void init_tables() {
         }
     }
     init_distance();
-    init_piece_square();
+    first_piece_square(piece_square);
 }

@@ -24,6 +24,12 @@ extern int32_t piece_square[6][2][128];
 // MaterialValue unless a table file gives others. The position's material
 // sums stay in MaterialValue; the evaluation adds the difference.
 extern int32_t piece_value[7];
+// The piece values the evaluation starts with (the first ones are
+// MaterialValue).
+constexpr int32_t BuiltInPieceValue[7] = {0, 975, 500, 325, 325, 100, 0};
+
+// The engine's first piece-square planes, as init_tables builds them.
+void first_piece_square(int32_t (&planes)[6][2][128]);
 
 // The low word of a pawn's key; the pawn placement key is the exclusive or
 // of these over the pawns.

@@ -58,6 +58,14 @@ struct Personality {
 constexpr int PersonalityFieldCount = 43;
 static_assert(sizeof(Personality) == PersonalityFieldCount * sizeof(int32_t));
 
+// The values the engine was first given, in file order: what the classic
+// search plays with, whatever the built-in values above have become.
+// personalities/classic.ini holds the same.
+inline constexpr Personality ClassicPersonality{
+    4194303u, 65535u, 32, 3, 48, 64, 48, 48,  48, 32, 500, 100, 40, 20, 4,
+    15,       40,     30, 5, 15, 10, 30, 100, 15, 40, 3,   30,  10, 4,  4,
+    4,        7,      4,  6, 9,  18, 20, 21,  24, 28, 20,  10,  8};
+
 extern Personality personality;
 
 // What became of a personality file. From Missing on the file is refused:

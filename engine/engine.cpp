@@ -9,6 +9,7 @@
 #include "core/table_memory.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_table.h"
+#include "eval/table_file.h"
 #include "movegen/generate.h"
 #include "movegen/legality.h"
 #include "movegen/move.h"
@@ -216,12 +217,28 @@ void Engine::set_threads(int count) {
 }
 
 PersonalityFile Engine::read_personality(const std::string& path) {
-    Personality read = personality;
+    Personality& target = game_.user_values ? game_.user_values->personality : personality;
+    Personality read = target;
     const PersonalityFile result = load_personality(path.c_str(), read);
     if (result != PersonalityFile::Read) return result;
-    personality = read;
-    clear_tables();
+    target = read;
+    if (!game_.user_values) clear_tables();
     return result;
+}
+
+bool Engine::read_tables(const std::string& path, std::string& error) {
+    // The file is read into the tables in force.
+    const bool classic = game_.user_values != nullptr;
+    const EvalValues in_force = values_in_force();
+    if (classic) put_in_force(*game_.user_values);
+    const bool read = load_table_file(path.c_str(), error);
+    if (classic) {
+        *game_.user_values = values_in_force();
+        put_in_force(in_force);
+    } else if (read) {
+        clear_tables();
+    }
+    return read;
 }
 
 void print_notice(const Engine& engine, const char* text) {

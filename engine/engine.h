@@ -86,6 +86,11 @@ class Engine {
     // changes nothing. The tables hold results of the old values and are
     // cleared when it is read.
     PersonalityFile read_personality(const std::string& path);
+    // A table file of piece and piece-square values loaded over those in
+    // force, as read_personality does; false with the reason when refused.
+    bool read_tables(const std::string& path, std::string& error);
+    // Under the classic search both read into the user's values, kept aside
+    // until it ends.
 
     // The game position, to read; the front ends change it by the
     // operations here.

@@ -121,6 +121,20 @@ void Engine::add_options() {
                      return r;
                  },
                  [](const Engine&) { return std::string(); }});
+    // A table file of piece and piece-square values (the tuner writes one),
+    // loaded over the values in force; a refused file changes nothing.
+    options.add({"Tables", OptionType::String, "", 0, 0,
+                 [](Engine& engine, const std::string& v) {
+                     OptionResult r;
+                     if (v.empty()) return r;
+                     std::string error;
+                     r.accepted = engine.read_tables(v, error);
+                     r.message = r.accepted
+                                     ? "tables read from " + v
+                                     : "table file " + v + " " + error + "; tables unchanged";
+                     return r;
+                 },
+                 [](const Engine&) { return std::string(); }});
     // Fischer random chess: positions read with X-FEN's castling letters,
     // and castling written and read as the king taking its own rook.
     options.add({"UCI_Chess960", OptionType::Check, "false", 0, 0,
@@ -161,7 +175,7 @@ void Engine::add_options() {
     // search that follows.
     options.add({"Classic Search", OptionType::Check, "false", 0, 0,
                  [](Engine& engine, const std::string& v) {
-                     engine.game_.search.set_classic(v == "true");
+                     set_classic(engine.game_, v == "true");
                      return nothing_to_say();
                  },
                  [](const Engine& engine) { return check_text(engine.game_.search.classic); },

@@ -61,3 +61,21 @@ bool make_room_in_record(Position& p) {
     p.ply = 1;
     return true;
 }
+
+void set_classic(Game& game, bool on) {
+    game.search.set_classic(on);
+    if (on == (game.user_values != nullptr)) return;
+    if (on) {
+        game.user_values = std::make_unique<EvalValues>(values_in_force());
+        EvalValues first = classic_values();
+        // The table sizes are the user's, not the evaluation's.
+        first.personality.main_hash_mask = personality.main_hash_mask;
+        first.personality.pawn_hash_mask = personality.pawn_hash_mask;
+        put_in_force(first);
+    } else {
+        put_in_force(*game.user_values);
+        game.user_values.reset();
+    }
+    tt_clear(game.table);
+    pawn_clear(game.pawns);
+}

@@ -11,6 +11,7 @@
 #include "book/book_chooser.h"
 #include "engine/search_report.h"
 #include "engine/strength.h"
+#include "eval/eval_values.h"
 #include "eval/pawn_table.h"
 #include "search/context.h"
 #include "search/hash_table.h"
@@ -39,9 +40,17 @@ struct Game {
     // pawn table.
     TransTable table;
     PawnTable pawns;
+    // Set while the classic search is on, which plays with the values the
+    // engine was first given: the user's values, back in force when it ends.
+    std::unique_ptr<EvalValues> user_values;
 
     Game();  // both positions empty, every piece slot off the board
 };
+
+// The classic search on or off: the first search with the first evaluation
+// values, or the selective search with the user's values. The hash tables
+// are cleared when the values in force change.
+void set_classic(Game& game, bool on);
 
 // Whom the engine plays: one side, neither (force mode), or nobody because
 // the game is over; a side's value is its colour, so the loop compares it

@@ -1,5 +1,7 @@
 #include "eval/table_file.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +20,10 @@ constexpr const char* TypeName[6] = {"king", "queen", "rook", "bishop", "knight"
 constexpr std::streamoff FileLimit = 1 << 16;
 
 bool read_text(const char* file_name, std::string& text) {
+    // Only a regular file: opening a pipe without a writer would wait for
+    // ever, and a device may have no end.
+    struct stat info {};
+    if (::stat(file_name, &info) != 0 || !S_ISREG(info.st_mode)) return false;
     std::ifstream in(file_name, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);

@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "core/personality.h"
 #include "engine/game.h"
+#include "eval/eval_values.h"
 #include "eval/pawn_table.h"
 #include "search/context.h"
 #include "search/hash_table.h"
@@ -83,20 +84,20 @@ BenchFigures bench_signature(Game& game, int depth, int positions) {
 }
 
 void print_bench(Game& game, int depth) {
-    // The figure must not depend on a personality file: the evaluation
-    // weights and the pawn table size are the built-in ones while it runs.
-    // Nor on the thread count: the parallel search's node total varies from
-    // run to run.
-    const Personality saved_personality = personality;
+    // The figure must not depend on a personality or table file: the
+    // evaluation values and the pawn table size are the built-in ones while
+    // it runs (the first ones under the classic search). Nor on the thread
+    // count: the parallel search's node total varies from run to run.
+    const EvalValues saved_values = values_in_force();
     const uint32_t saved_pawn_mask = game.pawns.mask;
     const int saved_threads = game.threads.threads();
-    personality = Personality{};
+    put_in_force(game.search.classic ? classic_values() : built_in_values());
     pawn_resize(game.pawns, personality.pawn_hash_mask);
     game.threads.set_threads(1);
 
     const BenchFigures f = bench_signature(game, depth);
 
-    personality = saved_personality;
+    put_in_force(saved_values);
     pawn_resize(game.pawns, saved_pawn_mask);
     game.threads.set_threads(saved_threads);
     const int64_t elapsed = f.elapsed > 0 ? f.elapsed : 1;

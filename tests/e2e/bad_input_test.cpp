@@ -73,6 +73,7 @@ std::vector<std::string> features() {
             "feature option=\"BookMinWeight -spin 1 0 65535\"",
             "feature option=\"Move Overhead -spin 50 0 5000\"",
             "feature option=\"Personality -file \"",
+            "feature option=\"Tables -file \"",
             "feature option=\"MultiPV -spin 1 1 256\"",
             "feature option=\"UCI_LimitStrength -check 0\"",
             "feature option=\"UCI_Elo -spin 2000 800 2000\"",

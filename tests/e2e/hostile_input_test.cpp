@@ -99,6 +99,29 @@ std::vector<Case> cases() {
         c.push_back(k);
     }
 
+    // A table file from the interface is opened with the same care.
+    for (const char* name : {"pipe", "folder", "none.tables"}) {
+        Case k = uci_personality("tables that are no file", name, "", {{"folder/inside", ""}});
+        k.input = "uci\nsetoption name Tables value " + std::string(name) + "\nisready\n";
+        k.expect[1] = literal("info string table file " + std::string(name) +
+                              " cannot be read; tables unchanged");
+        k.fifos = {"pipe"};
+        c.push_back(k);
+    }
+    {
+        std::string tables =
+            "tables 1\nmaterial queen 975 rook 500 bishop 325 knight 325 pawn 100\n";
+        for (const char* plane : {"king", "queen", "rook", "bishop", "knight", "pawn"}) {
+            tables += std::string(plane) + "\n";
+            for (int square = 0; square < 64; ++square) tables += "0 ";
+        }
+        Case k = uci_personality("tables that are one", "t.tables", "", {{"t.tables", tables}});
+        k.input = "uci\nsetoption name Tables value t.tables\nisready\n";
+        k.expect[1] = literal("info string tables read from t.tables");
+        k.forbid = nothing;
+        c.push_back(k);
+    }
+
     // The command line's personality file is opened the same way.
     c.push_back({"command line naming a folder",
                  {"xboard", "folder"},

@@ -90,7 +90,7 @@ TEST_F(NodeTest, RepetitionNearTheRootNeedsTwoEarlierOccurrences) {
 }
 
 TEST_F(NodeTest, FiftyMoveLimitDrawsAndIsRaisedDuringANullMove) {
-    game.search.set_classic(true);  // the classic search tries the null move at every node
+    set_classic(game, true);  // the classic search tries the null move at every node
     set_up(rook_up);
     position.halfmove_clock = 100;
     EXPECT_EQ(search_node(worker, -10000, 10000, 1, 0), 0);
@@ -110,7 +110,7 @@ TEST_F(NodeTest, FiftyMoveLimitDrawsAndIsRaisedDuringANullMove) {
 }
 
 TEST_F(NodeTest, NullMoveNeedsMoreThanALoneMinorPiece) {
-    game.search.set_classic(true);  // the classic search tries the null move at every node
+    set_classic(game, true);  // the classic search tries the null move at every node
     struct Case {
         const char* fen;
         bool null_cuts;
@@ -143,7 +143,7 @@ TEST_F(NodeTest, TableEntriesCutOffOnlyWhenDeepEnough) {
 }
 
 TEST_F(NodeTest, NullMoveThatWouldBeMatedMarksAMateThreat) {
-    game.search.set_classic(true);  // the classic search tries the null move at every node
+    set_classic(game, true);  // the classic search tries the null move at every node
     // White to move; if it passed, Rd1 would mate on the back rank.
     set_up("3r2k1/5ppp/8/R7/8/8/5PPP/6K1 w - -");
     // Only a mate lets the opponent's null-window search fail high.
@@ -188,7 +188,7 @@ TEST_F(NodeTest, QuietCutOffCreditsHistoryAndBecomesTheFirstKiller) {
 }
 
 TEST_F(NodeTest, CutOffByTheHashMoveOrAKillerCreditsNothing) {
-    game.search.set_classic(true);  // the classic search credits only the other quiet moves
+    set_classic(game, true);  // the classic search credits only the other quiet moves
     // As a killer.
     set_up(one_quiet_move);
     const Move push = find_move("a4a5");
@@ -209,7 +209,7 @@ TEST_F(NodeTest, CutOffByTheHashMoveOrAKillerCreditsNothing) {
 }
 
 TEST_F(NodeTest, StopFlagEndsTheSearchWithoutAStore) {
-    game.search.set_classic(true);  // the classic tree is large enough to reach a clock test
+    set_classic(game, true);  // the classic tree is large enough to reach a clock test
     set_up(start_fen);
     game.search.time_limit = 0;  // already past: the first clock test stops the search
     EXPECT_EQ(search_node(worker, -10000, 10000, 6, 0), 0);
@@ -333,7 +333,7 @@ TEST_F(NodeTest, SelectiveSearchCountsItsPruningAndReductions) {
     EXPECT_GT(s.ext_delay, 0);
     EXPECT_LE(s.ext_good, s.ext_delay);
 
-    game.search.set_classic(true);
+    set_classic(game, true);
     set_up(middlegame);
     worker.search_stats = SearchStats{};
     const int classic = search_node(worker, -10000, 10000, 7, NullOk);

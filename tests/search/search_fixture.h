@@ -39,10 +39,10 @@ class SearchTest : public ::testing::Test {
         worker.search_stats = SearchStats{};
         game.search.stop_search = 0;
         game.search.time_limit = NoTimeLimit;
-        game.search.set_classic(false);
+        set_classic(game, false);
     }
     void TearDown() override {
-        game.search.set_classic(false);
+        set_classic(game, false);
         game.search.clock_source = nullptr;
         game.report->say = false;
         position.ply = 1;

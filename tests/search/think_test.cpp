@@ -267,7 +267,7 @@ TEST_F(ThinkTest, ExtraBudgetBuysOneMoreAttemptAtAnUnsettledIteration) {
 }
 
 TEST_F(ThinkTest, ClockStoppingTheFirstRootMoveLeavesTheStaticScore) {
-    game.search.set_classic(true);  // the node counts are the classic tree's
+    set_classic(game, true);  // the node counts are the classic tree's
     // Every reply of the first root move opens a long chain of captures, far
     // beyond 8192 nodes, so the stop comes before any root move has a value.
     set_up("rnbqkbnr/pppppppP/PPPPPPPR/NBQKBNR1/8/8/8/8 w kq -");
@@ -298,7 +298,7 @@ constexpr const char* steady_fen =
     "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2P2N2/PP1P1PPP/RNBQK2R w KQkq -";
 
 TEST_F(ThinkTest, TimeOutAfterASettledPassKeepsThePartialPassBest) {
-    game.search.set_classic(true);  // the node counts are the classic tree's
+    set_classic(game, true);  // the node counts are the classic tree's
     set_up(steady_fen);
     stop_iteration = 4;
     game.search.clock_source = out_of_time_after_first_root_move;
@@ -315,7 +315,7 @@ TEST_F(ThinkTest, TimeOutAfterASettledPassKeepsThePartialPassBest) {
 }
 
 TEST_F(ThinkTest, TimeOutBeforeAnyRootMoveFinishedKeepsThePreviousAnswer) {
-    game.search.set_classic(true);  // the node counts are the classic tree's
+    set_classic(game, true);  // the node counts are the classic tree's
     set_up(steady_fen);
     stop_iteration = 5;
     game.search.clock_source = out_of_time_in_iteration;

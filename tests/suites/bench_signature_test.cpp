@@ -40,9 +40,9 @@ TEST_F(BenchSignatureTest, SignatureIsReproducibleAndUnchanged) {
 }
 
 TEST_F(BenchSignatureTest, ClassicSearchKeepsTheFirstSignature) {
-    game.search.set_classic(true);
+    set_classic(game, true);
     const uint64_t nodes = bench_signature(game, BenchDepth).nodes;
-    game.search.set_classic(false);
+    set_classic(game, false);
     EXPECT_EQ(nodes, ClassicSignature);
 }
 

@@ -177,8 +177,8 @@ TEST(UciOptions, OneTableListsEveryOption) {
     EXPECT_EQ(names, (std::vector<std::string>{
                          "Hash", "Clear Hash", "OwnBook", "BookFile", "BookBestMove", "BookDepth",
                          "BookMinWeight", "Ponder", "Move Overhead", "Threads", "Personality",
-                         "UCI_Chess960", "MultiPV", "UCI_LimitStrength", "UCI_Elo", "Skill Level",
-                         "Classic Search", "UCI_ShowWDL"}));
+                         "Tables", "UCI_Chess960", "MultiPV", "UCI_LimitStrength", "UCI_Elo",
+                         "Skill Level", "Classic Search", "UCI_ShowWDL"}));
 }
 
 #ifdef ZAR_BINARY
@@ -319,6 +319,7 @@ TEST_F(UciDialogue, HandshakeNamesTheEngineAndItsOptions) {
         "option name Move Overhead type spin default 50 min 0 max 5000",
         "option name Threads type spin default 1 min 1 max *",
         "option name Personality type string default <empty>",
+        "option name Tables type string default <empty>",
         "option name UCI_Chess960 type check default false",
         "option name MultiPV type spin default 1 min 1 max 256",
         "option name UCI_LimitStrength type check default false",
@@ -352,8 +353,8 @@ TEST_F(UciDialogue, TheConsoleLineUciSwitchesForGood) {
     for (const char* line : {"display", "xboard", "new", "e2e4", "help"}) send(line);
     send("isready");
     ASSERT_TRUE(read_until("readyok", 2000));
-    // id name, id author, eighteen options, uciok, readyok.
-    EXPECT_EQ(seen.size(), 22u) << seen.back();
+    // id name, id author, nineteen options, uciok, readyok.
+    EXPECT_EQ(seen.size(), 23u) << seen.back();
 }
 
 // One search: the position, the go line and what its output must show.

@@ -68,6 +68,7 @@ TEST(ProtocolTranscript, GreetingAndFeatures) {
               "feature option=\"BookMinWeight -spin 1 0 65535\"\n"
               "feature option=\"Move Overhead -spin 50 0 5000\"\n"
               "feature option=\"Personality -file \"\n"
+              "feature option=\"Tables -file \"\n"
               "feature option=\"MultiPV -spin 1 1 256\"\n"
               "feature option=\"UCI_LimitStrength -check 0\"\n"
               "feature option=\"UCI_Elo -spin 2000 800 2000\"\n"
