@@ -30,6 +30,12 @@ constexpr double EasyShare = 0.9;
 // The completed iterations before the budget is scaled: the first ones say
 // little about the move.
 constexpr int FirstScaledIteration = 4;
+// The selective search's first half-width; each failure widens the failing
+// side by half as much again (and a little more), the other side staying.
+constexpr int NarrowWindow = 16;
+constexpr int WideningStep = 8;
+
+int widened(int delta) { return delta + delta / 2 + WideningStep; }
 
 void store_root(const Worker& w, int depth, int score, int bound, const Move& move) {
     tt_store(*w.table, w.position, depth, score, bound, move, 0);
@@ -77,10 +83,10 @@ bool search_is_done(const SearchContext& ctx, const Worker& w, int best, int64_t
     return legal < 2;
 }
 
-// Windows of the next iteration about its score.
-void aspire(Worker& w, int best) {
-    w.root_alpha = best - AspirationWindow > -Infinity ? best - AspirationWindow : -Infinity;
-    w.root_beta = best + AspirationWindow < Infinity ? best + AspirationWindow : Infinity;
+// Windows of the next iteration about its score, delta either side.
+void aspire(Worker& w, int best, int delta) {
+    w.root_alpha = best - delta > -Infinity ? best - delta : -Infinity;
+    w.root_beta = best + delta < Infinity ? best + delta : Infinity;
 }
 }  // namespace
 
@@ -145,6 +151,24 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
     // A search on its own clock scales its budget by the iterations' trend.
     const bool scaled = ctx.scaled_time && target == nullptr && several == nullptr;
     TrendTracker trend;
+    // The selective search's window widens step by step on the failing side
+    // (far from the score, or near a mate, it opens at once). Against a bare
+    // king the search is full width, and so is its window.
+    const bool narrow =
+        ctx.selective && position.material[White] > 0 && position.material[Black] > 0;
+    int delta = narrow ? NarrowWindow : AspirationWindow;
+    const auto widen_below = [&](int best) {
+        delta = widened(delta);
+        w.root_alpha = best - delta > -Infinity && std::abs(best) < MateThreshold && delta < 1000
+                           ? best - delta
+                           : -Infinity;
+    };
+    const auto widen_above = [&](int best) {
+        delta = widened(delta);
+        w.root_beta = best + delta < Infinity && std::abs(best) < MateThreshold && delta < 1000
+                          ? best + delta
+                          : Infinity;
+    };
     // The lower end of the window the iteration under way began with.
     int iteration_alpha = w.root_alpha;
     int alpha_of = w.iteration;
@@ -214,9 +238,12 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
                     w.root_alpha = -Infinity;
                     continue;
                 }
-                if (!settled) w.root_beta = Infinity;
+                if (!settled && !narrow) w.root_beta = Infinity;
             }
-            w.root_alpha = -Infinity;
+            if (narrow)
+                widen_below(best);
+            else
+                w.root_alpha = -Infinity;
             if (!main) continue;
             if (listener != nullptr) listener->on_fail_low(w, d, best, pass.elapsed, answer);
             store_root(w, d, best, UpperBound, pass.iteration_best);
@@ -241,9 +268,12 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
 
         if (best >= w.root_beta) {
             // Fail high.
-            w.root_beta = Infinity;
+            if (narrow)
+                widen_above(best);
+            else
+                w.root_beta = Infinity;
             if (!main) continue;
-            if (!settled) w.root_alpha = -Infinity;
+            if (!settled && !narrow) w.root_alpha = -Infinity;
             if (listener != nullptr)
                 listener->on_fail_high(w, d, best, pass.elapsed, pass.iteration_best);
             store_root(w, d, best, LowerBound, pass.iteration_best);
@@ -253,7 +283,8 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
         }
 
         if (!main) {
-            aspire(w, best);
+            delta = narrow ? NarrowWindow : AspirationWindow;
+            aspire(w, best, delta);
             ++w.iteration;
             continue;
         }
@@ -316,7 +347,8 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
         prev_elapsed = pass.elapsed;
         last_done = w.iteration;
 
-        aspire(w, best);
+        delta = narrow ? NarrowWindow : AspirationWindow;
+        aspire(w, best, delta);
         ++w.iteration;
 
         if (target != nullptr) {

@@ -104,7 +104,7 @@ TEST_F(ThreadsTest, OneThreadAfterManyKeepsTheSignature) {
     game.threads.set_threads(4);
     EXPECT_GT(bench_signature(game, 3, 4).nodes, 0u);
     game.threads.set_threads(1);
-    EXPECT_EQ(bench_signature(game, 3).nodes, 43780u);
+    EXPECT_EQ(bench_signature(game, 3).nodes, 44245u);
 }
 
 #ifdef ZAR_BINARY

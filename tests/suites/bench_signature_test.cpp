@@ -14,7 +14,7 @@ namespace {
 // The signature at the test's depth; a change of search behaviour changes
 // it on purpose, and then this value is updated with it.
 constexpr int SignatureDepth = 3;
-constexpr uint64_t ExpectedSignature = 43780;
+constexpr uint64_t ExpectedSignature = 44245;
 // The full bench of the classic search: the engine's first search, which
 // the switch keeps node for node.
 constexpr uint64_t ClassicSignature = 4695348;
