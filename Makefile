@@ -22,10 +22,12 @@ MANDIR ?= $(PREFIX)/share/man
 # Debian programs some tests talk to (the games under xboard and polyglot
 # against fairymax on a virtual display, pgn-extract reading the self-play
 # games, taskset pinning the wall-clock test, stockfish counting the Fischer
-# random perft rows, headless chromium rendering the review page); a test
+# random perft rows, phalanx playing the match runner over XBoard, headless
+# chromium rendering the review page); a test
 # skips with a message where one is missing, so failing to install them
 # does not stop the run.
-TEST_PACKAGES := xboard fairymax xvfb xauth polyglot pgn-extract util-linux stockfish chromium
+TEST_PACKAGES := xboard fairymax xvfb xauth polyglot pgn-extract util-linux stockfish phalanx \
+  chromium
 
 .PHONY: all deps test-deps build engine run install uninstall test sanitize tsan bench fuzz clean format format-check exe
 

@@ -32,10 +32,6 @@ using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::milliseconds;
 
 constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-// How long an engine may take to answer "uci" and "isready".
-constexpr Millis HandshakeTimeout{10000};
-// How long an engine that overstepped its time gets to obey "stop".
-constexpr Millis StopTimeout{2000};
 
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
@@ -61,125 +57,6 @@ std::string four_fields(const std::string& fen) {
     return out;
 }
 
-// A UCI engine process with its handshake done.
-class UciEngine {
-   public:
-    explicit UciEngine(const EngineSetup& setup) : setup_(setup) {
-        if (!setup.directory.empty()) {
-            directory_ = setup.directory;
-        } else {
-            std::string pattern =
-                (std::filesystem::temp_directory_path() / "zar_match.XXXXXX").string();
-            if (mkdtemp(pattern.data()) != nullptr) {
-                directory_ = pattern;
-                owns_directory_ = true;
-            }
-        }
-    }
-    ~UciEngine() {
-        process_.reset();
-        std::error_code ignored;
-        if (owns_directory_) std::filesystem::remove_all(directory_, ignored);
-    }
-    UciEngine(const UciEngine&) = delete;
-    UciEngine& operator=(const UciEngine&) = delete;
-
-    bool start(std::string& error) {
-        process_.reset();
-        if (directory_.empty()) {
-            error = "no working directory for " + setup_.name;
-            return false;
-        }
-        try {
-            process_ = std::make_unique<EngineProcess>(setup_.path, directory_);
-        } catch (const std::exception& e) {
-            error = setup_.name + ": " + e.what();
-            return false;
-        }
-        process_->send("uci");
-        if (!wait_for("uciok")) {
-            error = setup_.name + " (" + setup_.path + ") did not answer uci with uciok";
-            process_.reset();
-            return false;
-        }
-        for (const auto& [name, value] : setup_.options)
-            process_->send("setoption name " + name + " value " + value);
-        if (!ready()) {
-            error = setup_.name + " did not answer isready";
-            process_.reset();
-            return false;
-        }
-        return true;
-    }
-
-    bool alive() const { return process_ && !process_->output_ended(); }
-
-    bool new_game() {
-        if (!alive()) return false;
-        process_->send("ucinewgame");
-        return ready();
-    }
-
-    enum class Reply { Move, Timeout, Died };
-    // Sends the position and the go command; the best move within wait_us.
-    Reply think(const std::string& position, const std::string& go, int64_t wait_us,
-                std::string& move, int64_t& elapsed_us) {
-        if (!alive()) return Reply::Died;
-        process_->send(position);
-        const Clock::time_point start = Clock::now();
-        process_->send(go);
-        const auto deadline = start + std::chrono::microseconds(wait_us);
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<Millis>(deadline - Clock::now()) + Millis(1);
-            const std::optional<std::string> line =
-                process_->read_line(left.count() > 0 ? left : Millis(0));
-            elapsed_us =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-            if (!line) {
-                if (process_->output_ended()) return Reply::Died;
-                if (Clock::now() >= deadline) return Reply::Timeout;
-                continue;
-            }
-            const std::vector<std::string> w = words(*line);
-            if (w.size() >= 2 && w[0] == "bestmove") {
-                move = w[1];
-                return Reply::Move;
-            }
-        }
-    }
-
-    // After a time loss: the engine must stop and answer, or it is ended
-    // (and started afresh before its next game).
-    void stop_search() {
-        if (!alive()) return;
-        process_->send("stop");
-        const auto line = process_->read_until(
-            [](const std::string& l) { return l.rfind("bestmove", 0) == 0; }, StopTimeout);
-        if (!line || !ready()) process_.reset();
-    }
-
-   private:
-    bool wait_for(const std::string& word) {
-        const auto line = process_->read_until(
-            [&](const std::string& l) {
-                const std::vector<std::string> w = words(l);
-                return !w.empty() && w.back() == word;
-            },
-            HandshakeTimeout);
-        return line.has_value();
-    }
-    bool ready() {
-        process_->send("isready");
-        return wait_for("readyok");
-    }
-
-    EngineSetup setup_;
-    std::string directory_;
-    bool owns_directory_ = false;
-    std::unique_ptr<EngineProcess> process_;
-};
-
 std::string format(const char* pattern, double a, double b) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, pattern, a, b);
@@ -188,23 +65,26 @@ std::string format(const char* pattern, double a, double b) {
 
 // One game; engines[0] has White. Nothing when the match was stopped
 // before the game ended.
-std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& opening,
+std::optional<GameOutcome> play_game(Player* engines[2], const Opening& opening,
                                      const MatchSettings& s, const std::atomic<bool>& stop) {
     Referee referee(opening.fen.empty() ? InitialFen : four_fields(opening.fen), s.chess960);
     for (const std::string& m : opening.moves) referee.play(m);
-    const std::string start = opening.fen.empty()
-                                  ? "position startpos"
-                                  : "position fen " + four_fields(opening.fen) + " 0 1";
     GameOutcome g;
-    std::string& moves = g.moves;
-    for (const std::string& m : opening.moves) moves += " " + m;
-
-    int64_t clock_us[2] = {s.tc.base_us, s.tc.base_us};
+    Turn turn;
+    if (!opening.fen.empty()) turn.start_fen = four_fields(opening.fen);
+    turn.moves = opening.moves;
+    turn.clock_us[0] = turn.clock_us[1] = s.tc.base_us;
+    turn.increment_us = s.tc.increment_us;
     int moves_made[2] = {0, 0};
     auto decide = [&](double white_score, const std::string& reason) {
         g.white_score = white_score;
         g.result = white_score == 1 ? "1-0" : white_score == 0 ? "0-1" : "1/2-1/2";
         g.reason = reason;
+    };
+    auto end = [&]() {
+        for (const std::string& m : turn.moves) g.moves += " " + m;
+        for (int i = 0; i < 2; ++i) engines[i]->game_over(g.result, g.reason);
+        return g;
     };
     for (;;) {
         if (stop) return std::nullopt;
@@ -232,44 +112,55 @@ std::optional<GameOutcome> play_game(UciEngine* engines[2], const Opening& openi
                     decide(0.5, "move limit");
                 break;
         }
-        if (!g.result.empty()) return g;
+        if (!g.result.empty()) return end();
         const int side = referee.side_to_move() == White ? 0 : 1;
-
-        std::string go = "go wtime " + std::to_string(std::max<int64_t>(clock_us[0] / 1000, 1)) +
-                         " btime " + std::to_string(std::max<int64_t>(clock_us[1] / 1000, 1));
-        if (s.tc.increment_us > 0)
-            go += " winc " + std::to_string(s.tc.increment_us / 1000) + " binc " +
-                  std::to_string(s.tc.increment_us / 1000);
-        if (s.tc.moves > 0)
-            go += " movestogo " + std::to_string(s.tc.moves - moves_made[side] % s.tc.moves);
+        turn.side = side;
+        turn.moves_to_go = s.tc.moves > 0 ? s.tc.moves - moves_made[side] % s.tc.moves : 0;
 
         std::string move;
         int64_t elapsed = 0;
         const double loss = side == 0 ? 0 : 1;  // White's score when the side to move loses
-        const char* mover = side == 0 ? "White" : "Black";
-        const std::string position = moves.empty() ? start : start + " moves" + moves;
-        switch (engines[side]->think(position, go, clock_us[side] + s.margin_us, move, elapsed)) {
-            case UciEngine::Reply::Died:
-                decide(loss, std::string(mover) + " disconnects");
-                return g;
-            case UciEngine::Reply::Timeout:
+        const std::string mover = side == 0 ? "White" : "Black";
+        const int64_t clock = turn.clock_us[side];
+        switch (engines[side]->think(turn, clock + s.margin_us, move, elapsed)) {
+            case Player::Reply::Died:
+                decide(loss, mover + " disconnects");
+                return end();
+            case Player::Reply::Timeout:
                 engines[side]->stop_search();
-                decide(loss, std::string(mover) + " loses on time");
-                return g;
-            case UciEngine::Reply::Move:
+                decide(loss, mover + " loses on time");
+                return end();
+            case Player::Reply::Resigns:
+                decide(loss, mover + " resigns");
+                return end();
+            case Player::Reply::Refuses:
+                decide(loss, mover + " refuses the legal move " +
+                                 (turn.moves.empty() ? std::string("?") : turn.moves.back()) +
+                                 ": " + move);
+                return end();
+            case Player::Reply::Claims: {
+                // The referee saw no end: a claim of the claimer's own loss
+                // is a resignation, any other claim is false.
+                const bool own_loss = move.rfind(side == 0 ? "0-1" : "1-0", 0) == 0;
+                decide(loss,
+                       own_loss ? mover + " resigns" : mover + " makes a false claim: " + move);
+                return end();
+            }
+            case Player::Reply::Move:
                 break;
         }
-        if (elapsed > clock_us[side] + s.margin_us) {
-            decide(loss, std::string(mover) + " loses on time");
-            return g;
+        if (elapsed > clock + s.margin_us) {
+            decide(loss, mover + " loses on time");
+            return end();
         }
         if (!referee.play(move)) {
-            decide(loss, std::string(mover) + " makes an illegal move: " + move);
-            return g;
+            decide(loss, mover + " makes an illegal move: " + move);
+            return end();
         }
-        moves += " " + move;
-        clock_us[side] += s.tc.increment_us - elapsed;
-        if (s.tc.moves > 0 && ++moves_made[side] % s.tc.moves == 0) clock_us[side] += s.tc.base_us;
+        turn.moves.push_back(move);
+        turn.clock_us[side] += s.tc.increment_us - elapsed;
+        if (s.tc.moves > 0 && ++moves_made[side] % s.tc.moves == 0)
+            turn.clock_us[side] += s.tc.base_us;
     }
 }
 
@@ -358,27 +249,28 @@ void record(MatchState& st, const GameOutcome& g, const Opening& opening) {
 }
 
 void play_games(MatchState& st) {
-    UciEngine first(st.settings.engines[0]);
-    UciEngine second(st.settings.engines[1]);
-    UciEngine* both[2] = {&first, &second};
+    std::unique_ptr<Player> first = make_player(st.settings.engines[0]);
+    std::unique_ptr<Player> second = make_player(st.settings.engines[1]);
+    Player* both[2] = {first.get(), second.get()};
     for (;;) {
         if (st.stop) return;
         const int index = st.next_game++;
         if (index >= st.total_games) return;
-        for (UciEngine* e : both) {
+        const Opening& opening =
+            st.settings.openings[static_cast<size_t>(index / 2) % st.settings.openings.size()];
+        const std::string fen = opening.fen.empty() ? "" : four_fields(opening.fen);
+        for (Player* e : both) {
             std::string error;
-            if (e->new_game()) continue;
-            if (e->start(error) && e->new_game()) continue;
+            if (e->new_game(fen, opening.moves, st.settings.tc, error)) continue;
+            // A process that stopped answering is started afresh once.
+            if (e->start(error) && e->new_game(fen, opening.moves, st.settings.tc, error)) continue;
             const std::lock_guard<std::mutex> lock(st.mutex);
-            if (st.error.empty())
-                st.error = error.empty() ? "an engine does not answer ucinewgame" : error;
+            if (st.error.empty()) st.error = error.empty() ? "an engine does not answer" : error;
             st.stop = true;
             return;
         }
         const int white = index % 2;
-        UciEngine* sides[2] = {both[white], both[1 - white]};
-        const Opening& opening =
-            st.settings.openings[static_cast<size_t>(index / 2) % st.settings.openings.size()];
+        Player* sides[2] = {both[white], both[1 - white]};
         std::optional<GameOutcome> g = play_game(sides, opening, st.settings, st.stop);
         if (!g) return;
         g->index = index;
@@ -569,6 +461,11 @@ std::vector<Opening> chess960_openings(const std::vector<int>& numbers) {
 bool run_match(const MatchSettings& given, MatchSummary& summary, std::string& error,
                const std::function<void(const std::string&)>& out) {
     MatchSettings settings = given;
+    for (const EngineSetup& e : settings.engines)
+        if (settings.chess960 && e.protocol == Protocol::XBoard) {
+            error = e.name + ": Fischer random games are played over UCI only";
+            return false;
+        }
     if (settings.chess960)
         for (EngineSetup& e : settings.engines) e.options.emplace_back("UCI_Chess960", "true");
     summary = MatchSummary{};

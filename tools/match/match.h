@@ -1,4 +1,4 @@
-// A match between two UCI engines, refereed here: the runner keeps the
+// A match between two engines (UCI or XBoard), refereed here: the runner keeps the
 // position (legality, mate, stalemate, the fifty-move rule, repetition and
 // insufficient material) and both clocks on the wall clock, and scores the
 // games in pairs, each opening played once with either colour.
@@ -11,24 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "tools/match/player.h"
 #include "tools/match/sprt.h"
 
 namespace match {
 
-struct EngineSetup {
-    std::string path;
-    std::string name;
-    std::string directory;  // working directory; a fresh temporary one when empty
-    std::vector<std::pair<std::string, std::string>> options;  // setoption name / value
-};
-
-// "[moves/]base[+increment]" in seconds: 40/10 is 40 moves in 10 s, again
-// and again; 10+0.1 is 10 s for the game and 0.1 s more after each move.
-struct TimeControl {
-    int moves = 0;  // moves per period; 0: the whole game
-    int64_t base_us = 0;
-    int64_t increment_us = 0;
-};
+// Reads a time control in the form of TimeControl's comment.
 bool parse_time_control(const std::string& text, TimeControl& tc);
 
 // A start for a pair of games: a FEN (empty for the initial position) and

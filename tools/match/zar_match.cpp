@@ -1,4 +1,4 @@
-// zar_match: plays two UCI engines against each other, in pairs of games
+// zar_match: plays two engines, UCI or XBoard, against each other, in pairs of games
 // with the colours exchanged, and runs a sequential probability ratio test
 // on the results. tools/sprt.sh is the short way to call it.
 #include <cstdio>
@@ -14,8 +14,12 @@ namespace {
 constexpr const char* Usage =
     "usage: zar_match --engine1 PATH --engine2 PATH --tc [MOVES/]SECONDS[+INCREMENT]\n"
     "  [--name1 NAME] [--name2 NAME] [--dir1 DIR] [--dir2 DIR]\n"
+    "  [--protocol1 uci|xboard] [--protocol2 uci|xboard] (uci when not given; xboard:\n"
+    "   WinBoard protocol 2, or 1 for an engine that sends no features)\n"
+    "  [--arg1 ARG]... [--arg2 ARG]... (the engine's command-line arguments)\n"
     "  [--option1 NAME=VALUE]... [--option2 NAME=VALUE]... [--option NAME=VALUE]... (both "
-    "engines)\n"
+    "engines;\n"
+    "   xboard: Hash is sent as memory, Threads as cores, others as option NAME=VALUE)\n"
     "  [--games N] [--concurrency N] [--margin MILLISECONDS] [--openings FILE] [--maxplies N]\n"
     "  [--pgn FILE] (every game appended to FILE)\n"
     "  [--elo0 ELO] [--elo1 ELO] [--alpha A] [--beta B] [--nosprt]\n"
@@ -38,6 +42,16 @@ bool option(const std::string& text, std::vector<std::pair<std::string, std::str
     const size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0) return false;
     options.emplace_back(text.substr(0, eq), text.substr(eq + 1));
+    return true;
+}
+
+bool protocol(const std::string& text, match::Protocol& p) {
+    if (text == "uci")
+        p = match::Protocol::Uci;
+    else if (text == "xboard")
+        p = match::Protocol::XBoard;
+    else
+        return false;
     return true;
 }
 
@@ -84,6 +98,14 @@ int main(int argc, char** argv) {
             s.engines[0].directory = v;
         else if (a == "--dir2")
             s.engines[1].directory = v;
+        else if (a == "--protocol1")
+            ok = protocol(v, s.engines[0].protocol);
+        else if (a == "--protocol2")
+            ok = protocol(v, s.engines[1].protocol);
+        else if (a == "--arg1")
+            s.engines[0].args.push_back(v);
+        else if (a == "--arg2")
+            s.engines[1].args.push_back(v);
         else if (a == "--option1")
             ok = option(v, s.engines[0].options);
         else if (a == "--option2")
