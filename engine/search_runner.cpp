@@ -27,6 +27,10 @@ void take_own_clock(Game& game, const TimeAllocation& a) {
     game.search.search_budget = now - game.search.search_start + a.regular;
     game.search.search_extra_budget = a.extra;
     game.search.time_limit = now + a.regular;
+    // think's search (one line at full strength) runs to the hard limit, as
+    // it would have from its start.
+    const bool weak = is_weakened(game.strength) && !game.analysing;
+    if (game.search.scaled_time && game.multipv <= 1 && !weak) run_to_hard_limit(game.search);
 }
 
 namespace {
@@ -48,14 +52,17 @@ Move search_game(Game& game, int64_t budget, int64_t extra_budget, int depth, co
     game.report->expect_lines(game.position, game.multipv, game.table);
     const bool saved_lazy = game.search.lazy_stand_pat;
     const bool saved_selective = game.search.selective;
+    const bool saved_scaled = game.search.scaled_time;
     if (weak) {
         game.search.lazy_stand_pat = false;
         game.search.selective = false;
+        game.search.scaled_time = false;
     }
     const std::vector<RootLine> lines =
         think_lines(game.search, game.worker, game.position, budget, depth, count, weak);
     game.search.lazy_stand_pat = saved_lazy;
     game.search.selective = saved_selective;
+    game.search.scaled_time = saved_scaled;
     game.search.search_limits.nodes = asked_nodes;
     if (lines.empty()) {
         Move none{};

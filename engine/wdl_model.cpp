@@ -9,10 +9,10 @@ namespace {
 
 // win = 1 / (1 + exp(-(score - a) / b)), loss likewise at -score, with
 // a = A0 + A1 m and b = B0 + B1 m for m pawns of material; fitted by zar_tune
-// wdl to 85,546 quiet positions of 1,200 games of the engine against itself
-// at 1 s + 0.01 s (see docs/tuning.md). The fewer the pieces, the larger the
-// lead a win takes.
-constexpr double A0 = 213.28, A1 = -2.062, B0 = 125.16, B1 = 0.453;
+// wdl to 300,277 quiet positions of 4,000 games of the selective search
+// against itself at 1 s + 0.01 s (see docs/tuning.md). The fewer the pieces,
+// the larger the lead a win takes.
+constexpr double A0 = 217.77, A1 = -1.930, B0 = 88.95, B1 = 0.934;
 
 double chance(double score, double a, double b) { return 1.0 / (1.0 + std::exp(-(score - a) / b)); }
 

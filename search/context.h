@@ -61,13 +61,19 @@ struct SearchContext {
     // the search is the engine's first one, node for node; the playing levels
     // search so.
     bool selective = true;
-    // The user's "Classic Search" setting: both of the above off for every
+    // Whether a search on the clock scales its budget by how settled its
+    // best move is (see soft_limit.h) and may run to the hard limit inside
+    // an iteration; off, it stops at the regular budget and takes the extra
+    // one only for an unsettled iteration.
+    bool scaled_time = true;
+    // The user's "Classic Search" setting: all of the above off for every
     // search until it is cleared.
     bool classic = false;
     void set_classic(bool on) {
         classic = on;
         lazy_stand_pat = !on;
         selective = !on;
+        scaled_time = !on;
     }
     // When set, now() returns its value instead of the wall clock, so that
     // tests can make the time run out at a chosen moment.

@@ -138,6 +138,7 @@ RootPass search_root(Worker& w, int first) {
                                                  move);
         if (!make_move(position, move, tt_prefetch(*w.table))) continue;
         const int64_t before = thousands_of_nodes(w);
+        const int64_t nodes_before = w.search_stats.nodes + w.search_stats.qnodes;
         ++pass.legal;
 
         // Checks and pawns reaching the seventh are searched a ply deeper.
@@ -159,6 +160,8 @@ RootPass search_root(Worker& w, int first) {
         }
         unmake_move(position);
         if (w.context->stop_search) break;
+        const int64_t spent = w.search_stats.nodes + w.search_stats.qnodes - nodes_before;
+        pass.root_nodes += spent;
 
         if (k > 0) {
             m->score = static_cast<int32_t>(thousands_of_nodes(w) - before);
@@ -175,6 +178,7 @@ RootPass search_root(Worker& w, int first) {
             pass.iteration_best = *m;
             pass.best_entry = m;
             pass.best_first = pass.legal == 1;
+            pass.best_nodes = spent;
             if (value > alpha) {
                 if (value >= w.root_beta) {
                     pass.failed_high = true;

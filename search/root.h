@@ -17,6 +17,8 @@ struct RootPass {
     int64_t elapsed = 0;         // clock units since the search began, after the last move
     bool failed_high = false;    // the pass ended on a move reaching root_beta
     bool best_first = false;     // best is the score of the first move searched
+    int64_t root_nodes = 0;      // nodes, quiescence included, under the root moves searched
+    int64_t best_nodes = 0;      // of them, under iteration_best
 };
 
 struct Worker;

@@ -17,12 +17,19 @@
 #include "search/multi_pv.h"
 #include "search/node.h"
 #include "search/root.h"
+#include "search/soft_limit.h"
 #include "search/threads.h"
 #include "search/worker.h"
 
 namespace {
 // Half-width of the aspiration window around the last score.
 constexpr int AspirationWindow = 40;
+// A scaled search plays its easy move early only when the move also took
+// this share of the root's nodes: the others were refuted at once.
+constexpr double EasyShare = 0.9;
+// The completed iterations before the budget is scaled: the first ones say
+// little about the move.
+constexpr int FirstScaledIteration = 4;
 
 void store_root(const Worker& w, int depth, int score, int bound, const Move& move) {
     tt_store(*w.table, w.position, depth, score, bound, move, 0);
@@ -59,11 +66,11 @@ void put_first(Worker& w, const RootPass& pass) {
 }
 
 // The stop rules of a completed iteration, for one line or several: the
-// budget spent, a mate proven or, when asked, the side to move proven
+// budget (limit) spent, a mate proven or, when asked, the side to move proven
 // mated, the mate asked for found, a forced move.
 bool search_is_done(const SearchContext& ctx, const Worker& w, int best, int64_t elapsed, int legal,
-                    bool stop_when_lost) {
-    if (elapsed > ctx.search_budget) return true;
+                    bool stop_when_lost, int64_t limit) {
+    if (elapsed > limit) return true;
     if (w.iteration >= 2 && std::abs(best) > Infinity - w.iteration) return true;
     if (stop_when_lost && best < -MateThreshold) return true;
     if (ctx.search_limits.mate > 0 && best >= MateScore - 2 * ctx.search_limits.mate) return true;
@@ -135,6 +142,9 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
     // every fail-high or fail-low: an unsettled pass may take the extra
     // budget, and its re-search widens the other side of the window too.
     bool settled = false;
+    // A search on its own clock scales its budget by the iterations' trend.
+    const bool scaled = ctx.scaled_time && target == nullptr && several == nullptr;
+    TrendTracker trend;
     // The lower end of the window the iteration under way began with.
     int iteration_alpha = w.root_alpha;
     int alpha_of = w.iteration;
@@ -161,7 +171,7 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
                 listener->on_lines(report);
             }
             if (search_is_done(ctx, w, lines.front().score, w.last_elapsed, several->legal,
-                               several->stop_when_lost))
+                               several->stop_when_lost, ctx.search_budget))
                 break;
             ++w.iteration;
             continue;
@@ -272,14 +282,25 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
             ctx.stop_search = 0;
             continue;
         }
-        if (search_is_done(ctx, w, best, pass.elapsed, pass.legal, false)) break;
+        int64_t limit = ctx.search_budget;
+        // A search with no room above its budget (a fixed time a move)
+        // spends the budget whole.
+        const int64_t hard = ctx.time_limit - ctx.search_start;
+        const bool clocked = scaled && hard > limit;
+        if (clocked) {
+            trend.add(pack_move(pass.iteration_best), best, pass.best_nodes, pass.root_nodes);
+            if (d >= FirstScaledIteration) limit = soft_limit(limit, hard, trend.trend());
+        }
+        if (search_is_done(ctx, w, best, pass.elapsed, pass.legal, false, limit)) break;
         if (target == nullptr) {
             if (easy) {
                 if (same_move(pass.iteration_best, easy_move)) {
                     // The score with which the engine's previous move was played.
                     const int n = position.undo_count;
                     const int previous = n >= 3 ? position.undo[n - 2].move.score : 0;
-                    if (pass.elapsed > ctx.search_budget / 5 && best > previous - AspirationWindow)
+                    if (pass.elapsed > ctx.search_budget / 5 &&
+                        best > previous - AspirationWindow &&
+                        (!clocked || trend.trend().best_share >= EasyShare))
                         break;
                 } else {
                     easy = false;
@@ -312,6 +333,11 @@ bool deepen(Worker& w, int depth_limit, const char* target, LinesSearch* several
     return true;
 }
 
+void run_to_hard_limit(SearchContext& ctx) {
+    ctx.time_limit = ctx.time_limit + ctx.search_extra_budget;
+    ctx.search_extra_budget = 0;
+}
+
 bool skips_iteration(int index, int k) {
     if (k == 0) return false;
     int span = 1;
@@ -326,6 +352,7 @@ bool skips_iteration(int index, int k) {
 Move think(SearchContext& ctx, Worker& w, const Position& root, int64_t budget,
            int64_t extra_budget, int depth_limit, const char* target) {
     begin_search(ctx, w, root, budget, extra_budget);
+    if (ctx.scaled_time && target == nullptr) run_to_hard_limit(ctx);
     Move answer = root_setup(w);
     w.search_stats = SearchStats{};
     if (ctx.threads != nullptr) ctx.threads->start(ctx, w, *w.eval.pawns);

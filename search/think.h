@@ -20,12 +20,18 @@ void begin_search(SearchContext& ctx, Worker& w, const Position& root, int64_t b
 // Searches root (copied into the worker, at ply 1) under ctx and returns
 // the move to play with, in its score field, the root score for the side to
 // move. budget and extra_budget are clock units (the extra is granted at
-// most once, when the clock runs out on an unsettled pass); iterations run
+// most once, when the clock runs out on an unsettled pass; under the
+// context's scaled_time the search may use both from the start, and stops
+// deepening at the budget scaled as soft_limit says); iterations run
 // while iteration <= depth_limit; target, when not null, holds the expected
 // moves of a test position. With no legal move the answer is the empty move
 // (to = 0x88). The context's listener hears the search's progress.
 Move think(SearchContext& ctx, Worker& w, const Position& root, int64_t budget,
            int64_t extra_budget, int depth_limit, const char* target);
+
+// Moves the running search's clock limit to its hard limit: the extra
+// budget joins the regular one at once (the scaled time's rule).
+void run_to_hard_limit(SearchContext& ctx);
 
 // Searches root for its count best lines (clamped to the legal moves) with
 // the same budget, iteration limit, limits and stops as think, and returns

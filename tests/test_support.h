@@ -10,6 +10,7 @@
 #include "board/fen.h"
 #include "board/tables.h"
 #include "engine/engine.h"
+#include "eval/eval_values.h"
 #include "search/listener.h"
 #include "search/multi_pv.h"
 #include "search/think.h"
@@ -42,11 +43,16 @@ inline EvalWork& eval_work = game.worker.eval;
 inline MoveStack& move_stack = game.worker.move_stack;
 
 // The start-up tables are built once per test program; the output of that
-// one run is kept so a test can look at it.
+// one run is kept so a test can look at it. The evaluation's values are the
+// first ones, which the evaluation and search tests' figures were worked out
+// on; a test of the built-in values puts them in force itself.
 inline const std::string& ensure_tables() {
     static const std::string output = [] {
         testing::internal::CaptureStdout();
-        if (key_source_next == 0) init_tables();
+        if (key_source_next == 0) {
+            init_tables();
+            put_in_force(classic_values());
+        }
         return testing::internal::GetCapturedStdout();
     }();
     return output;

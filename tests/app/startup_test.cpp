@@ -16,7 +16,7 @@ namespace {
 class CommandLineTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        personality = Personality{};
+        saved_personality_ = personality;
         dir_.write("tests/wac.epd", "8/8/8/8/8/8/8/K6k w - - bm Ka2; id \"x\";\n");
         dir_.write("my.ini", "main 1023 pawn 255\n");
         char buffer[4096];
@@ -26,7 +26,7 @@ class CommandLineTest : public ::testing::Test {
     }
     void TearDown() override {
         EXPECT_EQ(chdir(saved_cwd_.c_str()), 0);
-        personality = Personality{};
+        personality = saved_personality_;
     }
     bool walk(std::vector<const char*> args) {
         args.insert(args.begin(), "zar");
@@ -37,6 +37,7 @@ class CommandLineTest : public ::testing::Test {
     e2e::TempDir dir_;
     std::string saved_cwd_;
     StartOptions options_;
+    Personality saved_personality_;
 };
 
 TEST_F(CommandLineTest, Modes) {

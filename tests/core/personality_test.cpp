@@ -20,14 +20,20 @@ std::string ini_of(const std::vector<long long>& values, const std::string& labe
 
 class PersonalityTest : public ::testing::Test {
    protected:
-    void SetUp() override { personality = Personality{}; }
-    void TearDown() override { personality = Personality{}; }
+    // The record starts from the first values, which the literals below
+    // name; the values in force come back afterwards.
+    void SetUp() override {
+        saved_ = personality;
+        personality = ClassicPersonality;
+    }
+    void TearDown() override { personality = saved_; }
 
     bool read(const std::string& content) {
         dir_.write("p.ini", content);
         return read_personality((dir_.path() + "/p.ini").c_str());
     }
     e2e::TempDir dir_;
+    Personality saved_;
 };
 
 TEST_F(PersonalityTest, MissingFileSaysSoAndKeepsValues) {
@@ -53,7 +59,7 @@ TEST_F(PersonalityTest, FieldsFollowFileOrderWhateverTheLabels) {
     // All-equal labels and one entry per line, against distinct labels all on one line.
     ASSERT_TRUE(read(ini_of(values, "same")));
     const Personality first = personality;
-    personality = Personality{};
+    personality = ClassicPersonality;
     std::string one_line;
     for (int i = 0; i < PersonalityFieldCount; ++i)
         one_line += "label" + std::to_string(i) + "\t" + std::to_string(values[i]) + "  ";
@@ -81,7 +87,7 @@ TEST_F(PersonalityTest, BadValueStopsTheReading) {
         {"a 1 b 1 c 1 d 1 e 1 f 1 g 1 h 1 i 1 j 1 k 1 l", 100, 40},  // ends early
     };
     for (const auto& c : cases) {
-        personality = Personality{};
+        personality = ClassicPersonality;
         EXPECT_TRUE(read(c.text));
         EXPECT_EQ(personality.spare_11, 1) << c.text;
         EXPECT_EQ(personality.quiesce_margin, c.quiesce_margin) << c.text;
@@ -151,12 +157,11 @@ TEST(PersonalityFileTest, WhatIsNotAPersonalityFileIsRefused) {
 }
 
 TEST(PersonalityFileTest, StartUpSaysARefusedFileCannotBeOpened) {
-    const Personality builtin;
-    personality = builtin;
+    const Personality before = personality;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(read_personality("/dev/zero"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "couldnt open ini file!");
-    EXPECT_EQ(std::memcmp(&personality, &builtin, sizeof(Personality)), 0);
+    EXPECT_EQ(std::memcmp(&personality, &before, sizeof(Personality)), 0);
 }
 
 TEST(PersonalityFileTest, ValuesBeyondTheNumbersOfAFieldStopTheReading) {

@@ -1,6 +1,6 @@
-// The values the engine was first given: classic.ini in the project holds
-// them and the classic search plays with them, whatever the built-in values
-// have become; default.ini holds the built-in ones.
+// The values the engine was first given: classic.ini and classic.tables in
+// the project hold them and the classic search plays with them, whatever the
+// built-in values have become; default.ini holds the built-in ones.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -63,6 +63,8 @@ TEST_F(ClassicValues, TheProjectsClassicFileGivesTheFirstEvaluation) {
     ASSERT_EQ(load_personality((source + "/classic.ini").c_str(), personality),
               PersonalityFile::Read);
     EXPECT_TRUE(same(personality, ClassicPersonality));
+    std::string error;
+    ASSERT_TRUE(load_table_file((source + "/classic.tables").c_str(), error)) << error;
     EXPECT_EQ(scores(), first_scores);
     put_in_force(classic_values());
     EXPECT_EQ(scores(), first_scores);

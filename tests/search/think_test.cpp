@@ -243,11 +243,16 @@ TEST_F(ThinkTest, ExtraBudgetBuysOneMoreAttemptAtAnUnsettledIteration) {
     // Its first pass needs well over 8192 reply nodes, so the first clock
     // test comes while it is still running.
     const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+    // A scaled search has its extra time from the start: one pass to the
+    // same limit.
     struct Case {
+        bool scaled;
         int64_t extra;
         size_t passes;
     };
-    for (const Case c : {Case{0, 1}, Case{500, 2}}) {
+    for (const Case c : {Case{false, 0, 1}, Case{false, 500, 2}, Case{true, 500, 1}}) {
+        SCOPED_TRACE(c.scaled);
+        game.search.scaled_time = c.scaled;
         set_up(fen);
         clock_reads = 0;
         game.search.clock_source = jump_after_start;
@@ -404,14 +409,25 @@ TEST_F(ThinkTest, EasyMoveEndsTheSearchOnceAFifthOfTheBudgetIsSpent) {
     EXPECT_EQ(worker.iteration, 6);
 
     // A table window around the capture's score: only it scores above
-    // root_alpha in the first iteration, and the second confirms it.
-    set_up(fen);
-    tt_store(game.table, position, 3, first_score, Exact, find_move("c3d5"), 0);
-    clock_reads = 0;
-    const Move answer = think_captured(out, EasyBudget, 0, 5);
-    game.search.clock_source = nullptr;
-    EXPECT_EQ(text_of(answer), "Nxd5");
-    EXPECT_EQ(iteration_depths(out), (std::vector<int>{1, 2})) << out;
+    // root_alpha in the first iteration, and the second confirms it. On a
+    // clock (time above the budget) the scaled time also wants the root's
+    // nodes to show the move easy, and these shallow iterations have too few.
+    for (const bool scaled : {false, true}) {
+        SCOPED_TRACE(scaled);
+        game.search.scaled_time = scaled;
+        set_up(fen);
+        tt_store(game.table, position, 3, first_score, Exact, find_move("c3d5"), 0);
+        clock_reads = 0;
+        game.search.clock_source = quarter_budget;
+        const Move answer = think_captured(out, EasyBudget, scaled ? EasyBudget : 0, 5);
+        game.search.clock_source = nullptr;
+        EXPECT_EQ(text_of(answer), "Nxd5");
+        const std::vector<int> depths = iteration_depths(out);
+        if (scaled)
+            EXPECT_GT(depths.size(), 2u) << out;
+        else
+            EXPECT_EQ(depths, (std::vector<int>{1, 2})) << out;
+    }
 }
 
 TEST_F(ThinkTest, SayModeAddsProgressLinesAndTheStatisticsBlock) {

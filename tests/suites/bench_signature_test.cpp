@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/fen_check.h"
+#include "eval/eval_values.h"
 #include "search/hash_table.h"
 #include "tests/search/search_fixture.h"
 
@@ -30,10 +31,15 @@ TEST_F(BenchSignatureTest, PositionsAreInsideTheModel) {
     }
 }
 
+// The default search with the built-in evaluation values, as zar bench
+// plays it.
 TEST_F(BenchSignatureTest, SignatureIsReproducibleAndUnchanged) {
     const uint32_t mask = game.table.mask;
+    const EvalValues in_force = values_in_force();
+    put_in_force(built_in_values());
     const uint64_t first = bench_signature(game, SignatureDepth).nodes;
     const uint64_t second = bench_signature(game, SignatureDepth).nodes;
+    put_in_force(in_force);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first, ExpectedSignature);
     EXPECT_EQ(game.table.mask, mask);

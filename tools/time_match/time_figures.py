@@ -7,7 +7,8 @@ every line in milliseconds), and the target ZAR gave itself (reg_time in its
 log; book moves have none and come first). Prints the results, the time
 forfeits, the moves started with under 5% of the control's time (and how
 many of them came when the opponent had under 5% too), and the moves that
-took more than 3 times their target.
+took more than 3 times their target, and the time left at each control's
+end (the clock before the control's last move less what that move took).
 
     time_figures.py OUTDIR GAMES [CONTROL_MS]
 """
@@ -23,6 +24,7 @@ line_re = re.compile(r"^(\d+) ([<>])(first|second)\s*: (.*)$")
 score = {"zar": 0.0, "games": 0}
 forfeits, low_starts, scrambles, over3, searched, moves_total = [], [], 0, [], 0, 0
 ratios, unfinished = [], []
+left_at_control = []  # ms on ZAR's clock when each control came
 
 for i in range(games):
     d = out / f"game{i}"
@@ -61,6 +63,10 @@ for i in range(games):
     targets = [int(x) // 1000 for x in re.findall(r"reg_time = (\d+)", log)]
     book = max(0, len(spent) - len(targets))
     moves_total += len(spent)
+    for k in range(len(spent) - 1):
+        # The clock grew by more than half a control: one came after move k.
+        if spent[k + 1][0] > spent[k][0] + control_ms // 2:
+            left_at_control.append(spent[k][0] - spent[k][2])
     for k, (c, o, s) in enumerate(spent):
         if c < low_ms:
             low_starts.append((i, k + 1, c, o))
@@ -85,6 +91,10 @@ for x in low_starts[:20]:
 print(f"moves over 3x their target (and 20 ms): {len(over3)}")
 for x in over3[:20]:
     print(f"  game {x[0]} move {x[1]}: clock {x[2]} ms, target {x[3]} ms, took {x[4]} ms")
+if left_at_control:
+    lc = sorted(left_at_control)
+    print("left at a control's end (ms): %d controls, median %d, min %d, max %d"
+          % (len(lc), lc[len(lc) // 2], lc[0], lc[-1]))
 if ratios:
     ratios.sort()
     print("time taken / target: median %.2f, 99th %.2f, max %.2f"
