@@ -12,6 +12,7 @@
 #include "review/pgn_replay.h"
 #include "tests/e2e/harness.h"
 #include "tests/test_support.h"
+#include "tests/tools/match/game_lines.h"
 
 namespace match {
 namespace {
@@ -120,15 +121,7 @@ TEST_F(MatchTest, ResultsOfWellAndBadlyBehavedEngines) {
         EXPECT_EQ(m.time_losses[0], c.time_losses) << text;
         EXPECT_EQ(m.illegal_moves[0], c.illegal_moves) << text;
         EXPECT_EQ(m.pairs[0] + m.pairs[1] + m.pairs[2] + m.pairs[3] + m.pairs[4], 2u) << text;
-        int lines = 0;
-        for (size_t at = text.find("Game "); at != std::string::npos;
-             at = text.find("\nGame ", at + 1)) {
-            ++lines;
-            EXPECT_NE(text.substr(at, text.find('\n', at + 1) - at).find(c.reason),
-                      std::string::npos)
-                << text;
-        }
-        EXPECT_EQ(lines, 4) << text;
+        EXPECT_EQ(game_lines_naming(text, c.reason), 4) << text;
     }
 }
 

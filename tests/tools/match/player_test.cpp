@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/e2e/harness.h"
+#include "tests/tools/match/game_lines.h"
 #include "tools/match/match.h"
 
 namespace match {
@@ -137,15 +138,7 @@ TEST_F(XBoardMatch, ResultsOfWellAndBadlyBehavedEngines) {
         ASSERT_TRUE(run_match(s, m, error, [&](const std::string& t) { text += t; })) << error;
         EXPECT_EQ(m.games.wins, c.uci_wins) << text;
         EXPECT_EQ(m.games.losses, c.uci_losses) << text;
-        int lines = 0;
-        for (size_t at = text.find("Game "); at != std::string::npos;
-             at = text.find("\nGame ", at + 1)) {
-            ++lines;
-            EXPECT_NE(text.substr(at, text.find('\n', at + 1) - at).find(c.reason),
-                      std::string::npos)
-                << text;
-        }
-        EXPECT_EQ(lines, 4) << text;
+        EXPECT_EQ(game_lines_naming(text, c.reason), 4) << text;
     }
 }
 
